@@ -1,0 +1,31 @@
+# dsp_library(<name> LIBS <deps...>)
+# One static library per source folder, built from every .cpp/.h in it.
+function(dsp_library name)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+endfunction()
+
+# dsp_tests(LIBS <deps...>)
+# Every test_*.cpp in the calling folder becomes one QtTest executable under ctest.
+function(dsp_tests)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/test_*.cpp)
+  file(GLOB support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/support_*.cpp
+       ${CMAKE_CURRENT_SOURCE_DIR}/support_*.h)
+  file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REPLACE "/" "_" prefix "${rel}")
+  foreach(test IN LISTS tests)
+    get_filename_component(base ${test} NAME_WE)
+    set(target ${prefix}_${base})
+    add_executable(${target} ${test} ${support})
+    target_link_libraries(${target} PRIVATE Qt5::Test ${ARG_LIBS})
+    add_test(NAME ${target} COMMAND ${target})
+    set_tests_properties(${target} PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;DSP_HID_BACKEND=simulated"
+      TIMEOUT 300)
+  endforeach()
+endfunction()

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+constexpr int kPayloadBytes = 1025;
+constexpr std::uint8_t kCommandWrite = 0xB7;
+constexpr std::uint8_t kCommandRead = 0xB0;
+
+// Reply kinds set by the device layer on values it sends up.
+constexpr int kReplyByte = 2;
+constexpr int kReplyFloat = 3;
+constexpr int kReplyRecord = 25; // payload holds an owning pointer to a copy
+constexpr int kReplyStatus = 28;
+
+#pragma pack(push, 1)
+// One parameter message. Heap-allocated and passed by pointer; the pointer
+// carries ownership (see the device layer for who frees it).
+struct RequestData {
+    std::int32_t valueKind;
+    std::int32_t attrId;
+    std::uint8_t command;
+    std::uint8_t module;
+    std::uint8_t address;
+    std::int32_t replyKind;
+    unsigned char payload[kPayloadBytes];
+    std::int32_t payloadLength;
+
+    RequestData() { std::memset(static_cast<void*>(this), 0, sizeof(*this)); }
+};
+#pragma pack(pop)
+
+static_assert(sizeof(RequestData) == 4 + 4 + 3 + 4 + kPayloadBytes + 4, "packed layout");

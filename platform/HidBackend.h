@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+#include <QVector>
+#include <cstdint>
+#include <memory>
+
+namespace platform {
+
+// One present HID interface, as enumeration reports it.
+struct HidDeviceInfo {
+    QString path;
+    std::uint16_t vendorId = 0;
+    std::uint16_t productId = 0;
+    std::uint16_t usagePage = 0; // top-level collection
+    std::uint16_t usage = 0;
+    int inputReportLength = 0; // including the report id byte
+    int outputReportLength = 0;
+    int featureReportLength = 0;
+};
+
+enum class HidAccess { Read = 1, Write = 2, ReadWrite = 3 };
+
+// Opaque handle of an open interface; kInvalidHidHandle marks a failed open.
+using HidHandle = std::intptr_t;
+constexpr HidHandle kInvalidHidHandle = -1;
+
+// Bound on any single report call, so a caller holding a lock never waits
+// long behind a device.
+constexpr int kHidCallBoundMs = 10;
+
+// The HID operations the links and the upgrade need. Every call is safe
+// from any thread; failures are values.
+class HidBackend {
+public:
+    virtual ~HidBackend() = default;
+
+    // Present interfaces in a stable order.
+    virtual QVector<HidDeviceInfo> enumerate() = 0;
+    virtual HidHandle open(const QString& path, HidAccess access) = 0;
+    virtual bool attributes(HidHandle handle, std::uint16_t* vendorId, std::uint16_t* productId) = 0;
+    // data[0] is the report id; len the whole report.
+    virtual bool setOutputReport(HidHandle handle, const std::uint8_t* data, int len) = 0;
+    // Fills buf (buf[0] = report id asked for); returns the bytes read, or
+    // -1 when no report came within timeoutMs (at most kHidCallBoundMs
+    // is typical) or the call failed.
+    virtual int getInputReport(HidHandle handle, std::uint8_t* buf, int len, int timeoutMs = kHidCallBoundMs) = 0;
+    virtual bool setFeatureReport(HidHandle handle, const std::uint8_t* data, int len) = 0;
+    virtual int getFeatureReport(HidHandle handle, std::uint8_t* buf, int len) = 0;
+    virtual void cancelIo(HidHandle handle) = 0;
+    virtual void close(HidHandle handle) = 0;
+};
+
+// The process-wide backend: the simulated one when DSP_HID_BACKEND=simulated,
+// else the Linux hidraw backend. Tests may install their own.
+std::shared_ptr<HidBackend> hidBackend();
+void setHidBackend(std::shared_ptr<HidBackend> backend);
+
+} // namespace platform
