@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <memory>
 
-namespace platform {
+namespace platform
+{
 
 // One present HID interface, as enumeration reports it.
 struct HidDeviceInfo {
@@ -31,7 +32,8 @@ constexpr int kHidCallBoundMs = 10;
 
 // The HID operations the links and the upgrade need. Every call is safe
 // from any thread; failures are values.
-class HidBackend {
+class HidBackend
+{
 public:
     virtual ~HidBackend() = default;
 
@@ -44,7 +46,8 @@ public:
     // Fills buf (buf[0] = report id asked for); returns the bytes read, or
     // -1 when no report came within timeoutMs (at most kHidCallBoundMs
     // is typical) or the call failed.
-    virtual int getInputReport(HidHandle handle, std::uint8_t* buf, int len, int timeoutMs = kHidCallBoundMs) = 0;
+    virtual int getInputReport(HidHandle handle, std::uint8_t* buf, int len, int timeoutMs = kHidCallBoundMs)
+        = 0;
     virtual bool setFeatureReport(HidHandle handle, const std::uint8_t* data, int len) = 0;
     virtual int getFeatureReport(HidHandle handle, std::uint8_t* buf, int len) = 0;
     virtual void cancelIo(HidHandle handle) = 0;
@@ -55,5 +58,7 @@ public:
 // else the Linux hidraw backend. Tests may install their own.
 std::shared_ptr<HidBackend> hidBackend();
 void setHidBackend(std::shared_ptr<HidBackend> backend);
+// True when DSP_HID_BACKEND=simulated.
+bool simulatedHidRequested();
 
 } // namespace platform

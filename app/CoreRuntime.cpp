@@ -1,0 +1,56 @@
+#include "app/CoreRuntime.h"
+
+#include "communication/CommunicationManager.h"
+#include "communication/CommunicationTypes.h"
+#include "config/GlobalXMLConfiguration.h"
+
+#include <QTextCodec>
+
+void CoreRuntime::readConfiguration()
+{
+    // A configuration that cannot be read does not stop the start; its
+    // reader logs it and the getters return defaults.
+    xmlConfiguration.XMLInit1(QStringLiteral(":/res/xml/K905_460.xml"));
+}
+
+void CoreRuntime::prepareApplication()
+{
+#ifdef Q_OS_WIN
+    // Elsewhere the locale codec stays as it is: with GBK Qt would encode
+    // file names wrongly and open the wrong files.
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("GBK"));
+#endif
+    qRegisterMetaType<SystemRequest*>("SystemRequest*");
+    registerDeviceMetaTypes();
+}
+
+void CoreRuntime::start()
+{
+    if (m_transport)
+        return;
+    m_transport = CommunicationManager::instance();
+    m_transport->setCommunicationType(kCommunicationTypeHid);
+    m_device = VirtualDeviceManager::instance();
+    QObject::connect(m_transport, &CommunicationManager::evt_recvMessage, m_device,
+        &VirtualDeviceManager::evt_recvMsg, Qt::QueuedConnection);
+    QObject::connect(m_device, &VirtualDeviceManager::evt_sendMsg, m_transport,
+        &CommunicationManager::evt_sendPacket, Qt::QueuedConnection);
+}
+
+void CoreRuntime::shutdown()
+{
+    if (!m_transport)
+        return;
+    // The device thread ends first, so nothing calls the transport while it
+    // goes; the transport's threads end before its worker is freed.
+    m_device->stopThread();
+    delete m_transport;
+    m_transport = nullptr;
+    delete m_device;
+    m_device = nullptr;
+}
+
+CoreRuntime::~CoreRuntime()
+{
+    shutdown();
+}

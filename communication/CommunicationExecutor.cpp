@@ -1,0 +1,116 @@
+#include "communication/CommunicationExecutor.h"
+
+#include "communication/CommunicationBleFactory.h"
+#include "communication/CommunicationComFactory.h"
+#include "communication/CommunicationTcpFactory.h"
+#include "communication/CommunicationWHidFactory.h"
+#include "communication/CommunicationWorker.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QMetaObject>
+#include <QThread>
+
+CommunicationExecutor::CommunicationExecutor(QObject* parent)
+    : QObject(parent)
+{
+    m_factories.push_back(std::make_unique<CommunicationBleFactory>());
+    m_factories.push_back(std::make_unique<CommunicationComFactory>());
+    m_factories.push_back(std::make_unique<CommunicationTcpFactory>());
+    m_factories.push_back(std::make_unique<CommunicationWHidFactory>());
+}
+
+CommunicationExecutor::~CommunicationExecutor()
+{
+    endWorker();
+}
+
+bool CommunicationExecutor::setCommunicationType(int type)
+{
+    m_type = type;
+    CommunicationWorkerFactory* factory = nullptr;
+    for (const auto& candidate : m_factories) {
+        if (candidate->type() == type)
+            factory = candidate.get();
+    }
+    if (!factory)
+        return true;
+
+    endWorker();
+
+    auto worker = std::unique_ptr<CommunicationWorker>(factory->create());
+    auto thread = std::make_unique<QThread>();
+    thread->start(QThread::InheritPriority);
+
+    connect(this, &CommunicationExecutor::evt_startWorkThread, worker.get(),
+        &CommunicationWorker::on_startThread, Qt::QueuedConnection);
+    connect(this, &CommunicationExecutor::evt_sendPacket, worker.get(), &CommunicationWorker::on_sendPacket,
+        Qt::QueuedConnection);
+    connect(this, &CommunicationExecutor::evt_changeCommunicationInfo, worker.get(),
+        &CommunicationWorker::on_changeCommunicationInfo, Qt::QueuedConnection);
+    connect(this, &CommunicationExecutor::evt_closeCommunication, worker.get(),
+        &CommunicationWorker::on_closeCommunication, Qt::QueuedConnection);
+    connect(worker.get(), &CommunicationWorker::evt_recvMessage, this,
+        &CommunicationExecutor::evt_recvMessage, Qt::QueuedConnection);
+    connect(worker.get(), &CommunicationWorker::evt_logger, this, &CommunicationExecutor::evt_logger,
+        Qt::QueuedConnection);
+
+    worker->moveToThread(thread.get());
+    {
+        std::lock_guard<std::mutex> locker(m_workerMutex);
+        m_worker = std::move(worker);
+        m_thread = std::move(thread);
+    }
+    emit evt_startWorkThread();
+    return true;
+}
+
+void CommunicationExecutor::endWorker()
+{
+    std::unique_ptr<CommunicationWorker> worker;
+    std::unique_ptr<QThread> thread;
+    {
+        std::lock_guard<std::mutex> locker(m_workerMutex);
+        worker = std::move(m_worker);
+        thread = std::move(m_thread);
+    }
+    if (!worker)
+        return;
+
+    // Jobs still travelling towards the worker must reach its queue, where
+    // its destructor frees them; a posted event dropped with the worker would
+    // lose them. So relay what waits here, and let the thread quit only after
+    // the worker has taken everything posted to it before.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    QThread* rawThread = thread.get();
+    QMetaObject::invokeMethod(
+        worker.get(), [rawThread] { rawThread->exit(0); }, Qt::QueuedConnection);
+    thread->wait();
+    worker.reset();
+    thread.reset();
+    // Jobs the worker handed back before it ended go on up.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+}
+
+int CommunicationExecutor::connectState() const
+{
+    std::lock_guard<std::mutex> locker(m_workerMutex);
+    return m_worker ? m_worker->connectState() : 0;
+}
+
+bool CommunicationExecutor::isConnected() const
+{
+    std::lock_guard<std::mutex> locker(m_workerMutex);
+    return m_worker ? m_worker->isConnected() : false;
+}
+
+CommunicationWorker* CommunicationExecutor::worker() const
+{
+    std::lock_guard<std::mutex> locker(m_workerMutex);
+    return m_worker.get();
+}
+
+void CommunicationExecutor::on_startExecutorThread()
+{
+    qDebug() << "start  CommunicationExecutor thread , thread id is " << QThread::currentThreadId();
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "device/SystemRequest.h"
+
+#include <QObject>
+#include <QString>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class CommunicationWorker;
+class CommunicationWorkerFactory;
+class QThread;
+
+// Makes the worker of the selected link type and runs it on a transport
+// thread of its own. Lives in the GUI thread.
+class CommunicationExecutor : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit CommunicationExecutor(QObject* parent = nullptr);
+    // Ends the current worker (thread first, then the worker).
+    ~CommunicationExecutor() override;
+
+    // Always true; a type no factory serves keeps the current worker.
+    bool setCommunicationType(int type);
+    int communicationType() const { return m_type; }
+
+    // Safe from any thread; 0 and false without a worker.
+    int connectState() const;
+    bool isConnected() const;
+
+    CommunicationWorker* worker() const;
+
+public slots:
+    void on_startExecutorThread();
+
+signals:
+    void evt_recvMessage(SystemRequest* request);
+    void evt_logger(QString str);
+    void evt_startWorkThread();
+    void evt_sendPacket(void* requestData);
+    void evt_changeCommunicationInfo(void* info);
+    void evt_closeCommunication();
+
+private:
+    void endWorker();
+
+    int m_type = 0;
+    std::vector<std::unique_ptr<CommunicationWorkerFactory>> m_factories;
+    // Written in the GUI thread only; read from other threads under m_workerMutex,
+    // which is held while the worker is published or taken away, never while it ends.
+    mutable std::mutex m_workerMutex;
+    std::unique_ptr<CommunicationWorker> m_worker;
+    std::unique_ptr<QThread> m_thread;
+};

@@ -1,0 +1,79 @@
+#include "communication/CommunicationManager.h"
+
+#include "communication/CommunicationExecutor.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <mutex>
+
+std::atomic<CommunicationManager*> CommunicationManager::s_instance { nullptr };
+
+CommunicationManager* CommunicationManager::instance()
+{
+    CommunicationManager* existing = s_instance.load(std::memory_order_acquire);
+    if (existing)
+        return existing;
+    static std::mutex creationMutex;
+    std::lock_guard<std::mutex> locker(creationMutex);
+    if (!s_instance.load(std::memory_order_relaxed))
+        s_instance.store(new CommunicationManager, std::memory_order_release);
+    return s_instance.load(std::memory_order_relaxed);
+}
+
+CommunicationManager::CommunicationManager()
+    : m_executor(std::make_unique<CommunicationExecutor>())
+{
+    // Jobs cross threads as SystemRequest*; an unregistered type would make
+    // every queued hand-over fail at run time.
+    qRegisterMetaType<SystemRequest*>("SystemRequest*");
+
+    connect(m_executor.get(), &CommunicationExecutor::evt_recvMessage, this,
+        &CommunicationManager::evt_recvMessage, Qt::QueuedConnection);
+    connect(m_executor.get(), &CommunicationExecutor::evt_logger, this, &CommunicationManager::evt_logger,
+        Qt::QueuedConnection);
+    connect(this, &CommunicationManager::evt_sendPacket, m_executor.get(),
+        &CommunicationExecutor::evt_sendPacket, Qt::QueuedConnection);
+}
+
+CommunicationManager::~CommunicationManager()
+{
+    qDebug() << "CommunicationManager~";
+    // Relay jobs still waiting here down to the worker, which frees them.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    m_executor.reset();
+    // And pass on the jobs the transport handed back while it ended.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    CommunicationManager* self = this;
+    s_instance.compare_exchange_strong(self, nullptr);
+}
+
+void CommunicationManager::setCommunicationType(int type)
+{
+    m_executor->setCommunicationType(type);
+}
+
+int CommunicationManager::communicationType() const
+{
+    return m_executor->communicationType();
+}
+
+void CommunicationManager::changeCommunicationInfo(const QString& text, void* info)
+{
+    Q_UNUSED(text)
+    emit m_executor->evt_changeCommunicationInfo(info);
+}
+
+void CommunicationManager::closeCommunication()
+{
+    emit m_executor->evt_closeCommunication();
+}
+
+int CommunicationManager::connectState() const
+{
+    return m_executor->connectState();
+}
+
+bool CommunicationManager::isConnected() const
+{
+    return m_executor->isConnected();
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "communication/CommunicationReplyAssembler.h"
+#include "communication/CommunicationWorker.h"
+
+#include <QByteArray>
+#include <QTimer>
+#include <atomic>
+#include <memory>
+
+// Base of the links that pace their send queue with a 100 ms tick instead
+// of loops of their own (serial port, Bluetooth LE, TCP). Everything runs in
+// the worker's thread; only the link state is read from other threads.
+class CommunicationTickWorker : public CommunicationWorker
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kSendTickMs = 100;
+    // A frame without an answer goes out again on the third tick after it.
+    static constexpr unsigned kTicksPerTurn = 3;
+    static constexpr int kMaxSends = 4;
+    // A close lets jobs queued just before it (the unlink) still go out.
+    static constexpr int kCloseGraceMs = 500;
+
+    // Link states as connectState reports them.
+    static constexpr int kStateClosed = 0;
+    static constexpr int kStateOpen = 1;
+    static constexpr int kStateNoDevice = 4;
+
+    explicit CommunicationTickWorker(QObject* parent = nullptr);
+    ~CommunicationTickWorker() override;
+
+    bool isConnected() const override { return m_connectState.load() == kStateOpen; }
+    int connectState() const override { return m_connectState.load(); }
+
+public slots:
+    void on_sendPacket(void* requestData) override;
+    void on_closeCommunication() override;
+    void on_timeout();
+
+protected:
+    // Makes and starts the send tick in the calling (worker) thread.
+    void startSendTimer();
+    // Jobs go out only while this holds.
+    virtual bool linkReady() const = 0;
+    // Writes one whole frame; false when the link refused it.
+    virtual bool writeFrame(const QByteArray& frame) = 0;
+    // Shuts the link for good (after the close grace, or when the worker's
+    // thread ends).
+    virtual void closeLink() = 0;
+    // Runs in the worker's thread as it ends: whatever lives in that thread
+    // (timers, sockets, ports) is stopped here, before the worker is deleted
+    // from another thread.
+    virtual void endOfThread() { closeLink(); }
+
+    void setConnectState(int state) { m_connectState.store(state); }
+    // Call from on_changeCommunicationInfo before opening anew.
+    void prepareReopen();
+    void takeReplyBytes(const QByteArray& bytes);
+    // Part of a reply is buffered, waiting for the rest.
+    bool replyInProgress() const { return m_reply.buffered() > 0; }
+    // Hands every queued job back with `status`, front first.
+    void flushQueue(int status);
+    void funcSendMode();
+    // Whether acting ticks write the "222" line.
+    void setLogTicks(bool on) { m_logTicks = on; }
+
+    // The four bytes some devices send on their own; never a reply.
+    static bool isLinkNotice(const QByteArray& bytes);
+
+private:
+    void expireQueued();
+    void closeNow();
+
+    std::unique_ptr<QTimer> m_sendTimer;
+    std::unique_ptr<QTimer> m_closeTimer;
+    unsigned m_tickCount = 0;
+    bool m_logTicks = true;
+    CommunicationReplyAssembler m_reply;
+    std::atomic<int> m_connectState { kStateClosed }; // read from any thread
+};

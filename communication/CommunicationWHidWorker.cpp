@@ -1,0 +1,317 @@
+#include "communication/CommunicationWHidWorker.h"
+
+#include "communication/HidConnectionInfo.h"
+
+#include <QDebug>
+#include <QElapsedTimer>
+#include <QSemaphore>
+#include <QThread>
+#include <QTimer>
+#include <cstring>
+
+using platform::HidAccess;
+using platform::HidHandle;
+using platform::kInvalidHidHandle;
+
+// Process-wide, as only one HID worker exists at a time: the send loop
+// releases t_sendSem after each write and waits on t_recvSem; the receive
+// loop runs one reply window per count of t_sendSem and then releases
+// t_recvSem.
+QSemaphore t_sendSem;
+QSemaphore t_recvSem;
+
+namespace
+{
+constexpr int kPollMs = 10;
+constexpr int kRecvRestMs = 5;
+constexpr int kReplyWindowMs = 100;
+constexpr int kMaxSends = 4;
+constexpr int kCloseDelayMs = 500;
+// Bounds the drain before a job's first write, so a device that streams
+// reports cannot hold the lock for long.
+constexpr int kMaxStaleReports = 16;
+constexpr int kAccessRead = 1;
+constexpr int kAccessReadWrite = 3;
+
+int drainSemaphore(QSemaphore& semaphore)
+{
+    const int count = semaphore.available();
+    semaphore.tryAcquire(count);
+    return count;
+}
+} // namespace
+
+CommunicationWHidWorker::CommunicationWHidWorker(QObject* parent)
+    : CommunicationWorker(parent)
+{
+}
+
+CommunicationWHidWorker::~CommunicationWHidWorker()
+{
+    m_recvRunning = false;
+    m_sendRunning = false;
+    t_recvSem.release();
+    if (m_sendThread.joinable())
+        m_sendThread.join();
+    if (m_recvThread.joinable())
+        m_recvThread.join();
+    qDebug() << "alll thread quit";
+
+    std::lock_guard<std::mutex> locker(m_lock);
+    if (m_deviceHandle != kInvalidHidHandle) {
+        m_backend->close(m_deviceHandle);
+        m_deviceHandle = kInvalidHidHandle;
+    }
+}
+
+void CommunicationWHidWorker::on_startThread()
+{
+    // Counts left by an earlier worker must not start a reply window.
+    qDebug() << "t_sendSem" << drainSemaphore(t_sendSem);
+    qDebug() << "t_recvSem" << drainSemaphore(t_recvSem);
+    if (m_sendThread.joinable())
+        return;
+    // Set before the threads exist, so a destructor that follows at once
+    // cannot be overtaken by a loop raising its own flag.
+    m_sendRunning = true;
+    m_recvRunning = true;
+    m_sendThread = std::thread(&CommunicationWHidWorker::threadFuncSend, this);
+    m_recvThread = std::thread(&CommunicationWHidWorker::threadFuncRecv, this);
+}
+
+void CommunicationWHidWorker::on_sendPacket(void* requestData)
+{
+    if (!requestData)
+        return;
+    std::lock_guard<std::mutex> locker(m_lock);
+    m_sendQueue.append(static_cast<SystemRequest*>(requestData));
+}
+
+void CommunicationWHidWorker::on_changeCommunicationInfo(void* info)
+{
+    qDebug() << "on_changeCommunicationInfo";
+    const std::unique_ptr<HidConnectionInfo> connection(static_cast<HidConnectionInfo*>(info));
+
+    ++m_closeGeneration;
+    m_closePending = false;
+
+    QList<SystemRequest*> flushed;
+    {
+        std::lock_guard<std::mutex> locker(m_lock);
+        if (m_deviceHandle != kInvalidHidHandle) {
+            m_backend->close(m_deviceHandle);
+            m_deviceHandle = kInvalidHidHandle;
+        }
+        flushed.swap(m_sendQueue);
+        m_isOpen = false;
+        m_connectState = 0;
+    }
+    for (SystemRequest* job : qAsConst(flushed)) {
+        job->setStatus(COMMUNICATION_ERROR_FLUSHED);
+        emit evt_recvMessage(job);
+    }
+
+    m_vendorId = connection ? connection->vendorId : 0;
+    m_productId = connection ? connection->productId : 0;
+    m_deviceIndex = connection ? connection->index : 0;
+    scanDevices();
+}
+
+void CommunicationWHidWorker::on_closeCommunication()
+{
+    if (m_closePending)
+        return;
+    m_closePending = true;
+    const std::uint64_t generation = m_closeGeneration;
+    QTimer::singleShot(kCloseDelayMs, this, [this, generation] {
+        if (generation == m_closeGeneration)
+            closeNow();
+    });
+}
+
+void CommunicationWHidWorker::closeNow()
+{
+    m_closePending = false;
+    std::lock_guard<std::mutex> locker(m_lock);
+    m_isOpen = false;
+    m_connectState = 0;
+    if (m_deviceHandle != kInvalidHidHandle) {
+        qDebug() << "当前HID通讯中，关闭HANDLE";
+        m_backend->close(m_deviceHandle);
+        m_deviceHandle = kInvalidHidHandle;
+    }
+}
+
+void CommunicationWHidWorker::scanDevices()
+{
+    // The loops leave the device alone while the link is not open, so the
+    // enumeration and the trial opens run without the lock.
+    {
+        std::lock_guard<std::mutex> locker(m_lock);
+        m_connectState = 0;
+        m_interfaces.clear();
+    }
+    const QVector<platform::HidDeviceInfo> interfaces = m_backend->enumerate();
+    qDebug() << "111***111";
+
+    HidHandle kept = kInvalidHidHandle;
+    for (const platform::HidDeviceInfo& device : interfaces) {
+        const HidHandle handle = openDevice(device, kAccessReadWrite);
+        if (handle == kInvalidHidHandle)
+            continue;
+        qDebug() << "m_index = " << m_deviceIndex;
+        if (m_deviceIndex == 0) {
+            kept = handle;
+            break;
+        }
+        --m_deviceIndex;
+        m_backend->close(handle);
+    }
+
+    std::lock_guard<std::mutex> locker(m_lock);
+    m_interfaces = interfaces;
+    if (kept != kInvalidHidHandle) {
+        m_deviceHandle = kept;
+        m_isOpen = true;
+        m_connectState = 1;
+        qDebug() << "connect success";
+    } else {
+        qDebug() << "222***222";
+        m_connectState = 4;
+    }
+}
+
+HidHandle CommunicationWHidWorker::openDevice(const platform::HidDeviceInfo& device, int access) const
+{
+    const HidAccess mode = access == kAccessRead ? HidAccess::Read
+        : access == kAccessReadWrite             ? HidAccess::ReadWrite
+                                                 : HidAccess::Write;
+    const HidHandle handle = m_backend->open(device.path, mode);
+    if (handle == kInvalidHidHandle) {
+        qDebug() << "m_hCom open failed";
+        return kInvalidHidHandle;
+    }
+    std::uint16_t vendorId = 0;
+    std::uint16_t productId = 0;
+    if (m_backend->attributes(handle, &vendorId, &productId) && vendorId == m_vendorId
+        && productId == m_productId) {
+        qDebug() << "find 8888 1234";
+        return handle;
+    }
+    m_backend->close(handle);
+    return kInvalidHidHandle;
+}
+
+void CommunicationWHidWorker::threadFuncSend()
+{
+    qDebug() << "threadFuncSend begin threadId = " << QThread::currentThreadId();
+    std::uint8_t report[kHidReportBytes] = {};
+    while (m_sendRunning) {
+        QThread::msleep(kPollMs);
+        SystemRequest* finished = nullptr;
+        bool sent = false;
+        {
+            std::lock_guard<std::mutex> locker(m_lock);
+            if (!m_isOpen || m_sendQueue.isEmpty())
+                continue;
+            SystemRequest* job = m_sendQueue.front();
+            if (job->sendCount() >= kMaxSends) {
+                job->setStatus(COMMUNICATION_ERROR_TIMEOUT);
+                qDebug() << "request COMMUNICATION_ERROR_TIMEOUT" << static_cast<void*>(job);
+                finished = m_sendQueue.takeFirst();
+            } else if (!fillHidOutputReport(report, job->txBuffer(), job->txLen())) {
+                qDebug() << "frame too long for one HID report, refused:" << job->txLen();
+                job->setStatus(COMMUNICATION_ERROR_FRAME_TOO_LONG);
+                finished = m_sendQueue.takeFirst();
+            } else {
+                if (job->sendCount() == 0)
+                    drainStaleInput();
+                if (job->delayMs() > 0)
+                    QThread::msleep(static_cast<unsigned long>(job->delayMs()));
+                m_backend->setOutputReport(m_deviceHandle, report, kHidReportBytes);
+                job->countSend();
+                sent = true;
+            }
+        }
+        if (finished)
+            emit evt_recvMessage(finished);
+        if (sent) {
+            t_sendSem.release();
+            while (!t_recvSem.tryAcquire(1, kPollMs)) {
+                if (!m_sendRunning)
+                    break;
+            }
+        }
+    }
+}
+
+void CommunicationWHidWorker::drainStaleInput()
+{
+    // A reply that came after its job timed out would otherwise be taken as
+    // the answer to this one.
+    std::uint8_t stale[kHidReportBytes];
+    for (int i = 0; i < kMaxStaleReports; ++i) {
+        std::memset(stale, 0, sizeof(stale));
+        if (m_backend->getInputReport(m_deviceHandle, stale, kHidReportBytes, 0) <= 0)
+            return;
+        qDebug() << "stale input report dropped";
+    }
+}
+
+void CommunicationWHidWorker::threadFuncRecv()
+{
+    qDebug() << "threadFuncRecv begin , threadId = " << QThread::currentThreadId();
+    std::uint8_t report[kHidReportBytes] = {};
+    while (m_recvRunning) {
+        if (!t_sendSem.tryAcquire(1, kPollMs))
+            continue;
+        if (!m_recvRunning)
+            break;
+        runReplyWindow(report);
+        t_recvSem.release();
+        QThread::msleep(kRecvRestMs);
+    }
+}
+
+void CommunicationWHidWorker::runReplyWindow(std::uint8_t* report)
+{
+    QElapsedTimer window;
+    window.start();
+    while (window.elapsed() < kReplyWindowMs && m_recvRunning) {
+        QElapsedTimer attempt;
+        attempt.start();
+        bool gotReport = false;
+        SystemRequest* answered = nullptr;
+        {
+            std::lock_guard<std::mutex> locker(m_lock);
+            if (m_isOpen) {
+                std::memset(report, 0, kHidReportBytes);
+                const int bytesRead
+                    = m_backend->getInputReport(m_deviceHandle, report, kHidReportBytes, kPollMs);
+                if (bytesRead > 0) {
+                    gotReport = true;
+                    if (m_sendQueue.isEmpty()) {
+                        qDebug() << "recv empty";
+                    } else {
+                        answered = m_sendQueue.takeFirst();
+                        const HidReply reply = parseHidInputReport(report, bytesRead);
+                        if (reply.valid) {
+                            answered->setRx(reply.bytes, reply.claimedLength);
+                        } else {
+                            qDebug() << "recv bad reply length" << reply.claimedLength;
+                            answered->setStatus(COMMUNICATION_ERROR_BAD_REPLY);
+                        }
+                    }
+                }
+            }
+        }
+        if (gotReport) {
+            if (answered)
+                emit evt_recvMessage(answered);
+            return;
+        }
+        const qint64 restMs = kPollMs - attempt.elapsed();
+        if (restMs > 0)
+            QThread::msleep(static_cast<unsigned long>(restMs));
+    }
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "communication/CommunicationWorker.h"
+#include "communication/HidReport.h"
+#include "platform/HidBackend.h"
+
+#include <QVector>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+// The USB HID link. Its slots run in the transport thread; the send loop and
+// the receive loop run on threads of their own from on_startThread until the
+// worker is destroyed, handing the turn to each other through t_sendSem and
+// t_recvSem so that exactly one frame is on the wire.
+class CommunicationWHidWorker : public CommunicationWorker
+{
+    Q_OBJECT
+
+public:
+    explicit CommunicationWHidWorker(QObject* parent = nullptr);
+    // Stops both loops and waits for them (normally well within 200 ms),
+    // then closes the device; the base frees the jobs still queued.
+    ~CommunicationWHidWorker() override;
+
+    bool isConnected() const override { return m_isOpen.load(); }
+    // 0 closed or scanning, 1 open, 4 no matching device found.
+    int connectState() const override { return m_connectState.load(); }
+
+public slots:
+    void on_startThread() override;
+    void on_sendPacket(void* requestData) override;
+    // info is a HidConnectionInfo*.
+    void on_changeCommunicationInfo(void* info) override;
+    // The handle is closed 500 ms later, so jobs queued just before (the
+    // unlink write) still go out; an open in the meantime cancels it.
+    void on_closeCommunication() override;
+
+private:
+    void threadFuncSend();
+    void threadFuncRecv();
+    void runReplyWindow(std::uint8_t* report);
+    void scanDevices();
+    platform::HidHandle openDevice(const platform::HidDeviceInfo& device, int access) const;
+    void drainStaleInput();
+    void closeNow();
+
+    std::shared_ptr<platform::HidBackend> m_backend = platform::hidBackend();
+
+    std::atomic<bool> m_recvRunning { false };
+    std::atomic<bool> m_sendRunning { false };
+    std::thread m_sendThread; // started in on_startThread, joined by the destructor
+    std::thread m_recvThread; // likewise
+
+    // Transport thread only.
+    std::uint16_t m_vendorId = 0;
+    std::uint16_t m_productId = 0;
+    int m_deviceIndex = 0;
+    std::uint64_t m_closeGeneration = 0;
+    bool m_closePending = false;
+
+    // m_lock guards the send queue, m_deviceHandle, m_interfaces and the
+    // writes of m_isOpen and m_connectState; those two are atomic as well so
+    // that the device thread reads them without waiting behind a report call.
+    mutable std::mutex m_lock;
+    platform::HidHandle m_deviceHandle = platform::kInvalidHidHandle;
+    QVector<platform::HidDeviceInfo> m_interfaces;
+    std::atomic<bool> m_isOpen { false };
+    std::atomic<int> m_connectState { 0 };
+};

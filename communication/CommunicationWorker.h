@@ -1,0 +1,48 @@
+#pragma once
+
+#include "device/SystemRequest.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+// Job status for a frame longer than the link carries in one piece: refused
+// unsent, never cut.
+constexpr int COMMUNICATION_ERROR_FRAME_TOO_LONG = 7;
+
+// A link worker. One exists at a time, living in the transport thread that
+// CommunicationExecutor gives it; its slots run there. It keeps exactly one
+// job in flight, the front of its send queue.
+class CommunicationWorker : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit CommunicationWorker(QObject* parent = nullptr);
+    // Frees the jobs still queued together with their RequestData.
+    ~CommunicationWorker() override;
+
+    // Both are called directly from other threads (the device thread through
+    // the facade); implementations answer without blocking.
+    virtual bool isConnected() const = 0;
+    virtual int connectState() const = 0;
+
+public slots:
+    virtual void on_startThread() = 0;
+    // requestData is a SystemRequest*; the worker owns it until it hands it
+    // back with evt_recvMessage.
+    virtual void on_sendPacket(void* requestData) = 0;
+    // info is the link's connection info; the worker frees it.
+    virtual void on_changeCommunicationInfo(void* info) = 0;
+    virtual void on_closeCommunication() = 0;
+
+signals:
+    // A job handed back (answered, timed out, flushed or refused); ownership
+    // passes to the receiver.
+    void evt_recvMessage(SystemRequest* request);
+    void evt_logger(QString str);
+
+protected:
+    // Oldest first. Guarded as the concrete worker says.
+    QList<SystemRequest*> m_sendQueue;
+};

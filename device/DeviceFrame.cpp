@@ -1,0 +1,199 @@
+#include "device/DeviceFrame.h"
+
+#include "device/RequestData.h"
+
+#include <QDebug>
+#include <cstring>
+
+namespace
+{
+
+// Markers in the kind tables for the sizes taken from the record.
+constexpr int kBlockLength = -1; // kind 7: payloadLength
+constexpr int kChunkLength = -2; // kind 21: flag byte and the counted data
+constexpr int kArchiveLength = -3; // kind 31: header and its length byte
+constexpr int kKindCount = 32;
+
+using KindTable = int[kKindCount];
+
+constexpr KindTable kFrameSizes = {
+    0, 0, 1, 4, 8, 2, 4, kBlockLength, 1, 0, 6, 14, 6, 6, 5, 4, //
+    3, 2, 4, 0, 0, kChunkLength, 0, 27, 2, 0, 4, 0, 0, 28, 6, kArchiveLength, //
+};
+constexpr KindTable kSmallSizes = {
+    0, 0, 1, 4, 8, 0, 0, kBlockLength, 1, 8, 0, 0, 0, 6, 0, 0, //
+    0, 0, 4, //
+};
+constexpr KindTable kSum16Sizes = {
+    0, 0, 1, 4, 8, 2, 4, kBlockLength, 1, 8, 0, 0, 0, 6, 5, 4, //
+    3, 2, 4, 0, 0, kChunkLength, 0, 27, 2, //
+};
+constexpr KindTable kA1Sizes = {
+    0, 0, 1, 4, 8, 2, 4, kBlockLength, 1, 8, 6, 0, 0, 6, 5, 4, //
+    3, 2, 4, 0, 0, kChunkLength, 0, 27, 2, //
+};
+
+constexpr int kSum16OverheadBytes = kFrameOverheadBytes + 1;
+constexpr int kChecksumBias = 0x20; // 0xE0 taken modulo 256
+
+std::int32_t readLe32(const unsigned char* p)
+{
+    return static_cast<std::int32_t>(std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8
+        | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24);
+}
+
+int frameLengthField(const unsigned char* frame)
+{
+    return frame[2] | frame[3] << 8;
+}
+
+// Payload size of data under a kind table; -1 when a length taken from the
+// record does not fit its payload.
+int payloadLength(const KindTable& sizes, const RequestData& data)
+{
+    const auto kind = static_cast<std::uint32_t>(data.valueKind);
+    const int size = kind < kKindCount ? sizes[kind] : 0;
+    switch (size) {
+    case kBlockLength:
+        return data.payloadLength >= 0 && data.payloadLength <= kPayloadBytes ? data.payloadLength : -1;
+    case kChunkLength: {
+        // The count sits right after the data area; a larger count would
+        // frame the count itself and the bytes behind it as data.
+        const std::int32_t count = readLe32(data.payload + kChunkCountOffset);
+        return count >= 0 && count <= kChunkMaxDataBytes ? count + 1 : -1;
+    }
+    case kArchiveLength:
+        return kArchiveHeaderBytes + data.payload[kArchiveLengthOffset];
+    default:
+        return size;
+    }
+}
+
+// Checked payload size for a frame of `overhead` extra bytes; logs and
+// returns -1 on refusal.
+int checkedPayloadLength(const KindTable& sizes, const RequestData& data, int overhead)
+{
+    const int n = payloadLength(sizes, data);
+    if (n < 0) {
+        qWarning() << "frame refused: attribute" << data.attrId << "valueKind" << data.valueKind
+                   << "has an invalid length";
+        return -1;
+    }
+    if (n + overhead > kMaxFrameBytes) {
+        qWarning() << "frame refused: attribute" << data.attrId << "valueKind" << data.valueKind << "needs"
+                   << n + overhead << "bytes, more than one report of" << kMaxFrameBytes;
+        return -1;
+    }
+    return n;
+}
+
+int writeHeader(unsigned char* dst, std::uint8_t tag, int lengthField, const RequestData& data)
+{
+    dst[0] = kFrameSync;
+    dst[1] = tag;
+    dst[2] = static_cast<unsigned char>(lengthField & 0xFF);
+    dst[3] = static_cast<unsigned char>((lengthField >> 8) & 0xFF);
+    dst[4] = data.command;
+    dst[5] = data.module;
+    dst[6] = data.address;
+    return kFrameHeaderBytes;
+}
+
+int sumBytes(const unsigned char* p, int n)
+{
+    int sum = 0;
+    for (int i = 0; i < n; ++i)
+        sum += p[i];
+    return sum;
+}
+
+int buildSum8Frame(unsigned char* dst, const RequestData& data, const KindTable& sizes, std::uint8_t tag)
+{
+    const int n = checkedPayloadLength(sizes, data, kFrameOverheadBytes);
+    if (n < 0)
+        return 0;
+    writeHeader(dst, tag, n + 4, data);
+    std::memcpy(dst + kFrameHeaderBytes, data.payload, static_cast<std::size_t>(n));
+    const int sum = data.command + data.module + data.address - kChecksumBias + sumBytes(data.payload, n);
+    dst[kFrameHeaderBytes + n] = static_cast<unsigned char>(sum & 0xFF);
+    return n + kFrameOverheadBytes;
+}
+
+} // namespace
+
+int payloadSizeForKind(std::uint32_t valueKind)
+{
+    if (valueKind >= kKindCount)
+        return 0;
+    const int size = kFrameSizes[valueKind];
+    return size < 0 ? -1 : size;
+}
+
+int framePayloadLength(const RequestData& data)
+{
+    return payloadLength(kFrameSizes, data);
+}
+
+int buildFrame(unsigned char* dst, const RequestData& data)
+{
+    return buildSum8Frame(dst, data, kFrameSizes, kFrameTag);
+}
+
+int buildFrameSmall(unsigned char* dst, const RequestData& data)
+{
+    return buildSum8Frame(dst, data, kSmallSizes, kFrameTag);
+}
+
+int buildFrameA1(unsigned char* dst, const RequestData& data)
+{
+    return buildSum8Frame(dst, data, kA1Sizes, kFrameTagA1);
+}
+
+int buildFrameSum16(unsigned char* dst, const RequestData& data)
+{
+    const int n = checkedPayloadLength(kSum16Sizes, data, kSum16OverheadBytes);
+    if (n < 0)
+        return 0;
+    writeHeader(dst, kFrameTag, n + 5, data);
+    std::memcpy(dst + kFrameHeaderBytes, data.payload, static_cast<std::size_t>(n));
+    const int sum = kFrameSync + data.command + data.module + data.address + sumBytes(data.payload, n);
+    dst[kFrameHeaderBytes + n] = static_cast<unsigned char>(sum & 0xFF);
+    dst[kFrameHeaderBytes + n + 1] = static_cast<unsigned char>((sum >> 8) & 0xFF);
+    return n + kSum16OverheadBytes;
+}
+
+int frameSum8(const unsigned char* frame, int frameLen)
+{
+    if (frameLen < kFrameHeaderBytes)
+        return -1;
+    const int n = frameLengthField(frame) - 4;
+    if (n < 0 || kFrameHeaderBytes + n > frameLen)
+        return -1;
+    return sumBytes(frame + kFrameHeaderBytes, n) + ((frame[0] + frame[4] + frame[5] + frame[6]) & 0xFF);
+}
+
+int frameSum16(const unsigned char* frame, int frameLen)
+{
+    if (frameLen < kFrameHeaderBytes)
+        return -1;
+    const int n = frameLengthField(frame) - 5;
+    if (n < 0 || kFrameHeaderBytes + n > frameLen)
+        return -1;
+    return sumBytes(frame + kFrameHeaderBytes, n) + frame[0] + frame[4] + frame[5] + frame[6];
+}
+
+ReplyForm classifyReply(const unsigned char* reply, int len)
+{
+    if (len >= 2 && reply[0] == kReplyMark) {
+        if (reply[1] == kReplyAck)
+            return ReplyForm::Acknowledge;
+        if (reply[1] == kReplyRefused)
+            return ReplyForm::Refusal;
+    }
+    return ReplyForm::Data;
+}
+
+int replyModule(const unsigned char* reply, int len)
+{
+    return len > kReplyModuleOffset ? reply[kReplyModuleOffset] : -1;
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+
+struct RequestData;
+
+constexpr std::uint8_t kFrameSync = 0xE0;
+constexpr std::uint8_t kFrameTag = 0xA2;
+constexpr std::uint8_t kFrameTagA1 = 0xA1;
+constexpr int kFrameHeaderBytes = 7; // sync, tag, LE16 length, command, module, address
+constexpr int kFrameOverheadBytes = 8; // header and the 8-bit checksum
+// One HID output report carries 256 frame bytes; a longer frame would be cut
+// on the wire, so the encoder refuses it instead.
+constexpr int kMaxFrameBytes = 256;
+
+// Payload bytes of a kind-21 record: flag byte, then the data bytes up to
+// the 32-bit count that follows them.
+constexpr int kChunkCountOffset = 129;
+constexpr int kChunkMaxDataBytes = kChunkCountOffset - 1;
+// Kind 31: data length byte inside the 6-byte archive header.
+constexpr int kArchiveLengthOffset = 2;
+constexpr int kArchiveHeaderBytes = 6;
+
+// Payload bytes a fixed-size valueKind takes into the frame (the kind read
+// as unsigned); -1 for the variable kinds 7, 21 and 31.
+int payloadSizeForKind(std::uint32_t valueKind);
+
+// Payload bytes the record puts into a buildFrame() frame, its length
+// fields checked against the payload; -1 when they are invalid.
+int framePayloadLength(const RequestData& data);
+
+// The encoders write the frame to dst (room for kMaxFrameBytes) and return
+// its length. They return 0 and write nothing when a length taken from the
+// record is invalid or the frame would exceed kMaxFrameBytes; the refusal is
+// logged. The record is not changed. Module and address must already hold
+// the attribute's table entry.
+int buildFrame(unsigned char* dst, const RequestData& data);
+
+// Encoder variants no operation of the program calls.
+int buildFrameSmall(unsigned char* dst, const RequestData& data);
+int buildFrameSum16(unsigned char* dst, const RequestData& data);
+int buildFrameA1(unsigned char* dst, const RequestData& data);
+
+// Sums over a built frame of frameLen bytes: the low byte of frameSum8 is
+// the 8-bit checksum, the low 16 bits of frameSum16 the 16-bit one. -1 when
+// the frame's length field claims more bytes than frameLen holds.
+int frameSum8(const unsigned char* frame, int frameLen);
+int frameSum16(const unsigned char* frame, int frameLen);
+
+// Reply forms, as the link hands the reply bytes over.
+enum class ReplyForm { Acknowledge, Refusal, Data };
+
+constexpr std::uint8_t kReplyMark = 0xEE;
+constexpr std::uint8_t kReplyAck = 0xBB;
+constexpr std::uint8_t kReplyRefused = 0x55;
+constexpr int kReplyModuleOffset = 5;
+constexpr int kReplyDataOffset = 7;
+constexpr int kArchiveReplyDataOffset = kReplyDataOffset + kArchiveHeaderBytes;
+
+ReplyForm classifyReply(const unsigned char* reply, int len);
+
+// Module byte of a data reply; -1 when the reply is too short to carry one.
+int replyModule(const unsigned char* reply, int len);

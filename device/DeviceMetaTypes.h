@@ -1,0 +1,13 @@
+#pragma once
+
+#include "device/RequestData.h"
+#include "device/SystemData.h"
+#include "device/SystemRequest.h"
+
+#include <QMetaType>
+
+Q_DECLARE_METATYPE(RequestData*)
+Q_DECLARE_METATYPE(SystemData*)
+
+// Registers the record pointer types that queued connections carry.
+void registerDeviceMetaTypes();

@@ -1,0 +1,7 @@
+#include "device/DeviceTiming.h"
+
+DeviceTiming& deviceTiming()
+{
+    static DeviceTiming timing;
+    return timing;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "device/SystemData.h"
+
+#include <QByteArray>
+#include <QString>
+
+// Building and freeing SystemData records whose arguments own memory. Paths
+// and buffers are allocated with new[] and freed with delete[]; whoever
+// owns the record frees them through these helpers, exactly once.
+
+constexpr int kPathBytes = 128; // 127 characters and the terminating NUL
+
+// A zero-filled result with no argument, or with an int argument.
+SystemData* makeResult(int resultId);
+SystemData* makeResult(int resultId, int value);
+// A result 1: channel byte and an owned copy of the channel record.
+SystemData* makeChannelResult(int channel, const QByteArray& record);
+
+// A request with an int argument (connect) or none.
+SystemData* makeRequest(int funcId, int value = 0);
+// A request with an owned path (cut to 127 bytes) and an optional owned copy
+// of buffer.
+SystemData* makePathRequest(int funcId, const QString& path, const QByteArray& buffer = QByteArray());
+
+// The path text of a request (UTF-8 up to its NUL, at most 127 bytes).
+QString requestPath(const SystemData& data);
+
+// Frees what a request's arguments own and clears the pointers.
+void freeRequestArgs(SystemData& data, int funcId);
+// Frees what a result owns (the channel record of result 1), then the record.
+void freeResult(SystemData* result);

@@ -1,0 +1,8 @@
+#include "device/VirtualDeviceExecutor.h"
+
+VirtualDeviceExecutor::VirtualDeviceExecutor(QObject* parent)
+    : QObject(parent)
+{
+}
+
+VirtualDeviceExecutor::~VirtualDeviceExecutor() = default;

@@ -1,0 +1,532 @@
+#include "device/VirtualDeviceTQ815Executor.h"
+
+#include "communication/CommunicationManager.h"
+#include "communication/HidConnectionInfo.h"
+#include "config/GlobalXMLConfiguration.h"
+#include "device/AttributeTable.h"
+#include "device/DeviceFrame.h"
+#include "device/DeviceSharedState.h"
+#include "device/DeviceTiming.h"
+#include "device/ModeFileTransfer.h"
+#include "device/ReplyDispatch.h"
+#include "device/SystemMessages.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QThread>
+#include <QTimer>
+#include <cstring>
+
+namespace
+{
+
+constexpr std::uint8_t kLinkCommand = 0x11;
+constexpr std::uint8_t kUnlinkCommand = 0xAA;
+constexpr int kLinkStateLinked = 1;
+constexpr int kLinkStateNoAnswer = 3;
+constexpr int kLinkStateNoDevice = 4;
+constexpr int kLinkStateBadFirmware = 5;
+constexpr int kTransportOpen = 1;
+constexpr int kTransportNoDevice = 4;
+const QString kDeviceName = QStringLiteral("460");
+
+int channelCount()
+{
+    return xmlConfiguration.GetDevAttributes(kDeviceName).Channels;
+}
+
+bool isKaraoke(int attrId)
+{
+    return attrId >= kKaraokeFirstAttr && attrId <= kKaraokeLastAttr;
+}
+
+bool isHoldTimer(const QObject* child)
+{
+    return child->property("holdWindow").toBool();
+}
+
+} // namespace
+
+VirtualDeviceTQ815Executor::VirtualDeviceTQ815Executor(QObject* parent)
+    : VirtualDeviceExecutor(parent)
+    , m_moduleImage(new unsigned char[kModuleImageBytes]())
+    , m_configBuffer(new unsigned char[kConfigBufferBytes]())
+    , m_modeFiles(std::make_unique<ModeFileTransfer>(*this))
+{
+}
+
+VirtualDeviceTQ815Executor::~VirtualDeviceTQ815Executor() = default;
+
+void VirtualDeviceTQ815Executor::on_startThread()
+{
+    m_attributes.clear();
+    initAttributes();
+}
+
+void VirtualDeviceTQ815Executor::initAttributes()
+{
+    const AttributeTable& table = attributeTable();
+    m_attributes.reserve(kAttributeCount);
+    for (int id = 0; id < kAttributeCount; ++id)
+        m_attributes.push_back(std::make_unique<VxDeviceAttribute>(
+            static_cast<std::uint16_t>(id), table[id].module, table[id].address));
+}
+
+VxDeviceAttribute* VirtualDeviceTQ815Executor::getAttribute(std::uint16_t id)
+{
+    for (const auto& attribute : m_attributes)
+        if (attribute->id() == id)
+            return attribute.get();
+    return nullptr;
+}
+
+void VirtualDeviceTQ815Executor::emitResult(SystemData* result)
+{
+    emit evt_systemResult(result);
+}
+
+// ---- request path ----
+
+void VirtualDeviceTQ815Executor::on_dataChanged(RequestData* data, bool limitFlag)
+{
+    Q_UNUSED(limitFlag)
+    std::unique_ptr<RequestData> owned(data);
+    if (!owned || m_stopped)
+        return;
+    VxDeviceAttribute* attribute
+        = isValidAttrId(owned->attrId) ? getAttribute(static_cast<std::uint16_t>(owned->attrId)) : nullptr;
+    if (!attribute) {
+        qDebug() << "不识别的属性ID" << owned->attrId;
+        return;
+    }
+    WriteCoalescer::Step step
+        = m_coalescer.offer(std::move(owned), attribute->module(), attribute->address());
+    for (auto& request : step.send)
+        addRequest(request.release(), 0);
+    if (step.startTimer)
+        startHoldTimer();
+}
+
+void VirtualDeviceTQ815Executor::startHoldTimer()
+{
+    // One timer per hold, never restarted: the window throttles, so a timer
+    // left from an earlier hold may end a later one early.
+    auto* timer = new QTimer(this);
+    timer->setProperty("holdWindow", true);
+    timer->setSingleShot(true);
+    connect(timer, &QTimer::timeout, this, &VirtualDeviceTQ815Executor::on_limitTimeOut);
+    connect(timer, &QTimer::timeout, timer, &QObject::deleteLater);
+    timer->start(deviceTiming().coalesceMs.load());
+}
+
+void VirtualDeviceTQ815Executor::on_limitTimeOut()
+{
+    if (m_stopped)
+        return;
+    std::unique_ptr<RequestData> held = m_coalescer.expire();
+    if (held)
+        addRequest(held.release(), 0);
+}
+
+int VirtualDeviceTQ815Executor::addRequest(RequestData* data, int delayMs)
+{
+    std::unique_ptr<RequestData> owned(data);
+    if (!owned || m_stopped)
+        return 0;
+    qDebug() << "addRequest cMoudle = " << owned->module << "addr = " << owned->address;
+    auto job = std::make_unique<SystemRequest>();
+    job->setDelayMs(delayMs);
+    const int frameLen = buildFrame(job->txBuffer(), *owned);
+    if (frameLen <= 0)
+        return 0; // refused and logged by the encoder; nothing goes out
+    job->setTxLen(frameLen);
+    job->setRequest(owned.release());
+    emit evt_sendMsg(job.release());
+    return 0;
+}
+
+// ---- link keeping ----
+
+void VirtualDeviceTQ815Executor::connectToDevice(int index)
+{
+    qDebug() << "connectToDevice";
+    auto* info = new HidConnectionInfo;
+    info->index = index;
+    CommunicationManager::instance()->changeCommunicationInfo(QString(), info);
+    if (!m_heartbeatTimer) {
+        m_heartbeatTimer = new QTimer(this);
+        connect(m_heartbeatTimer, &QTimer::timeout, this, &VirtualDeviceTQ815Executor::on_heartTimeOut);
+    }
+    m_linked = false;
+    m_state = LinkState::Searching;
+    m_versionReadPending = false;
+    // A connect supersedes a disconnect whose unlink is still on its way.
+    m_disconnectRequested = false;
+    m_heartbeatTimer->start(deviceTiming().heartbeatMs.load());
+}
+
+void VirtualDeviceTQ815Executor::disconnectDevice()
+{
+    m_disconnectRequested = true;
+    stopHeartbeat();
+    m_state = LinkState::Idle;
+    sendLinkCommand(kUnlinkCommand);
+    CommunicationManager::instance()->closeCommunication();
+}
+
+void VirtualDeviceTQ815Executor::stopHeartbeat()
+{
+    if (m_heartbeatTimer)
+        m_heartbeatTimer->stop();
+}
+
+bool VirtualDeviceTQ815Executor::heartbeatActive() const
+{
+    return m_heartbeatTimer && m_heartbeatTimer->isActive();
+}
+
+void VirtualDeviceTQ815Executor::on_heartTimeOut()
+{
+    if (m_stopped)
+        return;
+    const int state = CommunicationManager::instance()->connectState();
+    if (state == kTransportOpen) {
+        if (m_linked) {
+            sendRead(ATTR_STATUS, 0);
+        } else {
+            qDebug() << "发送链接指令";
+            m_state = LinkState::Linking;
+            sendLinkCommand(kLinkCommand);
+        }
+    } else if (state == kTransportNoDevice) {
+        qDebug() << "初始化未发现设备";
+        stopHeartbeat();
+        m_state = LinkState::Idle;
+        emitLinkStatus(kLinkStateNoDevice);
+        CommunicationManager::instance()->closeCommunication();
+    } else {
+        qDebug() << "初始化 略过";
+        m_linked = false;
+        m_state = LinkState::Searching;
+    }
+}
+
+void VirtualDeviceTQ815Executor::readAllModes() { }
+
+void VirtualDeviceTQ815Executor::readAllModules()
+{
+    qDebug() << "readAllModules";
+    sendRead(ATTR_DEVICE_CONFIG, 0);
+    for (int module = 0; module <= kOutputChannelCount; ++module)
+        sendRead(ATTR_MODULE_INFO, 2, module);
+}
+
+void VirtualDeviceTQ815Executor::sendLinkCommand(std::uint8_t value)
+{
+    auto* data = new RequestData;
+    data->valueKind = 2;
+    data->attrId = TQ815_System_Connect_Status;
+    data->command = kCommandWrite;
+    data->payload[0] = value;
+    on_dataChanged(data, false);
+}
+
+void VirtualDeviceTQ815Executor::sendRead(int attrId, int valueKind, int payloadByte)
+{
+    auto* data = new RequestData;
+    data->valueKind = valueKind;
+    data->attrId = attrId;
+    data->command = kCommandRead;
+    if (payloadByte >= 0)
+        data->payload[0] = static_cast<unsigned char>(payloadByte);
+    on_dataChanged(data, false);
+}
+
+void VirtualDeviceTQ815Executor::emitLinkStatus(int status)
+{
+    emit evt_systemResult(makeResult(SYSTEM_RESULT_LINK_STATUS, status));
+}
+
+// ---- reply dispatch ----
+
+void VirtualDeviceTQ815Executor::on_recvMsg(SystemRequest* request)
+{
+    std::unique_ptr<SystemRequest> job(request);
+    if (!job)
+        return;
+    std::unique_ptr<RequestData> data(job->request());
+    if (!data || m_stopped)
+        return;
+
+    // The busy notice waits for this result: it must come however the read
+    // of the last module ended.
+    if (data->attrId == ATTR_MODULE_INFO && data->payload[0] == channelCount())
+        emit evt_systemResult(makeResult(SYSTEM_RESULT_TRANSFER_DONE));
+
+    const int status = job->status();
+    if (status == COMMUNICATION_ERROR_TIMEOUT) {
+        handleTimeout(*data);
+        return;
+    }
+    if (status == COMMUNICATION_ERROR_FLUSHED) {
+        qDebug() << "清理垃圾消息";
+        if (data->attrId == ATTR_FIRMWARE_VERSION)
+            m_versionReadPending = false;
+        return;
+    }
+    if (status != COMMUNICATION_OK) {
+        qDebug() << "reply dropped, status" << status << "attribute" << data->attrId;
+        if (data->attrId == ATTR_FIRMWARE_VERSION)
+            onFirmwareReply(nullptr, 0);
+        return;
+    }
+
+    unsigned char reply[kRxBytes] = {};
+    int len = 0;
+    job->getRx(reply, &len);
+    if (dispatchReply(*data, reply, len)) {
+        emit evt_updateUi(data.release());
+    }
+}
+
+void VirtualDeviceTQ815Executor::handleTimeout(const RequestData& request)
+{
+    if (request.attrId == ATTR_FIRMWARE_VERSION)
+        m_versionReadPending = false;
+    if (request.attrId != TQ815_System_Connect_Status && request.attrId != ATTR_STATUS) {
+        qDebug() << "";
+        return;
+    }
+    const bool unlink = request.attrId == TQ815_System_Connect_Status && request.payload[0] == kUnlinkCommand;
+    const bool linkRunning = m_state != LinkState::Idle;
+    // A link that already ended (or was never asked for) is reported once.
+    if (!linkRunning && !(unlink && m_disconnectRequested)) {
+        qDebug() << "";
+        return;
+    }
+    if (unlink)
+        m_disconnectRequested = false;
+    m_linked = false;
+    m_state = LinkState::Idle;
+    emitLinkStatus(kLinkStateNoAnswer);
+    stopHeartbeat();
+}
+
+bool VirtualDeviceTQ815Executor::dispatchReply(RequestData& request, const unsigned char* reply, int len)
+{
+    const int attrId = request.attrId;
+    switch (attrId) {
+    case TQ815_System_Connect_Status:
+        onLinkReply(request, reply, len);
+        return false;
+    case ATTR_MODULE_INFO:
+        storeModuleRecord(reply, len);
+        break;
+    case ATTR_MODE_FILE:
+        m_modeFiles->onModeFileReply(request, reply, len);
+        return false;
+    case ATTR_FIRMWARE_VERSION:
+        onFirmwareReply(reply, len);
+        return false;
+    case ATTR_NOISE_THRESHOLD:
+    case ATTR_NOISE_AUTO:
+        if (checkReply(request, reply, len) == ReplyCheck::Acknowledged)
+            qDebug() << "噪声设置成功";
+        break;
+    case TQ815_System_DSPEnable:
+        if (checkReply(request, reply, len) == ReplyCheck::Acknowledged)
+            qDebug() << "TQ815_System_DSPEnable";
+        break;
+    case ATTR_DEVICE_TEXT:
+        DeviceSharedState::instance().setDeviceText(parseDeviceText(reply, len));
+        return false;
+    case ATTR_DEVICE_CONFIG:
+        storeDeviceConfig(reply, len);
+        break;
+    case ATTR_ARCHIVE_CHUNK:
+        m_modeFiles->onArchiveReply(request, reply, len);
+        return false;
+    default:
+        if (isKaraoke(attrId)) {
+            // The device took the value only if it acknowledged it.
+            if (checkReply(request, reply, len) == ReplyCheck::Acknowledged)
+                DeviceSharedState::instance().storeKaraokeValue(attrId, request.payload);
+            return false;
+        }
+        break;
+    }
+    const std::optional<UiReply> up = replyForUi(request, reply, len);
+    if (!up) {
+        if (request.command == kCommandRead)
+            qDebug() << "reply dropped: attribute" << attrId << "length" << len;
+        return false;
+    }
+    applyUiReply(request, *up);
+    return true;
+}
+
+void VirtualDeviceTQ815Executor::onLinkReply(const RequestData& request, const unsigned char* reply, int len)
+{
+    if (checkReply(request, reply, len) != ReplyCheck::Acknowledged)
+        return;
+    if (request.payload[0] == kLinkCommand) {
+        // One version read per handshake; a late acknowledge of an earlier
+        // link command, or one after the link ended, starts nothing.
+        if (m_state == LinkState::Linking && !m_linked && !m_versionReadPending) {
+            m_versionReadPending = true;
+            sendRead(ATTR_FIRMWARE_VERSION, 0);
+        }
+        return;
+    }
+    if (request.payload[0] == kUnlinkCommand && !heartbeatActive() && m_disconnectRequested) {
+        m_disconnectRequested = false;
+        emit evt_systemResult(makeResult(SYSTEM_RESULT_DISCONNECTED));
+    }
+}
+
+void VirtualDeviceTQ815Executor::onFirmwareReply(const unsigned char* reply, int len)
+{
+    m_versionReadPending = false;
+    if (m_state != LinkState::Linking) {
+        qDebug() << "version reply outside a handshake dropped";
+        return;
+    }
+    const QString text = reply ? parseFirmwareText(reply, len) : QString();
+    const QString firmware = xmlConfiguration.GetDevAttributes(kDeviceName).FirmwareVersion;
+    if (firmwareMatches(text, firmware)) {
+        qDebug() << "版本号检验通过,成功建立连接";
+        m_linked = true;
+        m_state = LinkState::Linked;
+        emitLinkStatus(kLinkStateLinked);
+        emit evt_systemResult(makeResult(SYSTEM_RESULT_TRANSFER_BUSY));
+        readAllModules();
+        return;
+    }
+    m_linked = false;
+    m_state = LinkState::Idle;
+    qDebug() << "版本号" << text;
+    emitLinkStatus(kLinkStateBadFirmware);
+    stopHeartbeat();
+    CommunicationManager::instance()->closeCommunication();
+}
+
+void VirtualDeviceTQ815Executor::storeModuleRecord(const unsigned char* reply, int len)
+{
+    const std::optional<ModuleRecord> record = parseModuleReply(reply, len);
+    if (!record)
+        return;
+    const int module = record->module;
+    if (module >= 0 && module <= kOutputChannelCount) {
+        // Each module has its own 256-byte slot; a long system block is cut
+        // to it here (the copy sent up keeps it whole).
+        const int bytes = qMin(record->bytes.size(), kModuleSlotBytes);
+        std::memcpy(m_moduleImage.get() + kModuleImageOffset + kModuleSlotBytes * module,
+            record->bytes.constData(), static_cast<size_t>(bytes));
+    } else if (module == kEchoModule || module == kReverbModule || module == kDirectModule) {
+        DeviceSharedState::instance().storeKaraokeModule(
+            module, reinterpret_cast<const unsigned char*>(record->bytes.constData()));
+    } else {
+        qDebug() << "不识别的模块ID" << module;
+    }
+}
+
+void VirtualDeviceTQ815Executor::storeDeviceConfig(const unsigned char* reply, int len)
+{
+    const std::optional<DeviceConfigReply> config = parseDeviceConfigReply(reply, len);
+    if (!config)
+        return;
+    std::memcpy(m_configBuffer.get(), config->stored.constData(), static_cast<size_t>(config->stored.size()));
+}
+
+// ---- system functions ----
+
+bool VirtualDeviceTQ815Executor::on_systemFunc(SystemData* data, bool isEmit)
+{
+    if (!data)
+        return false;
+    qDebug() << "on_systemFunc";
+    const int funcId = data->funcId;
+    if (m_stopped) {
+        freeRequestArgs(*data, funcId);
+        delete data;
+        return false;
+    }
+    switch (funcId) {
+    case SYSTEM_FUNC_SAVE_MODE_FILE: {
+        const QString path = requestPath(*data);
+        qDebug() << "save path" << path;
+        m_modeFiles->saveModeFile(path, data->bufferArg());
+        break;
+    }
+    case SYSTEM_FUNC_LOAD_MODE_FILE:
+        m_modeFiles->loadModeFile(requestPath(*data));
+        break;
+    case 3:
+    case 6:
+        break;
+    case SYSTEM_FUNC_CONNECT:
+        qDebug() << "开始连接" << data->intArg();
+        connectToDevice(data->intArg());
+        break;
+    case SYSTEM_FUNC_DISCONNECT:
+        disconnectDevice();
+        break;
+    case SYSTEM_FUNC_READ_ALL:
+        readAllModules();
+        break;
+    case SYSTEM_FUNC_IMPORT_ARCHIVE:
+        m_modeFiles->importArchive(requestPath(*data));
+        break;
+    case SYSTEM_FUNC_EXPORT_ARCHIVE:
+        m_modeFiles->exportArchive(requestPath(*data));
+        break;
+    default:
+        qDebug() << "不识别的功能ID" << funcId;
+        break;
+    }
+    // The request owns its path and buffer; they go here, once, and an
+    // echoed record carries null pointers instead of freed ones.
+    freeRequestArgs(*data, funcId);
+    if (isEmit)
+        emit evt_systemResult(data);
+    else
+        delete data;
+    return false;
+}
+
+// ---- files ----
+
+bool VirtualDeviceTQ815Executor::writeFile(const QString& path, const unsigned char* data, int length)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    file.write(reinterpret_cast<const char*>(data), length);
+    return true;
+}
+
+bool VirtualDeviceTQ815Executor::readFile(
+    const QString& path, unsigned char* buffer, int capacity, int* length)
+{
+    *length = 0;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.read(capacity);
+    std::memcpy(buffer, bytes.constData(), static_cast<size_t>(bytes.size()));
+    *length = bytes.size();
+    return true;
+}
+
+// ---- stop ----
+
+void VirtualDeviceTQ815Executor::stopInThread(QThread* home)
+{
+    stopHeartbeat();
+    const QObjectList children = this->children();
+    for (QObject* child : children)
+        if (isHoldTimer(child))
+            delete child;
+    m_stopped = true;
+    moveToThread(home);
+}

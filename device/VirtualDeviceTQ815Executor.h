@@ -1,0 +1,88 @@
+#pragma once
+
+#include "device/VirtualDeviceExecutor.h"
+#include "device/WriteCoalescer.h"
+
+#include <QString>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+class ModeFileTransfer;
+class QThread;
+
+// The protocol executor of this device model: request path with write
+// coalescing, heartbeat and link handshake, reply dispatch and the system
+// functions. Lives in the device thread.
+class VirtualDeviceTQ815Executor : public VirtualDeviceExecutor
+{
+    Q_OBJECT
+public:
+    explicit VirtualDeviceTQ815Executor(QObject* parent = nullptr);
+    ~VirtualDeviceTQ815Executor() override;
+
+    void initAttributes() override;
+    VxDeviceAttribute* getAttribute(std::uint16_t id) override;
+    int addRequest(RequestData* data, int delayMs) override;
+    bool writeFile(const QString& path, const unsigned char* data, int length) override;
+    bool readFile(const QString& path, unsigned char* buffer, int capacity, int* length) override;
+
+    // For the mode-file and archive transfer: a new request through the
+    // request path, and a result up.
+    void sendRequest(RequestData* data) { on_dataChanged(data, false); }
+    void emitResult(SystemData* result);
+
+    bool isLinked() const { return m_linked; }
+    const unsigned char* moduleImage() const { return m_moduleImage.get(); }
+    const unsigned char* configBuffer() const { return m_configBuffer.get(); }
+
+    // Runs in the device thread as the device layer stops: ends the
+    // heartbeat and the hold windows (a held write is dropped, not sent),
+    // then hands the object to `home`, where it only frees what still
+    // reaches it.
+    void stopInThread(QThread* home);
+
+public:
+    using VirtualDeviceExecutor::on_dataChanged;
+
+public slots:
+    void on_dataChanged(RequestData* data, bool limitFlag) override;
+    bool on_systemFunc(SystemData* data, bool isEmit) override;
+    void on_startThread() override;
+    void on_recvMsg(SystemRequest* request) override;
+    void on_heartTimeOut();
+    void on_limitTimeOut();
+    void readAllModes();
+    void readAllModules();
+
+private:
+    enum class LinkState { Idle, Searching, Linking, Linked };
+
+    void connectToDevice(int index);
+    void disconnectDevice();
+    void startHoldTimer();
+    void stopHeartbeat();
+    bool heartbeatActive() const;
+    void sendLinkCommand(std::uint8_t value);
+    void sendRead(int attrId, int valueKind, int payloadByte = -1);
+    void emitLinkStatus(int status);
+
+    void handleTimeout(const RequestData& request);
+    // True when the request is to go up to the UI (which then owns it).
+    bool dispatchReply(RequestData& request, const unsigned char* reply, int len);
+    void onLinkReply(const RequestData& request, const unsigned char* reply, int len);
+    void onFirmwareReply(const unsigned char* reply, int len);
+    void storeModuleRecord(const unsigned char* reply, int len);
+    void storeDeviceConfig(const unsigned char* reply, int len);
+
+    bool m_linked = false;
+    LinkState m_state = LinkState::Idle;
+    bool m_disconnectRequested = false;
+    bool m_versionReadPending = false;
+    std::unique_ptr<unsigned char[]> m_moduleImage;
+    std::unique_ptr<unsigned char[]> m_configBuffer;
+    WriteCoalescer m_coalescer;
+    std::unique_ptr<ModeFileTransfer> m_modeFiles;
+    // Set once in the device thread before the object moves home; read there.
+    std::atomic<bool> m_stopped { false };
+};

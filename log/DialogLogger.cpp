@@ -1,0 +1,47 @@
+#include "log/DialogLogger.h"
+
+#include "log/MsgHandlerWapper.h"
+
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextCursor>
+
+DialogLogger::DialogLogger(QWidget* parent)
+    : QDialog(parent)
+{
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    resize(kWidthPx, kHeightPx);
+    m_textView = new QTextBrowser(this);
+    m_textView->setGeometry(0, 0, kViewWidthPx, kViewHeightPx);
+    m_textView->document()->setMaximumBlockCount(kMaxLines);
+    // Automatic connection: lines logged in other threads arrive queued, so the
+    // view is only touched in the GUI thread.
+    connect(MsgHandlerWapper::instance(), &MsgHandlerWapper::evt_message, this, &DialogLogger::on_logger);
+}
+
+DialogLogger* DialogLogger::openLogWindow(const QString& styleSheet)
+{
+    auto* logger = new DialogLogger(nullptr);
+    logger->setAttribute(Qt::WA_DeleteOnClose);
+    logger->setStyleSheet(styleSheet);
+    logger->show();
+    return logger;
+}
+
+void DialogLogger::on_logger(QString str)
+{
+    // Inserted as plain text: a logged value that looks like markup must show
+    // as written, not be rendered or swallowed.
+    QScrollBar* bar = m_textView->verticalScrollBar();
+    const bool atBottom = bar->value() >= bar->maximum();
+    QTextDocument* document = m_textView->document();
+    QTextCursor cursor(document);
+    cursor.movePosition(QTextCursor::End);
+    const bool firstLine = document->blockCount() == 1 && document->firstBlock().length() <= 1;
+    if (!firstLine)
+        cursor.insertBlock();
+    cursor.insertText(str);
+    if (atBottom)
+        bar->setValue(bar->maximum());
+}

@@ -1,0 +1,45 @@
+#include "platform/HidBackend.h"
+
+#include "platform/DeviceChangeSource.h"
+#include "platform/LinuxHidBackend.h"
+#include "platform/SimulatedDeviceChangeSource.h"
+#include "platform/SimulatedHidBackend.h"
+
+#include <mutex>
+
+namespace platform
+{
+
+namespace
+{
+std::mutex g_backendMutex;
+std::shared_ptr<HidBackend> g_backend; // guarded by g_backendMutex
+} // namespace
+
+bool simulatedHidRequested()
+{
+    return qgetenv("DSP_HID_BACKEND") == "simulated";
+}
+
+std::shared_ptr<HidBackend> hidBackend()
+{
+    std::lock_guard<std::mutex> lock(g_backendMutex);
+    if (!g_backend) {
+        if (simulatedHidRequested()) {
+            // Plug events of the process backend reach whoever listens to the process source.
+            auto changes = std::dynamic_pointer_cast<SimulatedDeviceChangeSource>(deviceChangeSource());
+            g_backend = SimulatedHidBackend::withOneDsp(std::move(changes));
+        } else {
+            g_backend = std::make_shared<LinuxHidBackend>();
+        }
+    }
+    return g_backend;
+}
+
+void setHidBackend(std::shared_ptr<HidBackend> backend)
+{
+    std::lock_guard<std::mutex> lock(g_backendMutex);
+    g_backend = std::move(backend);
+}
+
+} // namespace platform

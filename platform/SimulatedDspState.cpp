@@ -1,0 +1,578 @@
+#include "platform/SimulatedDspState.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform
+{
+
+using simframe::Frame;
+
+namespace
+{
+constexpr int kSystemModule = 0;
+constexpr int kEchoModule = 192;
+constexpr int kReverbModule = 193;
+constexpr int kDirectModule = 194;
+constexpr int kEchoRecordBytes = 8;
+constexpr int kReverbRecordBytes = 11;
+constexpr int kDirectRecordBytes = 4;
+
+// Module 0 addresses with a meaning to the device.
+constexpr int kAddrFactoryReset = 1;
+constexpr int kAddrOutputReset = 2;
+constexpr int kAddrConnect = 3;
+constexpr int kAddrModuleInfo = 4;
+constexpr int kAddrModeFile = 5;
+constexpr int kAddrModeSlot = 6;
+constexpr int kAddrEqReset = 7;
+constexpr int kAddrFirmwareVersion = 9;
+constexpr int kAddrNoiseThreshold = 18;
+constexpr int kAddrStatus = 21;
+constexpr int kAddrNoiseAuto = 24;
+constexpr int kAddrDspEnable = 39;
+constexpr int kAddrConfig = 240;
+constexpr int kAddrArchiveChunk = 241;
+constexpr int kChannelAddrFreqType = 48;
+
+constexpr std::uint8_t kFactoryResetCode = 0xCC;
+constexpr std::uint8_t kOutputDefaultsCode = 0xC1;
+constexpr std::uint8_t kLinkCode = 0x11;
+constexpr std::uint8_t kUnlinkCode = 0xAA;
+constexpr std::uint8_t kEqResetAll = 0xFF;
+constexpr std::uint8_t kModeSaveFlag = 0x80;
+constexpr std::uint8_t kBandGainFlatCode = 120;
+
+// System block offsets.
+constexpr int kSysMode = 6;
+constexpr int kSysMasterVolume = 8;
+constexpr int kSysNoiseThreshold = 26;
+constexpr int kSysLowSource = 61;
+constexpr int kSysNameLength = 93;
+
+// Channel record offsets.
+constexpr int kChanHighPass = 38;
+constexpr int kChanLowPass = 44;
+constexpr int kChanFreqType = 51;
+constexpr int kChanBands = 52;
+constexpr int kBandRecordBytes = 6;
+constexpr int kBands = 31;
+
+constexpr int kModeFileTagBytes = 5;
+
+struct Placement {
+    int address;
+    int offset;
+    int size;
+};
+
+// Where a write to module 0 lands in the system block.
+constexpr Placement kSystemPlacements[] = {
+    { 11, 7, 1 }, // delay unit
+    { 12, kSysMasterVolume, 4 }, { 13, 12, 1 }, // master mute
+    { 14, 13, 1 }, // high-priority source
+    { 15, 14, 4 }, // high-level gain
+    { 16, 18, 4 }, // Bluetooth gain
+    { 17, 22, 4 }, // USB sound-card gain
+    { kAddrNoiseThreshold, kSysNoiseThreshold, 4 }, { 33, 36, 24 }, // link matrix
+    { 38, kSysLowSource, 1 }, { 40, 69, 24 }, // bridge matrix
+};
+
+constexpr Placement kEchoPlacements[] = { { 0, 0, 1 }, { 1, 1, 4 }, { 2, 5, 2 }, { 3, 7, 1 } };
+constexpr Placement kReverbPlacements[]
+    = { { 0, 0, 1 }, { 1, 1, 4 }, { 2, 5, 1 }, { 3, 6, 2 }, { 4, 8, 1 }, { 5, 9, 1 }, { 6, 10, 1 } };
+constexpr Placement kDirectPlacements[] = { { 0, 0, 4 } };
+
+// Channel record place of channel address k (0..38, 48).
+bool channelPlacement(int address, Placement* out)
+{
+    static constexpr Placement fixed[]
+        = { { 0, 0, 28 }, { 1, 28, 1 }, { 2, 29, 1 }, { 3, 30, 4 }, { 4, 34, 4 }, { 5, kChanHighPass, 6 },
+              { 6, kChanLowPass, 6 }, { 7, 50, 1 }, { kChannelAddrFreqType, kChanFreqType, 1 } };
+    for (const Placement& p : fixed) {
+        if (p.address == address) {
+            *out = p;
+            return true;
+        }
+    }
+    if (address >= 8 && address < 8 + kBands) {
+        *out = { address, kChanBands + kBandRecordBytes * (address - 8), kBandRecordBytes };
+        return true;
+    }
+    return false;
+}
+
+template <std::size_t N>
+void place(QByteArray& record, const Placement (&table)[N], int address, const QByteArray& payload)
+{
+    for (const Placement& p : table) {
+        if (p.address == address) {
+            const int n = std::min({ p.size, int(payload.size()), int(record.size()) - p.offset });
+            if (n > 0)
+                std::memcpy(record.data() + p.offset, payload.constData(), size_t(n));
+            return;
+        }
+    }
+}
+
+void putFloat(QByteArray& bytes, int offset, float value)
+{
+    std::memcpy(bytes.data() + offset, &value, sizeof value);
+}
+
+int u16At(const QByteArray& bytes, int offset)
+{
+    return std::uint8_t(bytes.at(offset)) | (std::uint8_t(bytes.at(offset + 1)) << 8);
+}
+
+std::uint32_t u32At(const QByteArray& bytes, int offset)
+{
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | std::uint8_t(bytes.at(offset + i));
+    return v;
+}
+
+QByteArray systemBlock(const QString& name)
+{
+    const QByteArray text = name.toUtf8().left(255);
+    QByteArray block(SimulatedDspState::kSystemBlockFixedBytes, '\0');
+    block[kSysMode] = 1;
+    putFloat(block, kSysNoiseThreshold, -70.0f);
+    block[kSysLowSource] = 1;
+    block[kSysNameLength] = char(text.size());
+    block.append(text);
+    return block;
+}
+
+QByteArray defaultEcho()
+{
+    QByteArray r(kEchoRecordBytes, '\0');
+    r[0] = 1; // switch on
+    r[7] = 30; // repeat, percent
+    return r;
+}
+
+QByteArray defaultReverb()
+{
+    QByteArray r(kReverbRecordBytes, '\0');
+    r[0] = 1;
+    return r;
+}
+
+QByteArray defaultArchiveImage(int mode)
+{
+    QByteArray image(SimulatedDspState::kArchiveImageBytes, '\0');
+    for (int i = 0; i < image.size(); ++i)
+        image[i] = char((mode * 37 + i * 7 + (i >> 8)) & 0xFF);
+    return image;
+}
+
+const char* const kDefaultDeviceName = "DSP-12CH";
+} // namespace
+
+SimulatedDspState::SimulatedDspState()
+    : m_configBlock(defaultConfigBlock())
+    , m_firmwareVersion(defaultFirmwareVersion())
+{
+    reset();
+    for (int m = 1; m <= kModes; ++m)
+        m_archiveImages[size_t(m - 1)] = defaultArchiveImage(m);
+}
+
+QString SimulatedDspState::defaultFirmwareVersion()
+{
+    return QStringLiteral("W357-A-MV372-V1.9-200917-NX2093");
+}
+
+QByteArray SimulatedDspState::defaultConfigBlock()
+{
+    QByteArray block(kConfigBlockBytes, '\0');
+    const std::uint8_t head[8] = { 0x00, 0x0A, 0x02, 0x06, 0xAA, 0x01, 0x17, 0x00 };
+    std::memcpy(block.data(), head, sizeof head);
+    const float limits[9] = { 19.6f, 20600.0f, 2200.0f, 1000.0f, 300.0f, 2200.0f, 300.0f, 600.0f, 1600.0f };
+    for (int i = 0; i < 9; ++i)
+        putFloat(block, 8 + 4 * i, limits[i]);
+    return block;
+}
+
+QByteArray SimulatedDspState::defaultChannelRecord(int)
+{
+    static constexpr float kBandHz[kBands]
+        = { 20, 25, 31.5, 40, 50, 63, 80, 100, 125, 160, 200, 250, 315, 400, 500, 630, 800, 1000, 1250, 1600,
+              2000, 2500, 3150, 4000, 5000, 6300, 8000, 10000, 12500, 16000, 20000 };
+    constexpr std::uint8_t kSlope12dB = 1;
+    constexpr std::uint8_t kButterworth = 2;
+    constexpr std::uint8_t kFullRange = 6;
+    constexpr std::uint8_t kQ1 = 10;
+    QByteArray r(kChannelRecordBytes, '\0');
+    putFloat(r, kChanHighPass, 20.0f);
+    r[kChanHighPass + 4] = char(kSlope12dB);
+    r[kChanHighPass + 5] = char(kButterworth);
+    putFloat(r, kChanLowPass, 20000.0f);
+    r[kChanLowPass + 4] = char(kSlope12dB);
+    r[kChanLowPass + 5] = char(kButterworth);
+    r[kChanFreqType] = char(kFullRange);
+    for (int b = 0; b < kBands; ++b) {
+        const int at = kChanBands + kBandRecordBytes * b;
+        putFloat(r, at, kBandHz[b]);
+        r[at + 4] = char(kBandGainFlatCode);
+        r[at + 5] = char(kQ1);
+    }
+    return r;
+}
+
+void SimulatedDspState::reset()
+{
+    m_values.clear();
+    m_systemBlock = systemBlock(QString::fromLatin1(kDefaultDeviceName));
+    for (int c = 1; c <= kChannels; ++c)
+        m_channels[size_t(c - 1)] = defaultChannelRecord(c);
+    m_echo = defaultEcho();
+    m_reverb = defaultReverb();
+    m_direct = QByteArray(kDirectRecordBytes, '\0');
+    m_status = { { 0, 2, 0 } };
+    m_modeFileExpected = -1;
+    m_modeFileBuffer.clear();
+}
+
+QByteArray SimulatedDspState::value(int module, int address) const
+{
+    const auto it = m_values.find(module * 256 + address);
+    return it == m_values.end() ? QByteArray() : it->second;
+}
+
+bool SimulatedDspState::hasValue(int module, int address) const
+{
+    return m_values.count(module * 256 + address) != 0;
+}
+
+QByteArray SimulatedDspState::moduleRecord(int module) const
+{
+    if (module == kSystemModule)
+        return m_systemBlock;
+    if (module >= 1 && module <= kChannels)
+        return m_channels[size_t(module - 1)];
+    if (module == kEchoModule)
+        return m_echo;
+    if (module == kReverbModule)
+        return m_reverb;
+    if (module == kDirectModule)
+        return m_direct;
+    return QByteArray();
+}
+
+void SimulatedDspState::setModuleRecord(int module, const QByteArray& record)
+{
+    const auto fitted = [&record](int size) {
+        QByteArray r = record.left(size);
+        r.append(QByteArray(size - r.size(), '\0'));
+        return r;
+    };
+    if (module == kSystemModule) {
+        QByteArray block = fitted(kSystemBlockFixedBytes);
+        const int nameLength = std::uint8_t(block.at(kSysNameLength));
+        block.append(record.mid(kSystemBlockFixedBytes, nameLength));
+        block.append(QByteArray(kSystemBlockFixedBytes + nameLength - block.size(), '\0'));
+        m_systemBlock = block;
+    } else if (module >= 1 && module <= kChannels) {
+        m_channels[size_t(module - 1)] = fitted(kChannelRecordBytes);
+    } else if (module == kEchoModule) {
+        m_echo = fitted(kEchoRecordBytes);
+    } else if (module == kReverbModule) {
+        m_reverb = fitted(kReverbRecordBytes);
+    } else if (module == kDirectModule) {
+        m_direct = fitted(kDirectRecordBytes);
+    }
+}
+
+void SimulatedDspState::setConfigBlock(const QByteArray& block)
+{
+    m_configBlock = block.left(kConfigBlockBytes);
+    m_configBlock.append(QByteArray(kConfigBlockBytes - m_configBlock.size(), '\0'));
+}
+
+void SimulatedDspState::setDeviceName(const QString& name)
+{
+    const QByteArray text = name.toUtf8().left(255);
+    m_systemBlock.truncate(kSystemBlockFixedBytes);
+    m_systemBlock[kSysNameLength] = char(text.size());
+    m_systemBlock.append(text);
+}
+
+void SimulatedDspState::setStatus(std::uint8_t first, std::uint8_t sourceGroup, std::uint8_t sourceIndex)
+{
+    m_status = { { first, sourceGroup, sourceIndex } };
+}
+
+QByteArray SimulatedDspState::archiveImage(int mode) const
+{
+    if (mode < 1 || mode > kModes)
+        return QByteArray();
+    return m_archiveImages[size_t(mode - 1)];
+}
+
+void SimulatedDspState::setArchiveImage(int mode, const QByteArray& image)
+{
+    if (mode < 1 || mode > kModes)
+        return;
+    QByteArray fitted = image.left(kArchiveImageBytes);
+    fitted.append(QByteArray(kArchiveImageBytes - fitted.size(), '\0'));
+    m_archiveImages[size_t(mode - 1)] = fitted;
+}
+
+QByteArray SimulatedDspState::archive() const
+{
+    QByteArray all(kArchiveHeaderBytes, '\0');
+    for (const QByteArray& image : m_archiveImages)
+        all.append(image);
+    return all;
+}
+
+QByteArray SimulatedDspState::answer(const Frame& frame)
+{
+    if (frame.command == simframe::kCommandWrite)
+        return answerWrite(frame);
+    if (frame.command == simframe::kCommandRead)
+        return answerRead(frame);
+    return simframe::buildRefusal(frame);
+}
+
+QByteArray SimulatedDspState::answerWrite(const Frame& frame)
+{
+    const int module = frame.module;
+    const int address = frame.address;
+    const QByteArray& payload = frame.payload;
+    const std::uint8_t first = payload.isEmpty() ? 0 : std::uint8_t(payload.at(0));
+
+    if (module == kSystemModule) {
+        switch (address) {
+        case kAddrModeFile:
+            return answerModeFile(frame);
+        case kAddrArchiveChunk:
+            return answerArchiveWrite(frame);
+        case kAddrFactoryReset:
+            if (first == kFactoryResetCode)
+                reset();
+            return simframe::buildAcknowledge(frame);
+        case kAddrOutputReset:
+            if (first == kOutputDefaultsCode) {
+                for (int c = 1; c <= kChannels; ++c)
+                    m_channels[size_t(c - 1)] = defaultChannelRecord(c);
+            }
+            return simframe::buildAcknowledge(frame);
+        case kAddrConnect:
+            if (first == kLinkCode)
+                m_linked = true;
+            else if (first == kUnlinkCode)
+                m_linked = false;
+            break;
+        case kAddrModeSlot: {
+            const int slot = first & ~kModeSaveFlag;
+            if (payload.isEmpty() || slot < 1 || slot > kModes)
+                return simframe::buildRefusal(frame);
+            m_systemBlock[kSysMode] = char(slot);
+            break;
+        }
+        case kAddrEqReset:
+            for (int c = 1; c <= kChannels; ++c) {
+                if (first != kEqResetAll && first != c)
+                    continue;
+                for (int b = 0; b < kBands; ++b)
+                    m_channels[size_t(c - 1)][kChanBands + kBandRecordBytes * b + 4]
+                        = char(kBandGainFlatCode);
+            }
+            break;
+        case kAddrNoiseAuto: {
+            // The device measures the noise floor and answers with it.
+            m_values[module * 256 + address] = payload;
+            return simframe::buildAcknowledge(frame, m_systemBlock.mid(kSysNoiseThreshold, 4));
+        }
+        default:
+            break;
+        }
+    }
+    m_values[module * 256 + address] = payload;
+    applyToRecords(module, address, payload);
+    return simframe::buildAcknowledge(frame);
+}
+
+void SimulatedDspState::applyToRecords(int module, int address, const QByteArray& payload)
+{
+    if (module == kSystemModule) {
+        place(m_systemBlock, kSystemPlacements, address, payload);
+    } else if (module >= 1 && module <= kChannels) {
+        Placement p {};
+        if (channelPlacement(address, &p)) {
+            QByteArray& record = m_channels[size_t(module - 1)];
+            const int n = std::min(p.size, int(payload.size()));
+            if (n > 0)
+                std::memcpy(record.data() + p.offset, payload.constData(), size_t(n));
+        }
+    } else if (module == kEchoModule) {
+        place(m_echo, kEchoPlacements, address, payload);
+    } else if (module == kReverbModule) {
+        place(m_reverb, kReverbPlacements, address, payload);
+    } else if (module == kDirectModule) {
+        place(m_direct, kDirectPlacements, address, payload);
+    }
+}
+
+QByteArray SimulatedDspState::answerModeFile(const Frame& frame)
+{
+    constexpr int kSizeWriteBytes = 4;
+    constexpr std::uint8_t kLastChunk = 1;
+    const QByteArray& payload = frame.payload;
+    const std::uint8_t flag = payload.isEmpty() ? 0 : std::uint8_t(payload.at(0));
+
+    // A 4-byte payload is a size write, unless it is exactly the 3-byte last
+    // chunk the running upload still waits for.
+    const bool running = m_modeFileExpected >= 0;
+    const int remaining = running ? m_modeFileExpected - int(m_modeFileBuffer.size()) : 0;
+    const bool isSizeWrite = payload.size() == kSizeWriteBytes
+        && !(running && flag == kLastChunk && remaining == kSizeWriteBytes - 1);
+
+    if (isSizeWrite) {
+        const std::uint32_t size = u32At(payload, 0);
+        if (size > std::uint32_t(kModeFileMaxBytes)) {
+            m_modeFileExpected = -1;
+            return simframe::buildRefusal(frame);
+        }
+        m_modeFileBuffer.clear();
+        m_modeFileExpected = int(size);
+        if (size == 0) {
+            m_modeFileExpected = -1;
+            m_lastModeFile.clear();
+            ++m_modeFileUploads;
+        }
+        return simframe::buildAcknowledge(frame);
+    }
+
+    const int count = int(payload.size()) - 1;
+    if (!running || payload.isEmpty() || count > kModeFileChunkMaxBytes || count > remaining) {
+        m_modeFileExpected = -1;
+        m_modeFileBuffer.clear();
+        return simframe::buildRefusal(frame);
+    }
+    m_modeFileBuffer.append(payload.mid(1));
+    if (flag == kLastChunk) {
+        const bool complete = m_modeFileBuffer.size() == m_modeFileExpected;
+        m_modeFileExpected = -1;
+        if (!complete) {
+            m_modeFileBuffer.clear();
+            return simframe::buildRefusal(frame);
+        }
+        m_lastModeFile = m_modeFileBuffer;
+        m_modeFileBuffer.clear();
+        ++m_modeFileUploads;
+        applyModeFile(m_lastModeFile);
+    }
+    return simframe::buildAcknowledge(frame);
+}
+
+void SimulatedDspState::applyModeFile(const QByteArray& file)
+{
+    if (!file.startsWith("US003") || file.size() < kModeFileTagBytes + kChannels * kChannelRecordBytes)
+        return;
+    for (int c = 1; c <= kChannels; ++c)
+        m_channels[size_t(c - 1)]
+            = file.mid(kModeFileTagBytes + kChannelRecordBytes * (c - 1), kChannelRecordBytes);
+}
+
+namespace
+{
+struct ChunkHeader {
+    int start = 0;
+    int length = 0;
+    int imageSize = 0;
+    int mode = 0;
+};
+
+constexpr int kChunkHeaderBytes = 6;
+
+bool readChunkHeader(const QByteArray& payload, ChunkHeader* header)
+{
+    if (payload.size() < kChunkHeaderBytes)
+        return false;
+    header->start = u16At(payload, 0);
+    header->length = std::uint8_t(payload.at(2));
+    header->imageSize = u16At(payload, 3);
+    header->mode = std::uint8_t(payload.at(5));
+    return header->mode >= 1 && header->mode <= SimulatedDspState::kModes
+        && header->length <= SimulatedDspState::kArchiveChunkMaxBytes
+        && header->imageSize == SimulatedDspState::kArchiveImageBytes
+        && header->start + header->length <= SimulatedDspState::kArchiveImageBytes;
+}
+} // namespace
+
+QByteArray SimulatedDspState::answerArchiveWrite(const Frame& frame)
+{
+    ChunkHeader h;
+    if (!readChunkHeader(frame.payload, &h) || frame.payload.size() != kChunkHeaderBytes + h.length)
+        return simframe::buildRefusal(frame);
+    QByteArray& image = m_archiveImages[size_t(h.mode - 1)];
+    std::memcpy(image.data() + h.start, frame.payload.constData() + kChunkHeaderBytes, size_t(h.length));
+    return simframe::buildAcknowledge(frame);
+}
+
+QByteArray SimulatedDspState::answerArchiveRead(const Frame& frame)
+{
+    ChunkHeader h;
+    if (!readChunkHeader(frame.payload, &h))
+        return simframe::buildRefusal(frame);
+    QByteArray data = frame.payload.left(kChunkHeaderBytes);
+    data.append(m_archiveImages[size_t(h.mode - 1)].mid(h.start, h.length));
+    return simframe::buildFrame(frame.command, frame.module, frame.address, data);
+}
+
+QByteArray SimulatedDspState::statusData() const
+{
+    QByteArray data;
+    for (std::uint8_t b : m_status)
+        data.append(char(b));
+    data.append(m_systemBlock.mid(kSysMasterVolume, 4));
+    return data;
+}
+
+QByteArray SimulatedDspState::answerRead(const Frame& frame)
+{
+    const int module = frame.module;
+    const int address = frame.address;
+    if (module == kSystemModule) {
+        switch (address) {
+        case kAddrFirmwareVersion: {
+            QByteArray text = m_firmwareVersion.toUtf8();
+            text.append('\0');
+            return simframe::buildFrame(frame.command, 0, address, text);
+        }
+        case kAddrStatus:
+            return simframe::buildFrame(frame.command, 0, address, statusData());
+        case kAddrConfig: {
+            QByteArray data;
+            data.append(char(m_configPrefix.size()));
+            data.append(m_configPrefix);
+            data.append(m_configBlock);
+            return simframe::buildFrame(frame.command, 0, address, data);
+        }
+        case kAddrModuleInfo: {
+            const int wanted = frame.payload.isEmpty() ? -1 : std::uint8_t(frame.payload.at(0));
+            const QByteArray record = moduleRecord(wanted);
+            if (wanted < 0 || record.isEmpty())
+                return simframe::buildRefusal(frame);
+            return simframe::buildFrame(frame.command, std::uint8_t(wanted), 0, record);
+        }
+        case kAddrNoiseThreshold:
+            return simframe::buildFrame(frame.command, 0, address, m_systemBlock.mid(kSysNoiseThreshold, 4));
+        case kAddrDspEnable:
+            return simframe::buildFrame(frame.command, 0, address,
+                hasValue(module, address) ? value(module, address).left(1) : QByteArray(1, '\1'));
+        case kAddrArchiveChunk:
+            return answerArchiveRead(frame);
+        default:
+            break;
+        }
+    }
+    return simframe::buildFrame(frame.command, frame.module, frame.address, value(module, address));
+}
+
+} // namespace platform

@@ -1,0 +1,153 @@
+#include "support_CoreHarness.h"
+
+#include "device/ReplyDispatch.h"
+#include "device/SystemMessages.h"
+#include "platform/SimulatedDsp.h"
+
+#include <QTest>
+#include <cstring>
+
+CoreHarness::CoreHarness()
+{
+    m_clock.start();
+}
+
+void CoreHarness::connectDevice(int index)
+{
+    emit evt_systemFunc(makeRequest(SYSTEM_FUNC_CONNECT, index), false);
+}
+
+void CoreHarness::disconnectDevice()
+{
+    emit evt_systemFunc(makeRequest(SYSTEM_FUNC_DISCONNECT), false);
+}
+
+void CoreHarness::readAll()
+{
+    SystemData* request = makeRequest(SYSTEM_FUNC_READ_ALL);
+    request->kindTag = 2;
+    emit evt_systemFunc(request, false);
+}
+
+void CoreHarness::writeFloat(int attrId, float value)
+{
+    auto* data = new RequestData;
+    data->valueKind = 3;
+    data->attrId = attrId;
+    data->command = kCommandWrite;
+    std::memcpy(data->payload, &value, sizeof(value));
+    emit evt_dataChanged(data);
+}
+
+void CoreHarness::writeByte(int attrId, int valueKind, std::uint8_t value)
+{
+    auto* data = new RequestData;
+    data->valueKind = valueKind;
+    data->attrId = attrId;
+    data->command = kCommandWrite;
+    data->payload[0] = value;
+    emit evt_dataChanged(data);
+}
+
+void CoreHarness::on_updateUi(RequestData* data)
+{
+    Event event;
+    event.id = data->attrId;
+    event.value = data->replyKind;
+    event.atMs = m_clock.elapsed();
+    if (const unsigned char* record = recordOfReply(*data)) {
+        event.module = data->payload[0];
+        const int size = data->attrId == 43 ? kDeviceConfigBlockBytes
+            : event.module == 0             ? kSystemBlockFixedBytes + record[kSystemBlockFixedBytes - 1]
+                                            : kChannelRecordBytes;
+        event.record = QByteArray(reinterpret_cast<const char*>(record), size);
+    }
+    m_events.push_back(event);
+    freeUiReply(data);
+}
+
+void CoreHarness::on_systemResult(SystemData* data)
+{
+    Event event;
+    event.isResult = true;
+    event.id = data->funcId;
+    event.value = data->intArg();
+    event.atMs = m_clock.elapsed();
+    m_events.push_back(event);
+    freeResult(data);
+}
+
+int CoreHarness::indexOfResult(int id, int value) const
+{
+    for (int i = 0; i < m_events.size(); ++i)
+        if (m_events[i].isResult && m_events[i].id == id && (value < 0 || m_events[i].value == value))
+            return i;
+    return -1;
+}
+
+int CoreHarness::countResults(int id, int value) const
+{
+    int n = 0;
+    for (const Event& e : m_events)
+        n += e.isResult && e.id == id && (value < 0 || e.value == value);
+    return n;
+}
+
+bool CoreHarness::waitForResult(int id, int value, int timeoutMs)
+{
+    return QTest::qWaitFor([&] { return indexOfResult(id, value) >= 0; }, timeoutMs);
+}
+
+QVector<CoreHarness::Event> CoreHarness::updates(int attrId) const
+{
+    QVector<Event> out;
+    for (const Event& e : m_events)
+        if (!e.isResult && e.id == attrId)
+            out.push_back(e);
+    return out;
+}
+
+FrameWatch::FrameWatch(std::shared_ptr<platform::SimulatedDsp> dsp, const QElapsedTimer& clock)
+    : m_dsp(std::move(dsp))
+    , m_clock(clock)
+    , m_timer(new QTimer(this))
+{
+    connect(m_timer, &QTimer::timeout, this, &FrameWatch::poll);
+    m_timer->start(1);
+}
+
+void FrameWatch::poll()
+{
+    const QVector<QByteArray> all = m_dsp->receivedFrames();
+    for (int i = m_frames.size(); i < all.size(); ++i)
+        m_frames.push_back({ all[i], m_clock.elapsed() });
+}
+
+QVector<FrameWatch::Frame> FrameWatch::framesFor(int command, int module, int address)
+{
+    poll();
+    QVector<Frame> out;
+    for (const Frame& f : m_frames)
+        if (f.bytes.size() >= 7 && static_cast<unsigned char>(f.bytes[4]) == command
+            && static_cast<unsigned char>(f.bytes[5]) == module
+            && static_cast<unsigned char>(f.bytes[6]) == address)
+            out.push_back(f);
+    return out;
+}
+
+bool FrameWatch::waitFor(int command, int module, int address, int from, int timeoutMs)
+{
+    return QTest::qWaitFor(
+        [&] {
+            poll();
+            for (int i = from; i < m_frames.size(); ++i) {
+                const QByteArray& b = m_frames[i].bytes;
+                if (b.size() >= 7 && static_cast<unsigned char>(b[4]) == command
+                    && static_cast<unsigned char>(b[5]) == module
+                    && static_cast<unsigned char>(b[6]) == address)
+                    return true;
+            }
+            return false;
+        },
+        timeoutMs);
+}

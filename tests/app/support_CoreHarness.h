@@ -1,0 +1,97 @@
+#pragma once
+
+#include "device/RequestData.h"
+#include "device/SystemData.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+#include <QVector>
+#include <memory>
+
+namespace platform
+{
+class SimulatedDsp;
+}
+
+// Stands where the main window will stand: sends parameter requests and
+// system functions to the device facade, and keeps what comes back.
+class CoreHarness : public QObject
+{
+    Q_OBJECT
+public:
+    struct Event {
+        bool isResult = false;
+        int id = 0; // result id, or attribute id of an update
+        int value = 0; // result int argument, or update reply kind
+        int module = -1; // kind-25 module byte
+        QByteArray record; // kind-25 record copy
+        qint64 atMs = 0;
+    };
+
+    CoreHarness();
+
+    void connectDevice(int index = 0);
+    void disconnectDevice();
+    void readAll();
+    void writeFloat(int attrId, float value);
+    void writeByte(int attrId, int valueKind, std::uint8_t value);
+
+    // Waits until a result (id, value; value -1 for any) has come.
+    bool waitForResult(int id, int value = -1, int timeoutMs = 5000);
+    int indexOfResult(int id, int value = -1) const;
+    int countResults(int id, int value = -1) const;
+    QVector<Event> events() const { return m_events; }
+    QVector<Event> updates(int attrId) const;
+    void clear() { m_events.clear(); }
+    qint64 nowMs() const { return m_clock.elapsed(); }
+    const QElapsedTimer& clock() const { return m_clock; }
+
+signals:
+    void evt_dataChanged(RequestData* data);
+    void evt_systemFunc(SystemData* data, bool isEmit);
+
+public slots:
+    void on_updateUi(RequestData* data);
+    void on_systemResult(SystemData* data);
+
+private:
+    QElapsedTimer m_clock;
+    QVector<Event> m_events;
+};
+
+// Records the frames the simulated device receives, with the time each was
+// first seen (polled from the GUI thread every millisecond or so).
+class FrameWatch : public QObject
+{
+    Q_OBJECT
+public:
+    FrameWatch(std::shared_ptr<platform::SimulatedDsp> dsp, const QElapsedTimer& clock);
+
+    struct Frame {
+        QByteArray bytes;
+        qint64 atMs = 0;
+    };
+    void poll();
+    QVector<Frame> frames()
+    {
+        poll();
+        return m_frames;
+    }
+    int count()
+    {
+        poll();
+        return m_frames.size();
+    }
+    // Frames for (command, module, address).
+    QVector<Frame> framesFor(int command, int module, int address);
+    // Waits for a frame for (command, module, address) after index from.
+    bool waitFor(int command, int module, int address, int from = 0, int timeoutMs = 5000);
+
+private:
+    std::shared_ptr<platform::SimulatedDsp> m_dsp;
+    const QElapsedTimer& m_clock;
+    QTimer* m_timer = nullptr;
+    QVector<Frame> m_frames;
+};

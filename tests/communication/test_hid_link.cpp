@@ -1,0 +1,330 @@
+#include "communication/CommunicationManager.h"
+#include "communication/CommunicationWorker.h"
+#include "platform/SimulatedDsp.h"
+#include "platform/SimulatedFrame.h"
+#include "platform/SimulatedHidBackend.h"
+#include "support_transport.h"
+
+#include <QElapsedTimer>
+#include <QtTest>
+#include <memory>
+
+using platform::SimulatedDsp;
+using platform::SimulatedHidBackend;
+using platform::SimulatedHidInterface;
+
+namespace
+{
+QByteArray expectedAck(const QByteArray& frame)
+{
+    platform::simframe::Frame parsed;
+    platform::simframe::parseFrame(frame, &parsed);
+    return platform::simframe::buildAcknowledge(parsed);
+}
+
+std::shared_ptr<SimulatedHidInterface> otherDevice()
+{
+    platform::HidDeviceInfo info = SimulatedDsp::defaultInfo();
+    info.vendorId = 0x046D;
+    info.productId = 0xC077;
+    return std::make_shared<SimulatedHidInterface>(info);
+}
+} // namespace
+
+class TestHidLink : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void answeredThroughFacade();
+    void retries_data();
+    void retries();
+    void reopenFlushesQueuedJobs();
+    void interfaceSelection_data();
+    void interfaceSelection();
+    void closeLetsQueuedJobsOut();
+    void connectSoonAfterCloseStaysLinked();
+    void oversizedFrameRefused();
+    void staleInputNotTakenAsReply();
+    void claimedLength_data();
+    void claimedLength();
+
+private:
+    std::shared_ptr<SimulatedHidBackend> m_backend;
+    std::shared_ptr<SimulatedDsp> m_dsp;
+    std::unique_ptr<TransportRig> m_rig;
+};
+
+void TestHidLink::init()
+{
+    m_backend = SimulatedHidBackend::withOneDsp();
+    m_dsp = m_backend->dsp(0);
+    m_rig = std::make_unique<TransportRig>(m_backend);
+}
+
+void TestHidLink::cleanup()
+{
+    m_rig.reset();
+    m_dsp.reset();
+    m_backend.reset();
+}
+
+void TestHidLink::answeredThroughFacade()
+{
+    QVERIFY(m_rig->connectTo(0));
+    QCOMPARE(m_rig->manager->connectState(), 1);
+    QVERIFY(m_rig->manager->isConnected());
+
+    SystemRequest* job = makeJob(muteChannel3Frame());
+    m_rig->send(job);
+    QTRY_COMPARE(m_rig->returned.size(), 1);
+
+    QCOMPARE(m_rig->returned.front(), job);
+    QCOMPARE(job->status(), COMMUNICATION_OK);
+    QCOMPARE(job->sendCount(), 1);
+    QCOMPARE(rxBytes(job).toHex(), expectedAck(muteChannel3Frame()).toHex());
+    QCOMPARE(m_dsp->receivedFrames(), QVector<QByteArray> { muteChannel3Frame() });
+}
+
+void TestHidLink::retries_data()
+{
+    QTest::addColumn<bool>("silent");
+    QTest::addColumn<int>("answerOnSend");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("sends");
+
+    QTest::newRow("silent device") << true << 1 << COMMUNICATION_ERROR_TIMEOUT << 4;
+    QTest::newRow("answers the second send") << false << 2 << COMMUNICATION_OK << 2;
+    QTest::newRow("answers the fourth send") << false << 4 << COMMUNICATION_OK << 4;
+    QTest::newRow("would answer a fifth send") << false << 5 << COMMUNICATION_ERROR_TIMEOUT << 4;
+}
+
+void TestHidLink::retries()
+{
+    QFETCH(bool, silent);
+    QFETCH(int, answerOnSend);
+    QFETCH(int, status);
+    QFETCH(int, sends);
+
+    m_dsp->setSilent(silent);
+    m_dsp->setAnswerOnSend(answerOnSend);
+    QVERIFY(m_rig->connectTo(0));
+
+    QElapsedTimer timer;
+    timer.start();
+    SystemRequest* job = makeJob(linkFrame());
+    m_rig->send(job);
+    QTRY_COMPARE_WITH_TIMEOUT(m_rig->returned.size(), 1, 5000);
+    const qint64 elapsedMs = timer.elapsed();
+
+    QCOMPARE(job->status(), status);
+    QCOMPARE(job->sendCount(), sends);
+    QCOMPARE(m_dsp->receivedFrames(), QVector<QByteArray>(sends, linkFrame()));
+    if (status == COMMUNICATION_ERROR_TIMEOUT) {
+        QCOMPARE(job->rxLen(), 0);
+        // Four 100 ms reply windows; the bound is loose for slow machines.
+        QVERIFY2(elapsedMs >= 380 && elapsedMs < 2000, qPrintable(QString::number(elapsedMs)));
+    } else {
+        QCOMPARE(rxBytes(job).toHex(), expectedAck(linkFrame()).toHex());
+    }
+    // Nothing more goes out for a finished job.
+    QTest::qWait(150);
+    QCOMPARE(m_dsp->receivedFrames().size(), sends);
+}
+
+void TestHidLink::reopenFlushesQueuedJobs()
+{
+    // Queued while the link is closed: nothing is written, nothing comes back.
+    QList<SystemRequest*> queued;
+    for (int i = 0; i < 3; ++i) {
+        queued.append(makeJob(statusReadFrame()));
+        m_rig->send(queued.back());
+    }
+    QTest::qWait(150);
+    QVERIFY(m_rig->returned.isEmpty());
+
+    QVERIFY(m_rig->connectTo(0));
+    QTRY_COMPARE(m_rig->returned.size(), 3);
+    QCOMPARE(m_rig->returned, queued);
+    for (SystemRequest* job : qAsConst(queued)) {
+        QCOMPARE(job->status(), COMMUNICATION_ERROR_FLUSHED);
+        QCOMPARE(job->sendCount(), 0);
+    }
+    QVERIFY(m_dsp->receivedFrames().isEmpty());
+
+    // A job queued after the open is sent on the new link.
+    SystemRequest* fresh = makeJob(linkFrame());
+    m_rig->send(fresh);
+    QTRY_COMPARE(m_rig->returned.size(), 4);
+    QCOMPARE(fresh->status(), COMMUNICATION_OK);
+}
+
+void TestHidLink::interfaceSelection_data()
+{
+    // Interfaces in enumeration order: D matching device, O other ids,
+    // U matching but unopenable. kept: position of the interface that must
+    // end open, -1 for none.
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("kept");
+
+    QTest::newRow("other ids before the device") << "OOD" << 0 << 2;
+    QTest::newRow("unopenable match skipped") << "UD" << 0 << 1;
+    QTest::newRow("second of two matches") << "DOD" << 1 << 2;
+    QTest::newRow("first of two matches") << "DD" << 0 << 0;
+    QTest::newRow("fewer matches than the index") << "DO" << 1 << -1;
+    QTest::newRow("only other ids") << "OO" << 0 << -1;
+    QTest::newRow("only unopenable") << "U" << 0 << -1;
+    QTest::newRow("nothing attached") << "" << 0 << -1;
+}
+
+void TestHidLink::interfaceSelection()
+{
+    QFETCH(QString, layout);
+    QFETCH(int, index);
+    QFETCH(int, kept);
+
+    m_rig.reset();
+    m_backend = std::make_shared<SimulatedHidBackend>();
+    QVector<std::shared_ptr<SimulatedHidInterface>> interfaces;
+    for (const QChar kind : layout) {
+        if (kind == 'O') {
+            interfaces.append(otherDevice());
+        } else {
+            auto dsp = std::make_shared<SimulatedDsp>();
+            dsp->setOpenable(kind == 'D');
+            interfaces.append(dsp);
+        }
+        m_backend->addInterface(interfaces.back());
+    }
+    m_rig = std::make_unique<TransportRig>(m_backend);
+
+    QVERIFY(m_rig->connectTo(index));
+    QCOMPARE(m_rig->manager->connectState(), kept >= 0 ? 1 : 4);
+    QCOMPARE(m_rig->manager->isConnected(), kept >= 0);
+    QCOMPARE(m_backend->openHandleCount(), kept >= 0 ? 1 : 0);
+    for (int i = 0; i < interfaces.size(); ++i) {
+        const QString path = interfaces[i]->info().path;
+        QCOMPARE(m_backend->openCount(path) - m_backend->closeCount(path), i == kept ? 1 : 0);
+    }
+    if (kept < 0)
+        return;
+
+    // Frames reach the kept interface and no other.
+    m_rig->send(makeJob(linkFrame()));
+    QTRY_COMPARE(m_rig->returned.size(), 1);
+    QCOMPARE(m_rig->returned.front()->status(), COMMUNICATION_OK);
+    for (int i = 0; i < interfaces.size(); ++i) {
+        if (auto dsp = std::dynamic_pointer_cast<SimulatedDsp>(interfaces[i]))
+            QCOMPARE(dsp->receivedFrames().size(), i == kept ? 1 : 0);
+    }
+}
+
+void TestHidLink::closeLetsQueuedJobsOut()
+{
+    QVERIFY(m_rig->connectTo(0));
+    // A disconnect sends its unlink write just before it asks for the close.
+    SystemRequest* unlink = makeJob(QByteArray::fromHex("E0A20500B70003AA44"));
+    m_rig->send(unlink);
+    m_rig->manager->closeCommunication();
+    QTRY_COMPARE(m_rig->returned.size(), 1);
+    QCOMPARE(unlink->status(), COMMUNICATION_OK);
+    QCOMPARE(m_rig->manager->connectState(), 1);
+
+    QTRY_COMPARE(m_rig->manager->connectState(), 0);
+    QVERIFY(!m_rig->manager->isConnected());
+    QCOMPARE(m_backend->openHandleCount(), 0);
+
+    // Jobs queued on a closed link wait for the next open.
+    m_rig->send(makeJob(linkFrame()));
+    QTest::qWait(150);
+    QCOMPARE(m_rig->returned.size(), 1);
+    QCOMPARE(m_dsp->receivedFrames().size(), 1);
+}
+
+void TestHidLink::connectSoonAfterCloseStaysLinked()
+{
+    QVERIFY(m_rig->connectTo(0));
+    m_rig->manager->closeCommunication();
+    QTest::qWait(100);
+    QVERIFY(m_rig->connectTo(0));
+
+    // Past the moment the close would have shut the link.
+    QTest::qWait(700);
+    QCOMPARE(m_rig->manager->connectState(), 1);
+    QCOMPARE(m_backend->openHandleCount(), 1);
+    SystemRequest* job = makeJob(linkFrame());
+    m_rig->send(job);
+    QTRY_COMPARE(m_rig->returned.size(), 1);
+    QCOMPARE(job->status(), COMMUNICATION_OK);
+}
+
+void TestHidLink::oversizedFrameRefused()
+{
+    QVERIFY(m_rig->connectTo(0));
+    SystemRequest* tooLong = makeJob(QByteArray(300, '\x11'));
+    SystemRequest* next = makeJob(linkFrame());
+    m_rig->send(tooLong);
+    m_rig->send(next);
+    QTRY_COMPARE(m_rig->returned.size(), 2);
+
+    QCOMPARE(m_rig->returned.front(), tooLong);
+    QCOMPARE(tooLong->status(), COMMUNICATION_ERROR_FRAME_TOO_LONG);
+    QCOMPARE(tooLong->sendCount(), 0);
+    QCOMPARE(next->status(), COMMUNICATION_OK);
+    QCOMPARE(m_dsp->receivedFrames(), QVector<QByteArray> { linkFrame() });
+}
+
+void TestHidLink::staleInputNotTakenAsReply()
+{
+    QVERIFY(m_rig->connectTo(0));
+    // Left over from a job that had already timed out.
+    const QByteArray late = expectedAck(statusReadFrame());
+    m_dsp->injectUnsolicitedReply(late);
+    QTest::qWait(50);
+
+    SystemRequest* job = makeJob(muteChannel3Frame());
+    m_rig->send(job);
+    QTRY_COMPARE(m_rig->returned.size(), 1);
+    QCOMPARE(job->status(), COMMUNICATION_OK);
+    QCOMPARE(rxBytes(job).toHex(), expectedAck(muteChannel3Frame()).toHex());
+}
+
+void TestHidLink::claimedLength_data()
+{
+    QTest::addColumn<int>("claimed");
+    QTest::addColumn<int>("status");
+
+    QTest::newRow("whole report") << 254 << COMMUNICATION_OK;
+    QTest::newRow("one past the report") << 255 << COMMUNICATION_ERROR_BAD_REPLY;
+    QTest::newRow("record size") << 1025 << COMMUNICATION_ERROR_BAD_REPLY;
+    QTest::newRow("above record size") << 2000 << COMMUNICATION_ERROR_BAD_REPLY;
+}
+
+void TestHidLink::claimedLength()
+{
+    QFETCH(int, claimed);
+    QFETCH(int, status);
+
+    m_dsp->setClaimedLength(claimed);
+    QVERIFY(m_rig->connectTo(0));
+    SystemRequest* job = makeJob(linkFrame());
+    m_rig->send(job);
+    QTRY_COMPARE(m_rig->returned.size(), 1);
+
+    QCOMPARE(job->status(), status);
+    QCOMPARE(job->sendCount(), 1);
+    if (status == COMMUNICATION_OK) {
+        const QByteArray ack = expectedAck(linkFrame());
+        QCOMPARE(job->rxLen(), claimed);
+        QCOMPARE(rxBytes(job).left(ack.size()).toHex(), ack.toHex());
+    } else {
+        QCOMPARE(job->rxLen(), 0);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestHidLink)
+#include "test_hid_link.moc"

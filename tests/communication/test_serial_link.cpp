@@ -1,0 +1,281 @@
+#include "communication/CommunicationComFactory.h"
+#include "communication/CommunicationComWorker.h"
+#include "communication/CommunicationTypes.h"
+#include "platform/SimulatedDsp.h"
+#include "support_link_peer.h"
+#include "support_transport.h"
+
+#include <QSignalSpy>
+#include <QSocketNotifier>
+#include <QtTest>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+namespace
+{
+
+// The device end of a pseudo-terminal pair; the link opens the other end.
+class PtyDevice : public QObject
+{
+public:
+    PtyDevice()
+    {
+        m_master = posix_openpt(O_RDWR | O_NOCTTY);
+        if (m_master < 0 || grantpt(m_master) != 0 || unlockpt(m_master) != 0)
+            return;
+        m_portName = QString::fromLocal8Bit(ptsname(m_master));
+        // Held open so the master never reads a hang-up between the link's opens.
+        m_slave = ::open(ptsname(m_master), O_RDWR | O_NOCTTY);
+        fcntl(m_master, F_SETFL, fcntl(m_master, F_GETFL) | O_NONBLOCK);
+        m_notifier = std::make_unique<QSocketNotifier>(m_master, QSocketNotifier::Read);
+        connect(m_notifier.get(), &QSocketNotifier::activated, this, [this] { readHost(); });
+    }
+    ~PtyDevice() override
+    {
+        m_notifier.reset();
+        if (m_slave >= 0)
+            ::close(m_slave);
+        if (m_master >= 0)
+            ::close(m_master);
+    }
+
+    QString portName() const { return m_portName; }
+    void write(const QByteArray& bytes)
+    {
+        QVERIFY(::write(m_master, bytes.constData(), bytes.size()) == bytes.size());
+    }
+
+    // When set, replies are not written by the peer but handed to this.
+    std::function<void(const QByteArray&)> onReply;
+    LinkPeer peer;
+    QByteArray hostBytes; // everything the host wrote
+
+private:
+    void readHost()
+    {
+        char buf[512];
+        ssize_t n = 0;
+        while ((n = ::read(m_master, buf, sizeof(buf))) > 0) {
+            const QByteArray bytes(buf, static_cast<int>(n));
+            hostBytes.append(bytes);
+            const QByteArray reply = peer.receive(bytes);
+            if (reply.isEmpty())
+                continue;
+            if (onReply)
+                onReply(reply);
+            else
+                write(reply);
+        }
+    }
+
+    int m_master = -1;
+    int m_slave = -1;
+    QString m_portName;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+};
+
+struct Returned : QObject {
+    explicit Returned(CommunicationWorker* worker)
+    {
+        connect(worker, &CommunicationWorker::evt_recvMessage, this,
+            [this](SystemRequest* job) { jobs.append(job); });
+    }
+    ~Returned() override
+    {
+        for (SystemRequest* job : qAsConst(jobs))
+            freeJob(job);
+    }
+    QList<SystemRequest*> jobs;
+};
+
+void openPort(CommunicationComWorker& worker, const QString& name)
+{
+    worker.on_changeCommunicationInfo(new QString(name));
+}
+
+} // namespace
+
+class TestSerialLink : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void factoryServesSerialType();
+    void jobsAnsweredInOrder();
+    void splitRepliesJoined_data();
+    void splitRepliesJoined();
+    void silentDeviceTimesOutAfterFourSends();
+    void jobsExpireWhilePortIsNotOpen();
+    void closeClosesPortAndFlushes();
+    void reopenFlushesQueuedJobs();
+};
+
+void TestSerialLink::factoryServesSerialType()
+{
+    CommunicationComFactory factory;
+    QCOMPARE(factory.type(), kCommunicationTypeSerial);
+    std::unique_ptr<CommunicationWorker> worker(factory.create());
+    QVERIFY(qobject_cast<CommunicationComWorker*>(worker.get()));
+}
+
+void TestSerialLink::jobsAnsweredInOrder()
+{
+    PtyDevice device;
+    QVERIFY(!device.portName().isEmpty());
+    CommunicationComWorker worker;
+    Returned returned(&worker);
+    worker.on_startThread();
+    QCOMPARE(worker.connectState(), 0);
+    openPort(worker, device.portName());
+    QCOMPARE(worker.connectState(), 1);
+    QVERIFY(worker.isConnected());
+
+    worker.on_sendPacket(makeJob(linkFrame()));
+    worker.on_sendPacket(makeJob(statusReadFrame()));
+    QTRY_COMPARE_WITH_TIMEOUT(returned.jobs.size(), 2, 3000);
+
+    QCOMPARE(returned.jobs[0]->status(), COMMUNICATION_OK);
+    QCOMPARE(rxBytes(returned.jobs[0]).left(2), QByteArray::fromHex("EEBB"));
+    QCOMPARE(returned.jobs[1]->status(), COMMUNICATION_OK);
+    // The status read is a data reply for module 0.
+    QCOMPARE(rxBytes(returned.jobs[1]).left(2), QByteArray::fromHex("E0A2"));
+    QCOMPARE(returned.jobs[0]->sendCount(), 1);
+    QCOMPARE(returned.jobs[1]->sendCount(), 1);
+    QCOMPARE(device.hostBytes, linkFrame() + statusReadFrame());
+}
+
+void TestSerialLink::splitRepliesJoined_data()
+{
+    QTest::addColumn<int>("splitAt");
+    QTest::addColumn<QByteArray>("trailing");
+    QTest::newRow("inside the length field") << 3 << QByteArray();
+    QTest::newRow("inside the payload") << 6 << QByteArray();
+    QTest::newRow("before the checksum") << -1 << QByteArray();
+    QTest::newRow("stray bytes after the frame") << 5 << QByteArray::fromHex("EEBB0400");
+}
+
+// A reply delivered in two pieces completes its own job only, and bytes
+// after it never answer the job that follows.
+void TestSerialLink::splitRepliesJoined()
+{
+    QFETCH(int, splitAt);
+    QFETCH(QByteArray, trailing);
+    PtyDevice device;
+    QList<QByteArray> replies;
+    device.onReply = [&replies](const QByteArray& reply) { replies.append(reply); };
+    CommunicationComWorker worker;
+    Returned returned(&worker);
+    worker.on_startThread();
+    openPort(worker, device.portName());
+
+    worker.on_sendPacket(makeJob(statusReadFrame()));
+    worker.on_sendPacket(makeJob(linkFrame()));
+    QTRY_COMPARE_WITH_TIMEOUT(replies.size(), 1, 2000);
+    const QByteArray whole = replies.takeFirst();
+    const int cut = splitAt < 0 ? whole.size() - 1 : splitAt;
+    device.write(whole.left(cut));
+    QTest::qWait(50);
+    QVERIFY(returned.jobs.isEmpty());
+    device.write(whole.mid(cut) + trailing);
+    QTRY_COMPARE_WITH_TIMEOUT(returned.jobs.size(), 1, 2000);
+    QCOMPARE(rxBytes(returned.jobs[0]), whole);
+
+    // The second job has been written only now; its reply is its own.
+    QTRY_COMPARE_WITH_TIMEOUT(replies.size(), 1, 2000);
+    device.write(replies.takeFirst());
+    QTRY_COMPARE_WITH_TIMEOUT(returned.jobs.size(), 2, 2000);
+    QCOMPARE(rxBytes(returned.jobs[1]).left(2), QByteArray::fromHex("EEBB"));
+    QCOMPARE(returned.jobs[1]->status(), COMMUNICATION_OK);
+}
+
+void TestSerialLink::silentDeviceTimesOutAfterFourSends()
+{
+    PtyDevice device;
+    device.peer.dsp->setSilent(true);
+    CommunicationComWorker worker;
+    Returned returned(&worker);
+    worker.on_startThread();
+    openPort(worker, device.portName());
+
+    QElapsedTimer clock;
+    clock.start();
+    worker.on_sendPacket(makeJob(muteChannel3Frame()));
+    QTRY_COMPARE_WITH_TIMEOUT(returned.jobs.size(), 1, 5000);
+    QCOMPARE(returned.jobs[0]->status(), COMMUNICATION_ERROR_TIMEOUT);
+    QCOMPARE(returned.jobs[0]->sendCount(), 4);
+    QTRY_COMPARE(device.peer.framesReceived(), 4);
+    // Four sends 300 ms apart, handed back on the fifth turn.
+    QVERIFY2(clock.elapsed() >= 1000, qPrintable(QString::number(clock.elapsed())));
+}
+
+void TestSerialLink::jobsExpireWhilePortIsNotOpen()
+{
+    CommunicationComWorker worker;
+    Returned returned(&worker);
+    worker.on_startThread();
+    openPort(worker, QStringLiteral("/dev/no-such-serial-port"));
+    QCOMPARE(worker.connectState(), 4);
+    QVERIFY(!worker.isConnected());
+
+    for (int i = 0; i < 3; ++i)
+        worker.on_sendPacket(makeJob(linkFrame()));
+    QTRY_COMPARE_WITH_TIMEOUT(returned.jobs.size(), 3, 5000);
+    for (SystemRequest* job : qAsConst(returned.jobs))
+        QCOMPARE(job->status(), COMMUNICATION_ERROR_TIMEOUT);
+}
+
+void TestSerialLink::closeClosesPortAndFlushes()
+{
+    PtyDevice device;
+    device.peer.dsp->setSilent(true);
+    CommunicationComWorker worker;
+    Returned returned(&worker);
+    worker.on_startThread();
+    openPort(worker, device.portName());
+    worker.on_sendPacket(makeJob(linkFrame()));
+    QTRY_COMPARE(device.peer.framesReceived(), 1);
+
+    // A job queued with the close (the unlink) still goes out first.
+    worker.on_closeCommunication();
+    worker.on_sendPacket(makeJob(statusReadFrame()));
+    QCOMPARE(worker.connectState(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(returned.jobs.size(), 2, 3000);
+    QCOMPARE(worker.connectState(), 0);
+    QVERIFY(!worker.isConnected());
+    for (SystemRequest* job : qAsConst(returned.jobs))
+        QCOMPARE(job->status(), COMMUNICATION_ERROR_FLUSHED);
+
+    // The port is really shut: the tty can be opened exclusively again.
+    CommunicationComWorker second;
+    second.on_startThread();
+    openPort(second, device.portName());
+    QCOMPARE(second.connectState(), 1);
+}
+
+void TestSerialLink::reopenFlushesQueuedJobs()
+{
+    PtyDevice first;
+    first.peer.dsp->setSilent(true);
+    PtyDevice second;
+    CommunicationComWorker worker;
+    Returned returned(&worker);
+    worker.on_startThread();
+    openPort(worker, first.portName());
+    SystemRequest* a = makeJob(linkFrame());
+    SystemRequest* b = makeJob(statusReadFrame());
+    worker.on_sendPacket(a);
+    worker.on_sendPacket(b);
+
+    openPort(worker, second.portName());
+    QCOMPARE(returned.jobs, (QList<SystemRequest*> { a, b }));
+    QCOMPARE(a->status(), COMMUNICATION_ERROR_FLUSHED);
+    QCOMPARE(b->status(), COMMUNICATION_ERROR_FLUSHED);
+
+    worker.on_sendPacket(makeJob(linkFrame()));
+    QTRY_COMPARE_WITH_TIMEOUT(returned.jobs.size(), 3, 2000);
+    QCOMPARE(returned.jobs[2]->status(), COMMUNICATION_OK);
+}
+
+QTEST_GUILESS_MAIN(TestSerialLink)
+#include "test_serial_link.moc"

@@ -1,0 +1,180 @@
+#include "log/DialogLogger.h"
+#include "log/MsgHandlerWapper.h"
+
+#include <QPointer>
+#include <QTextBrowser>
+#include <QThread>
+#include <QtTest>
+
+namespace
+{
+
+QStringList shownLines(const DialogLogger* logger)
+{
+    return logger->textView()->toPlainText().split(QLatin1Char('\n'));
+}
+
+} // namespace
+
+class TestLogWindows : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+    void lineFormat_data();
+    void lineFormat();
+    void lineReachesEveryOpenWindowOnce();
+    void keepsNewestLines();
+    void markupShownAsWritten();
+    void linesFromAnotherThreadArriveInOrder();
+    void closedWindowIsDeletedAndSkipped();
+    void lineLoggedWhileDeliveringDoesNotRecurse();
+};
+
+void TestLogWindows::initTestCase()
+{
+    QVERIFY(MsgHandlerWapper::instance() == MsgHandlerWapper::instance());
+}
+
+void TestLogWindows::cleanup()
+{
+    const auto openWindows = [] {
+        int count = 0;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            count += qobject_cast<DialogLogger*>(window) ? 1 : 0;
+        return count;
+    };
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (qobject_cast<DialogLogger*>(window))
+            window->close();
+    QTRY_COMPARE(openWindows(), 0);
+}
+
+void TestLogWindows::lineFormat_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("debug") << int(QtDebugMsg) << "Debug: abc";
+    QTest::newRow("warning") << int(QtWarningMsg) << "Warning: abc";
+    QTest::newRow("critical") << int(QtCriticalMsg) << "Critical: abc";
+    QTest::newRow("fatal") << int(QtFatalMsg) << "Fatal: abc";
+    QTest::newRow("info has no word") << int(QtInfoMsg) << " abc";
+}
+
+void TestLogWindows::lineFormat()
+{
+    QFETCH(int, type);
+    QFETCH(QString, line);
+    QCOMPARE(MsgHandlerWapper::formatLine(QtMsgType(type), "abc"), line);
+
+    // What reaches a window is the stream's text, spaces and quotes included.
+    if (type == QtFatalMsg)
+        return;
+    DialogLogger* logger = DialogLogger::openLogWindow(QString());
+    const QString message = QStringLiteral("abc");
+    switch (type) {
+    case QtDebugMsg:
+        qDebug().noquote() << message;
+        break;
+    case QtWarningMsg:
+        qWarning().noquote() << message;
+        break;
+    case QtCriticalMsg:
+        qCritical().noquote() << message;
+        break;
+    default:
+        qInfo().noquote() << message;
+    }
+    qDebug() << "addRequest cMoudle = " << 0 << "addr = " << 21 << QString("ok");
+    QCOMPARE(shownLines(logger),
+        QStringList({ line, QStringLiteral("Debug: addRequest cMoudle =  0 addr =  21 \"ok\"") }));
+}
+
+void TestLogWindows::lineReachesEveryOpenWindowOnce()
+{
+    qDebug() << "before any window";
+    DialogLogger* first = DialogLogger::openLogWindow(QString());
+    qDebug() << "one";
+    DialogLogger* second = DialogLogger::openLogWindow(QString());
+    QVERIFY(first != second);
+    QVERIFY(second->isVisible() && !second->isModal() && !second->parent());
+    QVERIFY(second->windowFlags() & Qt::FramelessWindowHint);
+    qDebug("abc");
+
+    QCOMPARE(shownLines(first), QStringList({ "Debug: one", "Debug: abc" }));
+    QCOMPARE(shownLines(second), QStringList({ "Debug: abc" }));
+}
+
+void TestLogWindows::keepsNewestLines()
+{
+    DialogLogger* logger = DialogLogger::openLogWindow(QString());
+    for (int i = 1; i <= 250; ++i)
+        qDebug("%d", i);
+
+    QStringList expected;
+    for (int i = 51; i <= 250; ++i)
+        expected.append(QStringLiteral("Debug: %1").arg(i));
+    QCOMPARE(shownLines(logger), expected);
+}
+
+void TestLogWindows::markupShownAsWritten()
+{
+    DialogLogger* logger = DialogLogger::openLogWindow(QString());
+    qDebug("<b>bold</b> & <p>");
+    QCOMPARE(shownLines(logger), QStringList({ "Debug: <b>bold</b> & <p>" }));
+}
+
+void TestLogWindows::linesFromAnotherThreadArriveInOrder()
+{
+    DialogLogger* logger = DialogLogger::openLogWindow(QString());
+    constexpr int kLines = 50;
+    std::unique_ptr<QThread> worker(QThread::create([] {
+        for (int i = 0; i < kLines; ++i)
+            qDebug() << "worker" << i;
+    }));
+    worker->start();
+    QVERIFY(worker->wait(10000));
+    // Delivered by the GUI thread's event loop, not from the worker.
+    QCOMPARE(logger->textView()->toPlainText(), QString());
+
+    QStringList expected;
+    for (int i = 0; i < kLines; ++i)
+        expected.append(QStringLiteral("Debug: worker %1").arg(i));
+    QTRY_COMPARE(shownLines(logger), expected);
+}
+
+void TestLogWindows::closedWindowIsDeletedAndSkipped()
+{
+    DialogLogger* kept = DialogLogger::openLogWindow(QString());
+    QPointer<DialogLogger> closed = DialogLogger::openLogWindow(QString());
+    QPointer<DialogLogger> escaped = DialogLogger::openLogWindow(QString());
+    closed->close();
+    QTest::keyClick(escaped.data(), Qt::Key_Escape);
+    QTRY_VERIFY(closed.isNull() && escaped.isNull());
+
+    qDebug("after close");
+    std::unique_ptr<QThread> worker(QThread::create([] { qDebug("from worker"); }));
+    worker->start();
+    QVERIFY(worker->wait(10000));
+    QTRY_COMPARE(shownLines(kept), QStringList({ "Debug: after close", "Debug: from worker" }));
+}
+
+void TestLogWindows::lineLoggedWhileDeliveringDoesNotRecurse()
+{
+    DialogLogger* logger = DialogLogger::openLogWindow(QString());
+    int deliveries = 0;
+    QMetaObject::Connection nested
+        = connect(MsgHandlerWapper::instance(), &MsgHandlerWapper::evt_message, this, [&deliveries] {
+              ++deliveries;
+              qWarning("nested");
+          });
+    qDebug("outer");
+    disconnect(nested);
+
+    QCOMPARE(deliveries, 1);
+    QCOMPARE(shownLines(logger), QStringList({ "Debug: outer" }));
+}
+
+QTEST_MAIN(TestLogWindows)
+#include "test_log_windows.moc"

@@ -1,0 +1,257 @@
+#include "support_slider_drag.h"
+#include "ui/foundation/Slider.h"
+#include "ui/foundation/SliderAttributes.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace
+{
+
+SliderAttributes gainAttributes()
+{
+    SliderAttributes a;
+    a.unit = QStringLiteral("dB");
+    a.max = 6.0f;
+    a.min = -60.0f;
+    a.value = 0.0f;
+    a.step = 0.5f;
+    a.decimals = 1;
+    return a;
+}
+
+struct SliderFixture {
+    explicit SliderFixture(const SliderAttributes& attributes)
+    {
+        window.resize(260, 60);
+        slider->setOrientation(Qt::Horizontal);
+        Slider::init(slider, 10, 10, 240, 24, QString(), &attributes, QString());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+    }
+
+    QWidget window;
+    Slider* slider = new Slider(&window);
+};
+
+} // namespace
+
+class TestSlider : public QObject
+{
+    Q_OBJECT
+private slots:
+    void valueToPosition_data();
+    void valueToPosition();
+    void deviceValue_data();
+    void deviceValue();
+    void setValueRange_announcesOnce();
+    void quietSetters_announceNothing();
+    void limitClamp_announcedOnce_data();
+    void limitClamp_announcedOnce();
+    void keysAndWheel_stepAndAnnounceOnce();
+    void drag_stopsAtLimitAndAnnouncesIt();
+    void release_onlyLeftButtonAnnounces();
+};
+
+void TestSlider::valueToPosition_data()
+{
+    QTest::addColumn<float>("value");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<float>("shown");
+
+    QTest::newRow("0.7 stays 0.7") << 0.7f << 70 << 0.7f;
+    QTest::newRow("-3.55") << -3.55f << -355 << -3.55f;
+    QTest::newRow("max") << 6.0f << 600 << 6.0f;
+    QTest::newRow("min") << -60.0f << -6000 << -60.0f;
+    QTest::newRow("above range held at max") << 9.0f << 600 << 6.0f;
+}
+
+void TestSlider::valueToPosition()
+{
+    QFETCH(float, value);
+    QFETCH(int, position);
+    QFETCH(float, shown);
+
+    SliderAttributes attributes = gainAttributes();
+    attributes.value = value;
+    Slider slider;
+    Slider::init(&slider, 0, 0, 100, 20, QString(), &attributes, QString());
+    QCOMPARE(slider.position(), position);
+    QCOMPARE(slider.value(), position);
+    QCOMPARE(slider.currentValue(), shown);
+
+    slider.on_updateUi(0.0f);
+    slider.on_updateUi(value);
+    QCOMPARE(slider.position(), position);
+}
+
+void TestSlider::deviceValue_data()
+{
+    QTest::addColumn<float>("factor");
+    QTest::addColumn<float>("offset");
+    QTest::addColumn<float>("device");
+    QTest::addColumn<int>("position");
+
+    QTest::newRow("scaled and offset") << 10.0f << 600.0f << 565.0f << -350;
+    QTest::newRow("above range ignored") << 10.0f << 600.0f << 700.0f << 0;
+    QTest::newRow("below range ignored") << 1.0f << 0.0f << -61.0f << 0;
+    QTest::newRow("zero factor ignored") << 0.0f << 0.0f << 3.0f << 0;
+}
+
+void TestSlider::deviceValue()
+{
+    QFETCH(float, factor);
+    QFETCH(float, offset);
+    QFETCH(float, device);
+    QFETCH(int, position);
+
+    SliderAttributes attributes = gainAttributes();
+    attributes.factor = factor;
+    attributes.offset = offset;
+    Slider slider;
+    Slider::init(&slider, 0, 0, 100, 20, QString(), &attributes, QString());
+    QSignalSpy changed(&slider, &Slider::evt_valueChanged);
+
+    slider.setDeviceValue(device);
+
+    QCOMPARE(slider.position(), position);
+    QCOMPARE(slider.value(), position);
+    QCOMPARE(changed.count(), 0);
+}
+
+void TestSlider::setValueRange_announcesOnce()
+{
+    Slider slider;
+    const SliderAttributes attributes = gainAttributes();
+    Slider::init(&slider, 0, 0, 100, 20, QString(), &attributes, QString());
+    QSignalSpy changed(&slider, &Slider::evt_valueChanged);
+
+    slider.setValueRange(12.0, -12.0, 4.25);
+
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.at(0).at(0).toFloat(), 4.25f);
+    QCOMPARE(slider.minimum(), -1200);
+    QCOMPARE(slider.maximum(), 1200);
+    QCOMPARE(slider.position(), 425);
+}
+
+void TestSlider::quietSetters_announceNothing()
+{
+    SliderFixture f(gainAttributes());
+    QSignalSpy changed(f.slider, &Slider::evt_valueChanged);
+
+    f.slider->on_updateUi(3.0f);
+    f.slider->on_updateUi(3.0f); // same value: no echo left armed
+    f.slider->setDeviceValue(-1.0f);
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(f.slider->position(), -100);
+
+    // The next user change is announced normally.
+    f.slider->setFocus();
+    QTest::keyClick(f.slider, Qt::Key_Up);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.at(0).at(0).toFloat(), -0.5f);
+}
+
+void TestSlider::limitClamp_announcedOnce_data()
+{
+    QTest::addColumn<QString>("setter");
+    QTest::addColumn<float>("expected");
+
+    QTest::newRow("setLimits upper") << "limits-upper" << 0.7f;
+    QTest::newRow("setLimits lower") << "limits-lower" << 2.5f;
+    QTest::newRow("setUpperLimit") << "upper" << 0.7f;
+    QTest::newRow("setLowerLimit") << "lower" << 2.5f;
+}
+
+void TestSlider::limitClamp_announcedOnce()
+{
+    QFETCH(QString, setter);
+    QFETCH(float, expected);
+
+    SliderAttributes attributes = gainAttributes();
+    attributes.value = 1.5f;
+    Slider slider;
+    Slider::init(&slider, 0, 0, 100, 20, QString(), &attributes, QString());
+    QSignalSpy changed(&slider, &Slider::evt_valueChanged);
+
+    if (setter == "limits-upper")
+        slider.setLimits(-10.0f, 0.7f);
+    else if (setter == "limits-lower")
+        slider.setLimits(2.5f, 6.0f);
+    else if (setter == "upper")
+        slider.setUpperLimit(0.7f);
+    else
+        slider.setLowerLimit(2.5f);
+
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.at(0).at(0).toFloat(), expected);
+    QCOMPARE(slider.currentValue(), expected);
+    QCOMPARE(slider.value(), slider.position());
+
+    slider.setUpperLimitUnclamped(-50.0f); // stores only
+    QCOMPARE(changed.count(), 1);
+}
+
+void TestSlider::keysAndWheel_stepAndAnnounceOnce()
+{
+    SliderAttributes attributes = gainAttributes();
+    attributes.value = 5.7f;
+    SliderFixture f(attributes);
+    f.slider->setFocus();
+    QSignalSpy changed(f.slider, &Slider::evt_valueChanged);
+
+    QTest::keyClick(f.slider, Qt::Key_Up);
+    QTest::keyClick(f.slider, Qt::Key_Up); // at the end: unchanged, still announced once
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(changed.at(0).at(0).toFloat(), 6.0f);
+    QCOMPARE(changed.at(1).at(0).toFloat(), 6.0f);
+
+    const QPoint at(20, 12);
+    QWheelEvent wheel(at, f.slider->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+        Qt::NoScrollPhase, false);
+    QApplication::sendEvent(f.slider, &wheel);
+    QTest::keyClick(f.slider, Qt::Key_Down);
+    QCOMPARE(changed.count(), 4);
+    QCOMPARE(changed.at(3).at(0).toFloat(), 5.0f);
+    QCOMPARE(f.slider->position(), 500);
+}
+
+void TestSlider::drag_stopsAtLimitAndAnnouncesIt()
+{
+    SliderAttributes attributes = gainAttributes();
+    attributes.value = -30.0f;
+    attributes.limitsOn = 1;
+    attributes.limitMax = 0.0f;
+    attributes.limitMin = -40.0f;
+    SliderFixture f(attributes);
+    QSignalSpy changed(f.slider, &Slider::evt_valueChanged);
+    QSignalSpy activated(f.slider, &Slider::evt_itemActivate);
+
+    dragSliderHandle(f.slider, f.slider->width() - 1, 12);
+
+    QCOMPARE(f.slider->position(), 0);
+    QCOMPARE(f.slider->value(), 0);
+    QVERIFY(changed.count() >= 2);
+    QCOMPARE(changed.last().at(0).toFloat(), 0.0f);
+    for (const QList<QVariant>& announced : changed)
+        QVERIFY(announced.at(0).toFloat() <= 0.0f);
+    QVERIFY(!activated.isEmpty());
+}
+
+void TestSlider::release_onlyLeftButtonAnnounces()
+{
+    SliderFixture f(gainAttributes());
+    QSignalSpy last(f.slider, &Slider::evt_lastValueChanged);
+    const QPoint handle = sliderHandleCenter(f.slider);
+
+    QTest::mouseClick(f.slider, Qt::RightButton, Qt::NoModifier, handle);
+    QCOMPARE(last.count(), 0);
+
+    QTest::mouseClick(f.slider, Qt::LeftButton, Qt::NoModifier, handle);
+    QCOMPARE(last.count(), 1);
+    QCOMPARE(last.at(0).at(0).toFloat(), 0.0f);
+}
+
+QTEST_MAIN(TestSlider)
+#include "test_slider.moc"

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+// The images of the dark theme by file name ("bg_img.png"). Each is drawn
+// from code; nothing is read from disk.
+namespace imagegen
+{
+
+QStringList imageNames();
+// A null image for a name the catalogue does not know.
+QImage drawImage(const QString& name);
+
+} // namespace imagegen

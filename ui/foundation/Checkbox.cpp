@@ -1,0 +1,6 @@
+#include "ui/foundation/Checkbox.h"
+
+Checkbox::Checkbox(QWidget* parent)
+    : QCheckBox(parent)
+{
+}

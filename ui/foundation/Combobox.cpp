@@ -1,0 +1,51 @@
+#include "ui/foundation/Combobox.h"
+
+#include "ui/foundation/StyleSheetRegistry.h"
+#include "ui/foundation/UIGlobalConfig.h"
+
+#include <QKeyEvent>
+#include <QListView>
+#include <QSignalBlocker>
+
+Combobox::Combobox(QWidget* parent)
+    : QComboBox(parent)
+{
+    // A plain list view lets the style sheet reach the pop-up's entries.
+    setView(new QListView(this));
+    connect(this, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &Combobox::on_indexChanged);
+    setStyleSheet(styleSheetMap["QComboBoxUniversal"]);
+}
+
+void Combobox::init(
+    Combobox* box, const QString&, int x, int y, int w, int h, const QString&, const QStringList& items)
+{
+    box->move(x, y);
+    box->resize(w, h);
+    box->addItems(items);
+}
+
+void Combobox::init(Combobox* box, QRect geometry, const QString&, const QStringList& items)
+{
+    box->addItems(items);
+    box->setGeometry(geometry);
+}
+
+void Combobox::setCurrentIndexQuiet(int index)
+{
+    const QSignalBlocker blocker(this);
+    setCurrentIndex(index);
+}
+
+void Combobox::on_indexChanged(int index)
+{
+    emit evt_indexChanged(index);
+}
+
+void Combobox::keyPressEvent(QKeyEvent* event)
+{
+    QComboBox::keyPressEvent(event);
+    if (event->key() == Qt::Key_Right)
+        UIGlobalConfig::instance()->focusNext();
+    else if (event->key() == Qt::Key_Left)
+        UIGlobalConfig::instance()->focusPrevious();
+}

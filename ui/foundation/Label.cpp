@@ -1,0 +1,21 @@
+#include "ui/foundation/Label.h"
+
+Label::Label(QWidget* parent)
+    : QLabel(parent)
+{
+}
+
+void Label::init(Label* label, const QString& text, int x, int y, int w, int h, const QString& style)
+{
+    label->setStyleSheet(style);
+    label->setText(text);
+    label->move(x, y);
+    label->resize(w, h);
+}
+
+void initLabel(QLabel* label, const QString& text, QRect geometry, const QString& style)
+{
+    label->setStyleSheet(style);
+    label->setText(text);
+    label->setGeometry(geometry);
+}

@@ -1,0 +1,31 @@
+#include "ui/foundation/LineEdit.h"
+
+#include <QTimer>
+
+LineEdit::LineEdit(QWidget* parent)
+    : QLineEdit(parent)
+{
+    connect(this, &QLineEdit::textEdited, this, &LineEdit::on_textEdit);
+}
+
+void LineEdit::init(LineEdit* edit, int x, int y, int w, int h, const QString& style)
+{
+    edit->setStyleSheet(style);
+    edit->resize(w, h);
+    edit->move(x, y);
+}
+
+void LineEdit::on_textEdit(QString) { }
+
+void LineEdit::on_updateUi(float) { }
+
+void LineEdit::focusInEvent(QFocusEvent* event)
+{
+    QLineEdit::focusInEvent(event);
+    selectAllLater();
+}
+
+void LineEdit::selectAllLater()
+{
+    QTimer::singleShot(0, this, &QLineEdit::selectAll);
+}

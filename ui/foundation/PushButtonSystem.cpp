@@ -1,0 +1,6 @@
+#include "ui/foundation/PushButtonSystem.h"
+
+PushButtonSystem::PushButtonSystem(QWidget* parent)
+    : PushButton(parent)
+{
+}

@@ -1,0 +1,23 @@
+#include "ui/foundation/PushButtonTitle.h"
+
+PushButtonTitle::PushButtonTitle(QWidget* parent)
+    : PushButton(parent)
+{
+}
+
+void PushButtonTitle::init(
+    PushButtonTitle* button, const QString& text, int x, int y, int w, int h, const QString& styleSheet)
+{
+    button->setText(text);
+    button->move(x, y);
+    button->resize(w, h);
+    button->setStyleSheet(styleSheet);
+}
+
+void PushButtonTitle::init(
+    PushButtonTitle* button, const QString& text, QRect geometry, const QString& styleSheet)
+{
+    button->setStyleSheet(styleSheet);
+    button->setText(text);
+    button->setGeometry(geometry);
+}

@@ -1,0 +1,24 @@
+#include "ui/foundation/RadioUSerData.h"
+
+#include <QVariant>
+#include <QWidget>
+
+namespace
+{
+
+constexpr const char* kRatioProperty = "_dsp_ratioData";
+
+} // namespace
+
+std::optional<RadioUSerData> ratioData(const QWidget* child)
+{
+    const QVariant stored = child->property(kRatioProperty);
+    if (!stored.canConvert<RadioUSerData>())
+        return std::nullopt;
+    return stored.value<RadioUSerData>();
+}
+
+void setRatioData(QWidget* child, const RadioUSerData& data)
+{
+    child->setProperty(kRatioProperty, QVariant::fromValue(data));
+}

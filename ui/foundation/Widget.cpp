@@ -1,0 +1,85 @@
+#include "ui/foundation/Widget.h"
+
+#include "ui/foundation/RadioUSerData.h"
+
+#include <QFontInfo>
+#include <QPainter>
+#include <QStyleOption>
+
+namespace
+{
+
+// Measures the child against a W x H parent. A parent without area gives no
+// meaningful fractions, so nothing is recorded then.
+bool recordRatios(QWidget* child, int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return false;
+    const QRect geometry = child->geometry();
+    RadioUSerData data;
+    data.ratioX = static_cast<double>(geometry.left()) / width;
+    data.ratioY = static_cast<double>(geometry.top()) / height;
+    data.ratioW = static_cast<double>(geometry.width()) / width;
+    data.ratioH = static_cast<double>(geometry.height()) / height;
+    data.font = child->font();
+    data.fontPixelSize = QFontInfo(data.font).pixelSize();
+    data.baseWidth = geometry.width();
+    data.baseHeight = geometry.height();
+    setRatioData(child, data);
+    return true;
+}
+
+} // namespace
+
+Widget::Widget(QWidget* parent)
+    : QWidget(parent)
+{
+}
+
+void Widget::initChildRatios()
+{
+    const int w = width();
+    const int h = height();
+    for (QObject* object : children()) {
+        auto* child = qobject_cast<QWidget*>(object);
+        if (!child)
+            continue;
+        recordRatios(child, w, h);
+        if (auto* panel = qobject_cast<Widget*>(child))
+            panel->initChildRatios();
+    }
+}
+
+QRect Widget::ratioRect(double ratioX, double ratioY, double ratioW, double ratioH) const
+{
+    const double w = width();
+    const double h = height();
+    return QRect(static_cast<int>(w * ratioX + 0.5), static_cast<int>(h * ratioY + 0.5),
+        static_cast<int>(w * ratioW + 0.5), static_cast<int>(h * ratioH + 0.5));
+}
+
+void Widget::paintEvent(QPaintEvent* event)
+{
+    QStyleOption option;
+    option.initFrom(this);
+    option.rect = rect();
+    QPainter painter(this);
+    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+    QWidget::paintEvent(event);
+}
+
+void Widget::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (!m_autoScale)
+        return;
+    for (QObject* object : children()) {
+        auto* child = qobject_cast<QWidget*>(object);
+        if (!child)
+            continue;
+        if (const std::optional<RadioUSerData> data = ratioData(child))
+            child->setGeometry(ratioRect(data->ratioX, data->ratioY, data->ratioW, data->ratioH));
+        else
+            recordRatios(child, width(), height());
+    }
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QRect>
+#include <QString>
+#include <QWidget>
+
+struct RequestData;
+struct SystemData;
+
+// Base of every panel: the request signals through which panels reach the
+// device layer, style-sheet painting of the panel's own background, and the
+// proportional re-layout of its children when it is resized.
+class Widget : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit Widget(QWidget* parent = nullptr);
+
+    // Records every child's geometry as fractions of this panel's size, and
+    // recurses into children that are panels themselves.
+    void initChildRatios();
+
+    // The rectangle the four ratios describe in this panel's current size.
+    QRect ratioRect(double ratioX, double ratioY, double ratioW, double ratioH) const;
+
+    bool autoScale() const { return m_autoScale; }
+
+signals:
+    // Ownership of the record passes with each signal.
+    void evt_dataChanged(RequestData* data);
+    void evt_systemFunc(SystemData* data, bool isEmit);
+    void evt_saveModeFile(QString str);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    bool m_autoScale = true;
+};
