@@ -40,12 +40,14 @@ VirtualDeviceManager::VirtualDeviceManager()
     connect(executor, &VirtualDeviceExecutor::evt_sendMsg, this, &VirtualDeviceManager::evt_sendMsg,
         Qt::QueuedConnection);
 
-    m_deviceThread->start(QThread::InheritPriority);
     executor->moveToThread(m_deviceThread.get());
     // The list exists when the constructor returns; the queued run rebuilds
     // it in the device thread before any request can reach the executor.
+    // The thread starts last, so its first events are already waiting for
+    // it and nothing wakes a dispatcher that is still being made.
     executor->on_startThread();
     emit evt_startThread();
+    m_deviceThread->start(QThread::InheritPriority);
 }
 
 VirtualDeviceManager::~VirtualDeviceManager()
