@@ -4,9 +4,11 @@
 
 #include <QMutexLocker>
 
-namespace platform {
+namespace platform
+{
 
-namespace {
+namespace
+{
 std::uint32_t le32At(const QByteArray& bytes, int offset)
 {
     std::uint32_t v = 0;
@@ -46,8 +48,8 @@ SimulatedUpgradeInterface::SimulatedUpgradeInterface(HidDeviceInfo info)
 {
 }
 
-void SimulatedUpgradeInterface::installModeSwitch(SimulatedDsp& dsp,
-                                                  std::shared_ptr<SimulatedUpgradeInterface> upgrade)
+void SimulatedUpgradeInterface::installModeSwitch(
+    SimulatedDsp& dsp, std::shared_ptr<SimulatedUpgradeInterface> upgrade)
 {
     dsp.setFeatureReportHandler([upgrade](SimulatedDsp& device, const QByteArray& report) {
         if (report == QByteArray::fromHex("0055"))

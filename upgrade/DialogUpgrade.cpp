@@ -15,7 +15,8 @@
 #include <QFileDialog>
 #include <QHideEvent>
 
-namespace {
+namespace
+{
 // Only the device this tool is made for may be put into upgrade mode.
 constexpr std::uint16_t kDeviceVendorId = 0x8888;
 constexpr std::uint16_t kDeviceProductId = 0x1234;
@@ -28,11 +29,6 @@ constexpr char kProgressStyle[] = "QLabel{font-size:10px;font-family:Microsoft Y
 
 DialogUpgrade::DialogUpgrade(QWidget* parent)
     : Dialog(parent)
-    , pushbuttonFileChoose(new PushButtonSystem(this))
-    , pushbuttonUpgrade(new PushButtonSystem(this))
-    , pushbuttonCancel(new PushButtonSystem(this))
-    , lineEditPath(new LineEdit(this))
-    , progressBar(new ProgressBar(this))
 {
     const QString lineEditStyle = styleSheetMap.value(QStringLiteral("WidgetDlgLineEdit"));
     const QString buttonStyle = styleSheetMap.value(QStringLiteral("WidgetDlgButton"));
@@ -46,15 +42,16 @@ DialogUpgrade::DialogUpgrade(QWidget* parent)
     initButton(pushbuttonUpgrade, tr("升级"), 30, 110, 100, 25, buttonStyle);
     initButton(pushbuttonCancel, tr("取消"), 210, 110, 100, 25, buttonStyle);
 
-    connect(pushbuttonFileChoose, &PushButtonSystem::clicked, this, &DialogUpgrade::on_pushbuttonFileChooseClick);
+    connect(
+        pushbuttonFileChoose, &PushButtonSystem::clicked, this, &DialogUpgrade::on_pushbuttonFileChooseClick);
     connect(pushbuttonUpgrade, &PushButtonSystem::clicked, this, &DialogUpgrade::on_pushbuttonUpgradeClick);
     RegisterDevice();
 }
 
 DialogUpgrade::~DialogUpgrade()
 {
-    if (m_changes)
-        disconnect(m_changes.get(), nullptr, this, nullptr);
+    if (deviceChanges)
+        disconnect(deviceChanges.get(), nullptr, this, nullptr);
     disarm();
 }
 
@@ -70,22 +67,22 @@ void DialogUpgrade::init(int x, int y, int width, int height)
 void DialogUpgrade::RegisterDevice()
 {
     qDebug() << "RegisterDevice";
-    m_changes = platform::deviceChangeSource();
+    deviceChanges = platform::deviceChangeSource();
     // Queued: a switch raises the arrival inside the report call of the walk
     // that is still running.
-    connect(m_changes.get(), &platform::DeviceChangeSource::evt_deviceArrival, this,
-            &DialogUpgrade::on_deviceArrival, Qt::QueuedConnection);
-    connect(m_changes.get(), &platform::DeviceChangeSource::evt_deviceRemoveComplete, this,
-            &DialogUpgrade::on_deviceRemoveComplete, Qt::QueuedConnection);
-    if (!m_changes->isRunning() && !m_changes->start())
+    connect(deviceChanges.get(), &platform::DeviceChangeSource::evt_deviceArrival, this,
+        &DialogUpgrade::on_deviceArrival, Qt::QueuedConnection);
+    connect(deviceChanges.get(), &platform::DeviceChangeSource::evt_deviceRemoveComplete, this,
+        &DialogUpgrade::on_deviceRemoveComplete, Qt::QueuedConnection);
+    if (!deviceChanges->isRunning() && !deviceChanges->start())
         qDebug() << "注册USB设备通知失败";
 }
 
 void DialogUpgrade::on_pushbuttonFileChooseClick()
 {
     qDebug() << "on_pushbuttonFileChooseClick";
-    chooseFirmwareFile(QFileDialog::getOpenFileName(nullptr, QStringLiteral("选择文件"), QStringLiteral("."),
-                                                    QStringLiteral("*.fw")));
+    chooseFirmwareFile(QFileDialog::getOpenFileName(
+        nullptr, QStringLiteral("选择文件"), QStringLiteral("."), QStringLiteral("*.fw")));
 }
 
 void DialogUpgrade::chooseFirmwareFile(const QString& path)
@@ -142,7 +139,7 @@ void DialogUpgrade::on_pushbuttonUpgradeClick()
         if (info.usage == HidDevice::kUpgradeUsage && !upgradeInterface)
             upgradeInterface = &info;
         else if (info.usage == kNormalUsage && !normalInterface && info.vendorId == kDeviceVendorId
-                 && info.productId == kDeviceProductId)
+            && info.productId == kDeviceProductId)
             normalInterface = &info;
     }
     // One transfer per press, however many interfaces are present.
@@ -291,7 +288,8 @@ void DialogUpgrade::showNotice(const QString& text)
 {
     auto* box = new DialogReset(this);
     auto* label = new Label(box);
-    Label::init(label, text, 1, 72, kNoticeWidthPx, 17, styleSheetMap.value(QStringLiteral("WidgetDlgResetLabel")));
+    Label::init(
+        label, text, 1, 72, kNoticeWidthPx, 17, styleSheetMap.value(QStringLiteral("WidgetDlgResetLabel")));
     label->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     box->init(tr("  提示"), 0, 0, kNoticeWidthPx, kNoticeHeightPx);
     if (box->exec() == QDialog::Accepted)

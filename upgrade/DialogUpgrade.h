@@ -2,20 +2,21 @@
 
 #include "platform/DeviceChangeSource.h"
 #include "ui/foundation/Dialog.h"
+#include "ui/foundation/LineEdit.h"
+#include "ui/foundation/PushButtonSystem.h"
 #include "upgrade/FirmwareFile.h"
 #include "upgrade/HidDevice.h"
+#include "upgrade/ProgressBar.h"
 
 #include <QByteArray>
 #include <QString>
 #include <memory>
 
-class LineEdit;
-class ProgressBar;
-class PushButtonSystem;
 class QHideEvent;
 struct UpgradeResult;
 
-namespace platform {
+namespace platform
+{
 struct HidDeviceInfo;
 }
 
@@ -24,7 +25,8 @@ struct HidDeviceInfo;
 // transfer starts when its upgrade interface arrives; a device already in
 // upgrade mode takes the file at once. The transfer runs synchronously in the
 // GUI thread. Every run ends with a notice saying whether it succeeded.
-class DialogUpgrade : public Dialog {
+class DialogUpgrade : public Dialog
+{
     Q_OBJECT
 public:
     explicit DialogUpgrade(QWidget* parent = nullptr);
@@ -71,15 +73,15 @@ private:
     QString resultText(const UpgradeResult& result) const;
     void forgetFile();
 
-    PushButtonSystem* pushbuttonFileChoose = nullptr;
-    PushButtonSystem* pushbuttonUpgrade = nullptr;
-    PushButtonSystem* pushbuttonCancel = nullptr;
-    LineEdit* lineEditPath = nullptr;
-    ProgressBar* progressBar = nullptr;
+    PushButtonSystem* pushbuttonFileChoose = new PushButtonSystem(this);
+    PushButtonSystem* pushbuttonUpgrade = new PushButtonSystem(this);
+    PushButtonSystem* pushbuttonCancel = new PushButtonSystem(this);
+    LineEdit* lineEditPath = new LineEdit(this);
+    ProgressBar* progressBar = new ProgressBar(this);
     QString firmwarePath;
     bool upgradeArmed = false;
     HidDevice hidDevice;
     // The loaded file; empty while none is loaded.
     QByteArray firmwareImage;
-    std::shared_ptr<platform::DeviceChangeSource> m_changes;
+    std::shared_ptr<platform::DeviceChangeSource> deviceChanges;
 };

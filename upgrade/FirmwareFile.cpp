@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 constexpr char kMagic[] = "QZK\x12";
 constexpr int kMagicBytes = 4;
@@ -68,7 +69,8 @@ FirmwareLoad loadFirmwareFile(const QString& path, QByteArray* image)
     qDebug("Open File OK!");
     qDebug("File Size:0x%06XH", unsigned(size));
     if (size >= 4)
-        qDebug("FileCrc:0x%02X%02XH", std::uint8_t(bytes.at(int(size) - 3)), std::uint8_t(bytes.at(int(size) - 4)));
+        qDebug("FileCrc:0x%02X%02XH", std::uint8_t(bytes.at(int(size) - 3)),
+            std::uint8_t(bytes.at(int(size) - 4)));
     return FirmwareLoad::Loaded;
 }
 

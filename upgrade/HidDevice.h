@@ -9,7 +9,8 @@
 // The upgrade channel: the HID interface a device presents in upgrade mode
 // (usage page 0xFF00, usage 0xAA55), reached with 256-byte output and input
 // reports behind report id 0. Synchronous; every read is bounded.
-class HidDevice {
+class HidDevice
+{
 public:
     static constexpr std::uint16_t kUsagePage = 0xFF00;
     static constexpr std::uint16_t kUpgradeUsage = 0xAA55;

@@ -2,7 +2,8 @@
 
 #include <QProgressBar>
 
-class ProgressBar : public QProgressBar {
+class ProgressBar : public QProgressBar
+{
     Q_OBJECT
 public:
     explicit ProgressBar(QWidget* parent = nullptr);

@@ -5,7 +5,8 @@
 #include <QDebug>
 #include <cstring>
 
-namespace {
+namespace
+{
 constexpr std::uint8_t kYes = 0x55;
 constexpr int kWantCodeByte = 8;
 constexpr int kWantConstByte = 9;
@@ -18,6 +19,8 @@ void putLe32(std::uint8_t* at, std::uint32_t v)
         at[i] = std::uint8_t(v >> (8 * i));
 }
 } // namespace
+
+static_assert(UpgradeExchange::kReportDataBytes == HidDevice::kDataBytes, "one report per data block");
 
 UpgradeExchange::UpgradeExchange(HidDevice& device, const QByteArray& image, const FirmwareLayout& layout)
     : m_device(device)
@@ -37,7 +40,7 @@ UpgradeResult UpgradeExchange::run()
     putLe32(query + 16, m_layout.constWord);
     query[20] = m_layout.codeTag;
     qDebug("cxxx >>:%08X %08X %08X %02X", m_layout.codeLength - kCodeSkipBytes, m_layout.constLength,
-           m_layout.constWord, m_layout.codeTag);
+        m_layout.constWord, m_layout.codeTag);
     m_device.HID_WriteReport(query);
     const bool answered = m_device.HID_ReadReport(m_buffer);
     qDebug("cxxx <<:%02X %02X", m_buffer[kWantCodeByte], m_buffer[kWantConstByte]);
@@ -112,7 +115,8 @@ void UpgradeExchange::sendEnd(UpgradeResult* result)
 {
     std::memcpy(m_buffer, "upinfo", 6);
     using End = UpgradeResult::End;
-    const bool clean = result->failedPages == 0 && (result->end == End::Completed || result->end == End::NothingWanted);
+    const bool clean
+        = result->failedPages == 0 && (result->end == End::Completed || result->end == End::NothingWanted);
     std::memcpy(m_buffer + kEndStatusByte, clean ? "ok" : "er", 2);
     result->endReportSent = m_device.HID_WriteReport(m_buffer);
 }

@@ -26,9 +26,11 @@ struct UpgradeResult {
 // One run of the page exchange with a device in upgrade mode, over an open
 // HidDevice: the query, the parts the device asks for in 4096-byte pages with
 // one acknowledge each, and the end report.
-class UpgradeExchange {
+class UpgradeExchange
+{
 public:
-    static constexpr int kReportsPerPage = kFirmwarePageBytes / 256;
+    static constexpr int kReportDataBytes = 256;
+    static constexpr int kReportsPerPage = kFirmwarePageBytes / kReportDataBytes;
     // Consecutive unanswered pages after which the device counts as gone.
     static constexpr int kMaxSilentPages = 3;
 
@@ -51,7 +53,7 @@ private:
     FirmwareLayout m_layout;
     std::function<void(int)> m_progress;
     // Holds the last input report; commands and the end report are written over it.
-    std::uint8_t m_buffer[256] = {};
+    std::uint8_t m_buffer[kReportDataBytes] = {};
     int m_failedPages = 0;
     int m_silentPages = 0;
 };
