@@ -1,9 +1,7 @@
 #pragma once
 
+#include "communication/CommunicationTypes.h"
 #include "communication/CommunicationWorkerFactory.h"
-
-// The serial link holds type 4, so the Bluetooth LE link has one of its own.
-constexpr int kCommunicationTypeBle = 6;
 
 class CommunicationBleFactory : public CommunicationWorkerFactory
 {

@@ -2,7 +2,8 @@
 
 // Communication types as setCommunicationType takes them.
 constexpr int kCommunicationTypeHid = 2;
-// Claimed by both the serial and the Bluetooth LE factory; the serial one,
-// listed later, wins.
 constexpr int kCommunicationTypeSerial = 4;
 constexpr int kCommunicationTypeTcp = 5;
+// Bluetooth LE once shared 4 with the serial link, which made it unreachable
+// (the later factory wins); it has a type of its own.
+constexpr int kCommunicationTypeBle = 6;

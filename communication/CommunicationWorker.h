@@ -6,10 +6,6 @@
 #include <QObject>
 #include <QString>
 
-// Job status for a frame longer than the link carries in one piece: refused
-// unsent, never cut.
-constexpr int COMMUNICATION_ERROR_FRAME_TOO_LONG = 7;
-
 // A link worker. One exists at a time, living in the transport thread that
 // CommunicationExecutor gives it; its slots run there. It keeps exactly one
 // job in flight, the front of its send queue.

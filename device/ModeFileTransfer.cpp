@@ -1,36 +1,366 @@
 #include "device/ModeFileTransfer.h"
 
+#include "config/GlobalXMLConfiguration.h"
+#include "device/AttributeTable.h"
+#include "device/DeviceFrame.h"
+#include "device/SystemMessages.h"
 #include "device/VirtualDeviceTQ815Executor.h"
 
 #include <QDebug>
+#include <cstring>
+
+namespace
+{
+
+constexpr int kModeFileSizeKind = 6;
+constexpr int kModeFileChunkKind = 21;
+constexpr int kArchiveReadKind = 30;
+constexpr int kArchiveWriteKind = 31;
+constexpr int kByteKind = 2;
+constexpr std::uint8_t kMoreChunksFollow = 0;
+constexpr std::uint8_t kLastChunk = 1;
+const QString kDeviceName = QStringLiteral("460");
+
+void putLe32(unsigned char* out, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        out[i] = static_cast<unsigned char>((value >> (8 * i)) & 0xFF);
+}
+
+RequestData* newRequest(int attrId, int valueKind, std::uint8_t command)
+{
+    auto* data = new RequestData;
+    data->attrId = attrId;
+    data->valueKind = valueKind;
+    data->command = command;
+    return data;
+}
+
+} // namespace
 
 ModeFileTransfer::ModeFileTransfer(VirtualDeviceTQ815Executor& executor)
     : m_executor(executor)
 {
 }
 
+ModeFileTransfer::~ModeFileTransfer() = default;
+
+// ---- save and load ----
+
 void ModeFileTransfer::saveModeFile(const QString& path, const unsigned char* image)
 {
-    if (image)
-        m_executor.writeFile(path, image, kModeFileBytes);
+    const bool saved = image && m_executor.writeFile(path, image, kModeFileBytes);
     qDebug() << "size" << kModeFileBytes;
+    if (!saved) {
+        qDebug() << "mode file not saved" << path;
+        m_executor.emitResult(makeResult(SYSTEM_RESULT_SAVE_FAILED));
+    }
 }
 
 void ModeFileTransfer::loadModeFile(const QString& path)
 {
-    qDebug() << "parseFileData" << path;
+    const QByteArray image = parseFileData(path);
+    if (image.isEmpty())
+        return;
+    // A new load replaces a running or stalled upload.
+    m_uploading = false;
+    m_uploadBuffer = image;
+    uploadModeFile(path);
 }
 
-void ModeFileTransfer::importArchive(const QString& path)
+QByteArray ModeFileTransfer::parseFileData(const QString& path)
 {
-    qDebug() << "importAllFile" << path;
+    qDebug() << "parseFileData" << path;
+    // One byte more than a mode file, so that a longer file shows as such.
+    QByteArray buffer(kModeFileBytes + 1, '\0');
+    int length = 0;
+    if (!m_executor.readFile(path, reinterpret_cast<unsigned char*>(buffer.data()), buffer.size(), &length)) {
+        qDebug() << "mode file cannot be read" << path;
+        return QByteArray();
+    }
+    buffer.truncate(length);
+    if (!isModeFileImage(buffer)) {
+        qDebug() << "not a mode file:" << path << "size" << length;
+        return QByteArray();
+    }
+    const int channels
+        = qBound(0, xmlConfiguration.GetDevAttributes(kDeviceName).Channels, kModeFileChannels);
+    for (int c = 1; c <= channels; ++c)
+        m_executor.emitResult(makeChannelResult(c, modeFileChannelRecord(buffer, c)));
+    return buffer;
 }
+
+// ---- upload ----
+
+void ModeFileTransfer::uploadModeFile(const QString& path)
+{
+    if (!m_uploading) {
+        qDebug() << "uploadModeFile 开始传输";
+        m_uploading = true;
+        m_uploadPos = 0;
+        m_uploadSize = m_uploadBuffer.size();
+        m_uploadReadAllSent = false;
+        qDebug() << "uploadModeFile path = " << path << "size = " << m_uploadSize;
+        RequestData* size = newRequest(ATTR_MODE_FILE, kModeFileSizeKind, kCommandWrite);
+        putLe32(size->payload, static_cast<std::uint32_t>(m_uploadSize));
+        sendModeFileRequest(size);
+        return;
+    }
+    if (m_uploadPos >= m_uploadSize) {
+        endUpload();
+        return;
+    }
+    const bool last = m_uploadPos + kModeFileChunkBytes >= m_uploadSize;
+    const int count = last ? m_uploadSize - m_uploadPos : kModeFileChunkBytes;
+    qDebug() << (last ? "uploadModeFile 传输end" : "uploadModeFile 传输ing ");
+    RequestData* chunk = newRequest(ATTR_MODE_FILE, kModeFileChunkKind, kCommandWrite);
+    chunk->payload[0] = last ? kLastChunk : kMoreChunksFollow;
+    std::memcpy(chunk->payload + 1, m_uploadBuffer.constData() + m_uploadPos, static_cast<size_t>(count));
+    putLe32(chunk->payload + kChunkCountOffset, static_cast<std::uint32_t>(count));
+    m_uploadPos += count;
+    sendModeFileRequest(chunk);
+    if (last) {
+        // The device applies the file as the last chunk lands; the read-all
+        // queues behind it and shows what the device now holds.
+        m_uploadReadAllSent = true;
+        m_executor.readAllModules();
+    }
+}
+
+void ModeFileTransfer::sendModeFileRequest(RequestData* data)
+{
+    m_uploadAwaited = data;
+    m_executor.sendRequest(data);
+}
+
+void ModeFileTransfer::endUpload()
+{
+    m_uploading = false;
+    m_uploadAwaited = nullptr;
+    m_uploadBuffer.clear();
+    // An upload cut short leaves the device with an unknown mix; reading it
+    // back makes the UI show what the device really holds.
+    if (!m_uploadReadAllSent)
+        m_executor.readAllModules();
+    m_uploadReadAllSent = false;
+}
+
+void ModeFileTransfer::onModeFileReply(const RequestData& request, const unsigned char* reply, int len)
+{
+    if (!m_uploading || &request != m_uploadAwaited) {
+        qDebug() << "mode-file answer outside the running upload ignored";
+        return;
+    }
+    if (classifyReply(reply, len) == ReplyForm::Acknowledge) {
+        uploadModeFile();
+        return;
+    }
+    qDebug() << "uploadModeFile refused at" << m_uploadPos << "of" << m_uploadSize;
+    endUpload();
+}
+
+// ---- archive export ----
 
 void ModeFileTransfer::exportArchive(const QString& path)
 {
-    qDebug() << "exportAllFile" << path;
+    m_exportState = std::make_unique<ArchiveTransferState>();
+    exportAllFile(path);
 }
 
-void ModeFileTransfer::onModeFileReply(const RequestData&, const unsigned char*, int) { }
+void ModeFileTransfer::exportAllFile(const QString& path)
+{
+    qDebug() << "启动任务：开始导出";
+    ArchiveTransferState& state = *m_exportState;
+    state.path = path;
+    state.archiveBuffer = QByteArray(kArchiveFileBytes, '\0'); // the header stays zero
+    state.totalBytes = kArchiveDataBytes;
+    state.doneBytes = 0;
+    state.chunk = ArchiveChunk {};
+    sendExportRead();
+    emitExportProgress(0, state.totalBytes);
+}
 
-void ModeFileTransfer::onArchiveReply(const RequestData&, const unsigned char*, int) { }
+void ModeFileTransfer::sendExportRead()
+{
+    ArchiveTransferState& state = *m_exportState;
+    RequestData* read = newRequest(ATTR_ARCHIVE_CHUNK, kArchiveReadKind, kCommandRead);
+    state.chunk.writeHeader(read->payload);
+    state.awaited = read;
+    qDebug() << "send modeID" << state.chunk.mode << "start_addr " << state.chunk.start << "trans_len "
+             << state.chunk.length;
+    m_executor.sendRequest(read);
+}
+
+void ModeFileTransfer::continueExport(const unsigned char* reply, int len)
+{
+    ArchiveTransferState& state = *m_exportState;
+    if (classifyReply(reply, len) != ReplyForm::Data) {
+        qDebug() << "导出整机存档ee 55";
+        failExport();
+        return;
+    }
+    // The reply must carry the very chunk asked for, whole: anything else
+    // would put device bytes where they do not belong.
+    if (len < kArchiveReplyDataOffset) {
+        qDebug() << "export reply too short" << len;
+        failExport();
+        return;
+    }
+    const ArchiveChunk got = ArchiveChunk::fromHeader(reply + kReplyDataOffset);
+    if (got != state.chunk || !got.liesInImage() || len < kArchiveReplyDataOffset + got.length) {
+        qDebug() << "export reply for another chunk: modeID" << got.mode << "start_addr " << got.start
+                 << "trans_len " << got.length << "reply length" << len;
+        failExport();
+        return;
+    }
+    std::memcpy(state.archiveBuffer.data() + got.fileOffset(), reply + kArchiveReplyDataOffset,
+        static_cast<size_t>(got.length));
+    qDebug() << "copy modeID" << got.mode << "start_addr " << got.start << "trans_len " << got.length;
+    state.doneBytes += got.length;
+
+    const std::optional<ArchiveChunk> next = nextArchiveChunk(got);
+    if (!next) {
+        const bool written = m_executor.writeFile(state.path,
+            reinterpret_cast<const unsigned char*>(state.archiveBuffer.constData()), kArchiveFileBytes);
+        if (!written)
+            qDebug() << "archive file not written" << state.path;
+        m_exportState.reset();
+        emitExportProgress(written ? -1 : -2, written ? -1 : -2);
+        return;
+    }
+    if (next->mode != got.mode)
+        qDebug() << "模式 " << got.mode << "传输完成.";
+    state.chunk = *next;
+    sendExportRead();
+    emitExportProgress(state.doneBytes, state.totalBytes);
+}
+
+void ModeFileTransfer::failExport()
+{
+    m_exportState.reset();
+    emitExportProgress(-2, -2);
+}
+
+// ---- archive import ----
+
+void ModeFileTransfer::importArchive(const QString& path)
+{
+    m_importState = std::make_unique<ArchiveTransferState>();
+    importAllFile(path);
+}
+
+void ModeFileTransfer::importAllFile(const QString& path)
+{
+    qDebug() << "importAllFile 开始传输";
+    ArchiveTransferState& state = *m_importState;
+    QByteArray file(kArchiveFileBytes + 1, '\0');
+    int length = 0;
+    const bool opened
+        = m_executor.readFile(path, reinterpret_cast<unsigned char*>(file.data()), file.size(), &length);
+    if (!opened || length != kArchiveFileBytes) {
+        // Nothing has been sent yet, the mute included: the device is untouched.
+        qDebug() << "importAllFile refused:" << path << "size = " << length;
+        m_importState.reset();
+        emitImportProgress(-2, -2);
+        return;
+    }
+    file.truncate(length);
+    state.path = path;
+    state.archiveBuffer = file;
+    state.totalBytes = kArchiveDataBytes;
+    state.doneBytes = 0;
+    state.chunk = ArchiveChunk {};
+    sendMasterMute(true);
+    sendImportChunk();
+    qDebug() << "importAllFile path = " << path << "size = " << state.totalBytes;
+    emitImportProgress(state.doneBytes, state.totalBytes);
+}
+
+void ModeFileTransfer::sendImportChunk()
+{
+    ArchiveTransferState& state = *m_importState;
+    const ArchiveChunk& chunk = state.chunk;
+    RequestData* write = newRequest(ATTR_ARCHIVE_CHUNK, kArchiveWriteKind, kCommandWrite);
+    chunk.writeHeader(write->payload);
+    std::memcpy(write->payload + kArchiveChunkHeaderBytes,
+        state.archiveBuffer.constData() + chunk.fileOffset(), static_cast<size_t>(chunk.length));
+    state.doneBytes += chunk.length;
+    state.awaited = write;
+    qDebug() << (chunk.start + chunk.length == kArchiveImageBytes ? "send modeID modeEnd" : "send modeID")
+             << chunk.mode << "start_addr " << chunk.start << "trans_len " << chunk.length;
+    m_executor.sendRequest(write);
+}
+
+void ModeFileTransfer::continueImport(const unsigned char* reply, int len)
+{
+    ArchiveTransferState& state = *m_importState;
+    if (classifyReply(reply, len) != ReplyForm::Acknowledge) {
+        qDebug() << "导入整机存档ee 55";
+        failImport();
+        return;
+    }
+    const std::optional<ArchiveChunk> next = nextArchiveChunk(state.chunk);
+    if (!next) {
+        qDebug() << "importAllFile 传输end";
+        m_importState.reset();
+        emitImportProgress(-1, -1);
+        sendMasterMute(false);
+        m_executor.readAllModules();
+        return;
+    }
+    state.chunk = *next;
+    sendImportChunk();
+    emitImportProgress(state.doneBytes, state.totalBytes);
+}
+
+void ModeFileTransfer::failImport()
+{
+    m_importState.reset();
+    emitImportProgress(-2, -2);
+    sendMasterMute(false);
+}
+
+void ModeFileTransfer::sendMasterMute(bool muted)
+{
+    RequestData* mute = newRequest(ATTR_MASTER_MUTE, kByteKind, kCommandWrite);
+    mute->payload[0] = muted ? 1 : 0;
+    m_executor.sendRequest(mute);
+}
+
+// ---- answers ----
+
+void ModeFileTransfer::onArchiveReply(const RequestData& request, const unsigned char* reply, int len)
+{
+    if (m_importState && &request == m_importState->awaited)
+        continueImport(reply, len);
+    else if (m_exportState && &request == m_exportState->awaited)
+        continueExport(reply, len);
+    else
+        qDebug() << "archive answer outside a running transfer ignored";
+}
+
+void ModeFileTransfer::onJobFailed(const RequestData& request, int status)
+{
+    if (request.attrId == ATTR_MODE_FILE && m_uploading && &request == m_uploadAwaited) {
+        qDebug() << "uploadModeFile ended: no answer, status" << status;
+        endUpload();
+    } else if (request.attrId == ATTR_ARCHIVE_CHUNK && m_importState && &request == m_importState->awaited) {
+        qDebug() << "importAllFile ended: no answer, status" << status;
+        failImport();
+    } else if (request.attrId == ATTR_ARCHIVE_CHUNK && m_exportState && &request == m_exportState->awaited) {
+        qDebug() << "exportAllFile ended: no answer, status" << status;
+        failExport();
+    }
+}
+
+// ---- progress ----
+
+void ModeFileTransfer::emitImportProgress(int done, int total)
+{
+    m_executor.emitResult(makeResult(SYSTEM_RESULT_IMPORT_PROGRESS, progressValue(done, total)));
+}
+
+void ModeFileTransfer::emitExportProgress(int done, int total)
+{
+    m_executor.emitResult(makeResult(SYSTEM_RESULT_EXPORT_PROGRESS, progressValue(done, total)));
+}

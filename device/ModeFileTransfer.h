@@ -1,35 +1,88 @@
 #pragma once
 
+#include "device/ModeFileLayout.h"
 #include "device/RequestData.h"
 
+#include <QByteArray>
 #include <QString>
+#include <memory>
 
 class VirtualDeviceTQ815Executor;
 
-constexpr int kModeFileBytes = 2863;
-
 // Mode-file save, load and upload, and the whole-machine archive transfer.
 // Runs in the device thread on behalf of the executor, which routes the
-// system functions 0, 1, 8, 9 and the replies of attributes 5 and 44 here.
+// system functions 0, 1, 8, 9 and the answers of attributes 5 and 44 here.
 // Requests go out through the executor's request path; results through its
 // result signal.
+//
+// Every transfer keeps exactly one request on its way and takes only the
+// answer to that request as its next step, so a late answer from an earlier
+// transfer, or one that arrives while nothing runs, changes nothing.
 class ModeFileTransfer
 {
 public:
     explicit ModeFileTransfer(VirtualDeviceTQ815Executor& executor);
+    ~ModeFileTransfer();
 
-    // Function 0. The image stays owned by the caller.
+    // Function 0. The image (kModeFileBytes) stays owned by the caller; a
+    // save that fails is reported with SYSTEM_RESULT_SAVE_FAILED.
     void saveModeFile(const QString& path, const unsigned char* image);
-    // Function 1: channel results from the file, then a fresh upload.
+    // Function 1: channel results from the file, then a fresh upload. A file
+    // that is not a mode file is refused: nothing is published or sent.
     void loadModeFile(const QString& path);
     // Functions 8 and 9.
     void importArchive(const QString& path);
     void exportArchive(const QString& path);
 
-    // A reply (any form) to a request of attribute 5 or 44.
+    // An answered request of attribute 5 or 44.
     void onModeFileReply(const RequestData& request, const unsigned char* reply, int len);
     void onArchiveReply(const RequestData& request, const unsigned char* reply, int len);
+    // A request of attribute 5 or 44 that came back without an answer
+    // (timed out, flushed by a reopened link, or an unusable reply).
+    void onJobFailed(const RequestData& request, int status);
+
+    bool isUploading() const { return m_uploading; }
+    bool isImporting() const { return m_importState != nullptr; }
+    bool isExporting() const { return m_exportState != nullptr; }
 
 private:
+    struct ArchiveTransferState {
+        QByteArray archiveBuffer; // laid out as the archive file
+        int totalBytes = kArchiveDataBytes;
+        int doneBytes = 0;
+        ArchiveChunk chunk; // the chunk on its way: start is the position in its mode
+        QString path;
+        const RequestData* awaited = nullptr; // compared only, never read
+    };
+
+    QByteArray parseFileData(const QString& path);
+    void uploadModeFile(const QString& path = QString());
+    void endUpload();
+    void sendModeFileRequest(RequestData* data);
+
+    void exportAllFile(const QString& path);
+    void continueExport(const unsigned char* reply, int len);
+    void failExport();
+    void sendExportRead();
+
+    void importAllFile(const QString& path);
+    void continueImport(const unsigned char* reply, int len);
+    void failImport();
+    void sendImportChunk();
+    void sendMasterMute(bool muted);
+
+    void emitImportProgress(int done, int total);
+    void emitExportProgress(int done, int total);
+
     VirtualDeviceTQ815Executor& m_executor;
+
+    bool m_uploading = false;
+    int m_uploadSize = 0;
+    int m_uploadPos = 0;
+    bool m_uploadReadAllSent = false;
+    QByteArray m_uploadBuffer; // the validated image being uploaded
+    const RequestData* m_uploadAwaited = nullptr; // compared only, never read
+
+    std::unique_ptr<ArchiveTransferState> m_exportState;
+    std::unique_ptr<ArchiveTransferState> m_importState;
 };

@@ -27,6 +27,7 @@ enum SystemResult : std::int32_t {
     SYSTEM_RESULT_EXPORT_PROGRESS = 9,
     SYSTEM_RESULT_TRANSFER_DONE = 10,
     SYSTEM_RESULT_TRANSFER_BUSY = 11,
+    SYSTEM_RESULT_SAVE_FAILED = 12, // a mode file could not be written
 };
 
 #pragma pack(push, 1)

@@ -48,9 +48,10 @@ SystemData* makePathRequest(int funcId, const QString& path, const QByteArray& b
 {
     auto* request = new SystemData;
     request->funcId = funcId;
-    auto* text = new char[kPathBytes]();
+    // Carried whole: a cut path names another file, or splits a character.
     const QByteArray utf8 = path.toUtf8();
-    std::memcpy(text, utf8.constData(), static_cast<size_t>(qMin(utf8.size(), kPathBytes - 1)));
+    auto* text = new char[static_cast<size_t>(utf8.size()) + 1]();
+    std::memcpy(text, utf8.constData(), static_cast<size_t>(utf8.size()));
     request->setPathArg(text);
     if (!buffer.isEmpty()) {
         auto* copy = new unsigned char[static_cast<size_t>(buffer.size())];
@@ -65,10 +66,7 @@ QString requestPath(const SystemData& data)
     const char* path = data.pathArg();
     if (!path)
         return QString();
-    int len = 0;
-    while (len < kPathBytes - 1 && path[len] != '\0')
-        ++len;
-    return QString::fromUtf8(path, len);
+    return QString::fromUtf8(path, static_cast<int>(std::strlen(path)));
 }
 
 void freeRequestArgs(SystemData& data, int funcId)

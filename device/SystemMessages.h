@@ -9,8 +9,6 @@
 // and buffers are allocated with new[] and freed with delete[]; whoever
 // owns the record frees them through these helpers, exactly once.
 
-constexpr int kPathBytes = 128; // 127 characters and the terminating NUL
-
 // A zero-filled result with no argument, or with an int argument.
 SystemData* makeResult(int resultId);
 SystemData* makeResult(int resultId, int value);
@@ -19,11 +17,11 @@ SystemData* makeChannelResult(int channel, const QByteArray& record);
 
 // A request with an int argument (connect) or none.
 SystemData* makeRequest(int funcId, int value = 0);
-// A request with an owned path (cut to 127 bytes) and an optional owned copy
-// of buffer.
+// A request with an owned copy of the whole path (UTF-8, NUL-terminated)
+// and an optional owned copy of buffer.
 SystemData* makePathRequest(int funcId, const QString& path, const QByteArray& buffer = QByteArray());
 
-// The path text of a request (UTF-8 up to its NUL, at most 127 bytes).
+// The path text of a request: all its UTF-8 bytes up to the NUL.
 QString requestPath(const SystemData& data);
 
 // Frees what a request's arguments own and clears the pointers.

@@ -14,6 +14,8 @@ constexpr int COMMUNICATION_ERROR_TIMEOUT = 3;
 constexpr int COMMUNICATION_ERROR_FLUSHED = 4;
 // A reply whose claimed length exceeded what the link carried.
 constexpr int COMMUNICATION_ERROR_BAD_REPLY = 6;
+// A frame longer than the link carries in one piece: refused unsent, never cut.
+constexpr int COMMUNICATION_ERROR_FRAME_TOO_LONG = 7;
 
 #pragma pack(push, 1)
 // One transport job: a finished frame with its retry bookkeeping. It does

@@ -264,6 +264,9 @@ void VirtualDeviceTQ815Executor::on_recvMsg(SystemRequest* request)
         emit evt_systemResult(makeResult(SYSTEM_RESULT_TRANSFER_DONE));
 
     const int status = job->status();
+    // A transfer waits for each answer; one that never comes ends it.
+    if (status != COMMUNICATION_OK && (data->attrId == ATTR_MODE_FILE || data->attrId == ATTR_ARCHIVE_CHUNK))
+        m_modeFiles->onJobFailed(*data, status);
     if (status == COMMUNICATION_ERROR_TIMEOUT) {
         handleTimeout(*data);
         return;
@@ -501,8 +504,9 @@ bool VirtualDeviceTQ815Executor::writeFile(const QString& path, const unsigned c
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
-    file.write(reinterpret_cast<const char*>(data), length);
-    return true;
+    // A short write (full disk) is a failed save, not a saved file.
+    const bool written = file.write(reinterpret_cast<const char*>(data), length) == length;
+    return file.flush() && written;
 }
 
 bool VirtualDeviceTQ815Executor::readFile(
