@@ -20,7 +20,7 @@ void CoreRuntime::prepareApplication()
     // file names wrongly and open the wrong files.
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("GBK"));
 #endif
-    qRegisterMetaType<SystemRequest*>("SystemRequest*");
+    // SystemRequest* among them, before any queued connection carries one.
     registerDeviceMetaTypes();
 }
 

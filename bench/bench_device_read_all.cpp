@@ -23,6 +23,9 @@ public:
     qint64 linkedAt = -1;
     qint64 lastRecordAt = -1;
     qint64 statusAt = -1;
+    // The forwarded reply is the request itself; matching it keeps the
+    // heartbeat's own status reads out of the timing.
+    const RequestData* awaited = nullptr;
 
 signals:
     void evt_dataChanged(RequestData* data);
@@ -33,7 +36,7 @@ public slots:
     {
         if (data->attrId == ATTR_MODULE_INFO && data->payload[0] == 12)
             lastRecordAt = clock.nsecsElapsed();
-        if (data->attrId == ATTR_STATUS)
+        if (data == awaited)
             statusAt = clock.nsecsElapsed();
         freeUiReply(data);
     }
@@ -97,6 +100,7 @@ void BM_OneJob(benchmark::State& state)
         auto* read = new RequestData;
         read->attrId = ATTR_STATUS;
         read->command = kCommandRead;
+        core.window.awaited = read;
         const qint64 start = core.window.clock.nsecsElapsed();
         emit core.window.evt_dataChanged(read);
         if (!QTest::qWaitFor([&] { return core.window.statusAt >= 0; }, 5000)) {

@@ -278,20 +278,23 @@ void CommunicationWHidWorker::runReplyWindow(std::uint8_t* report)
     QElapsedTimer window;
     window.start();
     while (window.elapsed() < kReplyWindowMs && m_recvRunning) {
-        QElapsedTimer attempt;
-        attempt.start();
         bool gotReport = false;
         SystemRequest* answered = nullptr;
         {
+            // The read does not wait: the poll interval is slept below,
+            // without the lock, so the slots and the send loop get their turn.
             std::lock_guard<std::mutex> locker(m_lock);
             if (m_isOpen) {
                 std::memset(report, 0, kHidReportBytes);
-                const int bytesRead
-                    = m_backend->getInputReport(m_deviceHandle, report, kHidReportBytes, kPollMs);
+                const int bytesRead = m_backend->getInputReport(m_deviceHandle, report, kHidReportBytes, 0);
                 if (bytesRead > 0) {
                     gotReport = true;
                     if (m_sendQueue.isEmpty()) {
                         qDebug() << "recv empty";
+                    } else if (m_sendQueue.front()->sendCount() == 0) {
+                        // The job this window was opened for was flushed by a
+                        // reopen; the one in front now has not been written.
+                        qDebug() << "recv before send, dropped";
                     } else {
                         answered = m_sendQueue.takeFirst();
                         const HidReply reply = parseHidInputReport(report, bytesRead);
@@ -310,8 +313,6 @@ void CommunicationWHidWorker::runReplyWindow(std::uint8_t* report)
                 emit evt_recvMessage(answered);
             return;
         }
-        const qint64 restMs = kPollMs - attempt.elapsed();
-        if (restMs > 0)
-            QThread::msleep(static_cast<unsigned long>(restMs));
+        QThread::msleep(kPollMs);
     }
 }

@@ -103,12 +103,6 @@ KaraokeRecord DeviceSharedState::karaoke() const
     return m_karaoke;
 }
 
-void DeviceSharedState::setKaraoke(const KaraokeRecord& record)
-{
-    QMutexLocker lock(&m_mutex);
-    m_karaoke = record;
-}
-
 void DeviceSharedState::storeKaraokeValue(int attrId, const unsigned char* bytes)
 {
     QMutexLocker lock(&m_mutex);

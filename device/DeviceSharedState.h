@@ -53,7 +53,6 @@ public:
     void clearDeviceText() { setDeviceText(QString()); }
 
     KaraokeRecord karaoke() const;
-    void setKaraoke(const KaraokeRecord& record);
     void storeKaraokeValue(int attrId, const unsigned char* bytes);
     void storeKaraokeModule(int module, const unsigned char* bytes);
 

@@ -286,6 +286,8 @@ void ModeFileTransfer::sendImportChunk()
         state.archiveBuffer.constData() + chunk.fileOffset(), static_cast<size_t>(chunk.length));
     state.doneBytes += chunk.length;
     state.awaited = write;
+    if (!nextArchiveChunk(chunk))
+        qDebug() << "importAllFile 传输end";
     qDebug() << (chunk.start + chunk.length == kArchiveImageBytes ? "send modeID modeEnd" : "send modeID")
              << chunk.mode << "start_addr " << chunk.start << "trans_len " << chunk.length;
     m_executor.sendRequest(write);
@@ -301,7 +303,6 @@ void ModeFileTransfer::continueImport(const unsigned char* reply, int len)
     }
     const std::optional<ArchiveChunk> next = nextArchiveChunk(state.chunk);
     if (!next) {
-        qDebug() << "importAllFile 传输end";
         m_importState.reset();
         emitImportProgress(-1, -1);
         sendMasterMute(false);

@@ -41,10 +41,6 @@ public:
     // (timed out, flushed by a reopened link, or an unusable reply).
     void onJobFailed(const RequestData& request, int status);
 
-    bool isUploading() const { return m_uploading; }
-    bool isImporting() const { return m_importState != nullptr; }
-    bool isExporting() const { return m_exportState != nullptr; }
-
 private:
     struct ArchiveTransferState {
         QByteArray archiveBuffer; // laid out as the archive file

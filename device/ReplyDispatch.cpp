@@ -109,8 +109,10 @@ bool firmwareMatches(const QString& deviceText, const QString& configured)
     return !deviceText.isEmpty() && configured.contains(deviceText, Qt::CaseSensitive);
 }
 
-QString parseDeviceText(const unsigned char* reply, int len)
+std::optional<QString> parseDeviceText(const unsigned char* reply, int len)
 {
+    if (isRefusal(reply, len) || len < kReplyDataOffset)
+        return std::nullopt;
     int end = kReplyDataOffset;
     while (end < len && reply[end] != 0)
         ++end;

@@ -52,8 +52,9 @@ QString parseFirmwareText(const unsigned char* reply, int len);
 // text proves nothing and fails.
 bool firmwareMatches(const QString& deviceText, const QString& configured);
 
-// The device text (reply to attribute 42) from byte 7 up to the first zero.
-QString parseDeviceText(const unsigned char* reply, int len);
+// The device text (reply to attribute 42) from byte 7 up to the first zero;
+// empty for a refusal or a reply cut inside its header, which carry no text.
+std::optional<QString> parseDeviceText(const unsigned char* reply, int len);
 
 // What goes up to the UI for a reply, if anything: the reply kind and the
 // bytes that go to the start of the request's payload (for kind 25 the

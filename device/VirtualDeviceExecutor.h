@@ -28,8 +28,6 @@ public:
     // Copies at most capacity bytes; length gets the count copied.
     virtual bool readFile(const QString& path, unsigned char* buffer, int capacity, int* length) = 0;
 
-    int attributeCount() const { return static_cast<int>(m_attributes.size()); }
-
 signals:
     // A reply for the UI; the receiver owns it (and a kind-25 record copy).
     void evt_updateUi(RequestData* data);

@@ -27,9 +27,6 @@ public:
     // calls the transport no more. Idempotent.
     void stopThread();
 
-    VirtualDeviceTQ815Executor* executor() const { return m_executor.get(); }
-    QThread* deviceThread() const { return m_deviceThread.get(); }
-
 signals:
     // Up: the receiver owns the record (and a kind-25 or result-1 copy).
     void evt_updateUi(RequestData* data);

@@ -49,8 +49,6 @@ bool isHoldTimer(const QObject* child)
 
 VirtualDeviceTQ815Executor::VirtualDeviceTQ815Executor(QObject* parent)
     : VirtualDeviceExecutor(parent)
-    , m_moduleImage(new unsigned char[kModuleImageBytes]())
-    , m_configBuffer(new unsigned char[kConfigBufferBytes]())
     , m_modeFiles(std::make_unique<ModeFileTransfer>(*this))
 {
 }
@@ -157,7 +155,6 @@ void VirtualDeviceTQ815Executor::connectToDevice(int index)
         m_heartbeatTimer = new QTimer(this);
         connect(m_heartbeatTimer, &QTimer::timeout, this, &VirtualDeviceTQ815Executor::on_heartTimeOut);
     }
-    m_linked = false;
     m_state = LinkState::Searching;
     m_versionReadPending = false;
     // A connect supersedes a disconnect whose unlink is still on its way.
@@ -191,7 +188,7 @@ void VirtualDeviceTQ815Executor::on_heartTimeOut()
         return;
     const int state = CommunicationManager::instance()->connectState();
     if (state == kTransportOpen) {
-        if (m_linked) {
+        if (m_state == LinkState::Linked) {
             sendRead(ATTR_STATUS, 0);
         } else {
             qDebug() << "发送链接指令";
@@ -206,7 +203,6 @@ void VirtualDeviceTQ815Executor::on_heartTimeOut()
         CommunicationManager::instance()->closeCommunication();
     } else {
         qDebug() << "初始化 略过";
-        m_linked = false;
         m_state = LinkState::Searching;
     }
 }
@@ -309,7 +305,6 @@ void VirtualDeviceTQ815Executor::handleTimeout(const RequestData& request)
     }
     if (unlink)
         m_disconnectRequested = false;
-    m_linked = false;
     m_state = LinkState::Idle;
     emitLinkStatus(kLinkStateNoAnswer);
     stopHeartbeat();
@@ -341,7 +336,10 @@ bool VirtualDeviceTQ815Executor::dispatchReply(RequestData& request, const unsig
             qDebug() << "TQ815_System_DSPEnable";
         break;
     case ATTR_DEVICE_TEXT:
-        DeviceSharedState::instance().setDeviceText(parseDeviceText(reply, len));
+        if (const std::optional<QString> text = parseDeviceText(reply, len))
+            DeviceSharedState::instance().setDeviceText(*text);
+        else
+            qDebug() << "reply dropped: attribute" << attrId << "length" << len;
         return false;
     case ATTR_DEVICE_CONFIG:
         storeDeviceConfig(reply, len);
@@ -375,7 +373,7 @@ void VirtualDeviceTQ815Executor::onLinkReply(const RequestData& request, const u
     if (request.payload[0] == kLinkCommand) {
         // One version read per handshake; a late acknowledge of an earlier
         // link command, or one after the link ended, starts nothing.
-        if (m_state == LinkState::Linking && !m_linked && !m_versionReadPending) {
+        if (m_state == LinkState::Linking && !m_versionReadPending) {
             m_versionReadPending = true;
             sendRead(ATTR_FIRMWARE_VERSION, 0);
         }
@@ -398,14 +396,12 @@ void VirtualDeviceTQ815Executor::onFirmwareReply(const unsigned char* reply, int
     const QString firmware = xmlConfiguration.GetDevAttributes(kDeviceName).FirmwareVersion;
     if (firmwareMatches(text, firmware)) {
         qDebug() << "版本号检验通过,成功建立连接";
-        m_linked = true;
         m_state = LinkState::Linked;
         emitLinkStatus(kLinkStateLinked);
         emit evt_systemResult(makeResult(SYSTEM_RESULT_TRANSFER_BUSY));
         readAllModules();
         return;
     }
-    m_linked = false;
     m_state = LinkState::Idle;
     qDebug() << "版本号" << text;
     emitLinkStatus(kLinkStateBadFirmware);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/ReplyDispatch.h"
 #include "device/VirtualDeviceExecutor.h"
 #include "device/WriteCoalescer.h"
 
@@ -32,9 +33,7 @@ public:
     void sendRequest(RequestData* data) { on_dataChanged(data, false); }
     void emitResult(SystemData* result);
 
-    bool isLinked() const { return m_linked; }
     const unsigned char* moduleImage() const { return m_moduleImage.get(); }
-    const unsigned char* configBuffer() const { return m_configBuffer.get(); }
 
     // Runs in the device thread as the device layer stops: ends the
     // heartbeat and the hold windows (a held write is dropped, not sent),
@@ -56,6 +55,7 @@ public slots:
     void readAllModules();
 
 private:
+    // Linked is the handshake passed: a status read on every beat.
     enum class LinkState { Idle, Searching, Linking, Linked };
 
     void connectToDevice(int index);
@@ -75,12 +75,11 @@ private:
     void storeModuleRecord(const unsigned char* reply, int len);
     void storeDeviceConfig(const unsigned char* reply, int len);
 
-    bool m_linked = false;
     LinkState m_state = LinkState::Idle;
     bool m_disconnectRequested = false;
     bool m_versionReadPending = false;
-    std::unique_ptr<unsigned char[]> m_moduleImage;
-    std::unique_ptr<unsigned char[]> m_configBuffer;
+    std::unique_ptr<unsigned char[]> m_moduleImage { new unsigned char[kModuleImageBytes]() };
+    std::unique_ptr<unsigned char[]> m_configBuffer { new unsigned char[kConfigBufferBytes]() };
     WriteCoalescer m_coalescer;
     std::unique_ptr<ModeFileTransfer> m_modeFiles;
     // Set once in the device thread before the object moves home; read there.

@@ -25,8 +25,6 @@ public:
     // A window timer fired: the held request, if any, to send now.
     std::unique_ptr<RequestData> expire();
 
-    bool isHeld() const { return m_pending != nullptr; }
-
     // Requests that never wait: output reset, link, module read, mode-file
     // transfer, mode recall or save, EQ reset, status.
     static bool bypasses(int attrId);

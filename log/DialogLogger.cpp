@@ -8,9 +8,8 @@
 #include <QTextCursor>
 
 DialogLogger::DialogLogger(QWidget* parent)
-    : QDialog(parent)
+    : Dialog(parent)
 {
-    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     resize(kWidthPx, kHeightPx);
     m_textView = new QTextBrowser(this);
     m_textView->setGeometry(0, 0, kViewWidthPx, kViewHeightPx);
@@ -20,11 +19,10 @@ DialogLogger::DialogLogger(QWidget* parent)
     connect(MsgHandlerWapper::instance(), &MsgHandlerWapper::evt_message, this, &DialogLogger::on_logger);
 }
 
-DialogLogger* DialogLogger::openLogWindow(const QString& styleSheet)
+DialogLogger* DialogLogger::openLogWindow()
 {
     auto* logger = new DialogLogger(nullptr);
     logger->setAttribute(Qt::WA_DeleteOnClose);
-    logger->setStyleSheet(styleSheet);
     logger->show();
     return logger;
 }

@@ -1,15 +1,14 @@
 #pragma once
 
-#include <QDialog>
+#include "ui/foundation/Dialog.h"
+
 #include <QString>
 
 class QTextBrowser;
 
-// A log window: a frameless top-level window with one text view that shows
-// every line logged after it was opened, keeping the newest kMaxLines.
-// It lives in log/ so that logging needs nothing of the widget library; the
-// dialog look ("WidgetDlgMain") is handed in by whoever opens it.
-class DialogLogger : public QDialog
+// A log window: a frameless dialog (no title strip) with one text view that
+// shows every line logged after it was opened, keeping the newest kMaxLines.
+class DialogLogger : public Dialog
 {
     Q_OBJECT
 public:
@@ -19,7 +18,7 @@ public:
 
     // Opens a further log window, non-modal and without parent; the first one
     // installs the message handler. The window deletes itself when closed.
-    static DialogLogger* openLogWindow(const QString& styleSheet);
+    static DialogLogger* openLogWindow();
 
     QTextBrowser* textView() const { return m_textView; }
 

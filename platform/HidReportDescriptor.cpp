@@ -34,9 +34,14 @@ struct Globals {
     std::uint32_t reportId = 0;
 };
 
+// The kernel moves no HID report larger than this; a descriptor that claims
+// more (report size x count can reach 2^64 bits) is capped rather than
+// wrapped into a negative length.
+constexpr std::uint64_t kMaxHidReportBytes = 16384;
+
 int bytesFor(std::uint64_t bits)
 {
-    return int((bits + 7) / 8);
+    return int(std::min<std::uint64_t>(bits / 8 + (bits % 8 != 0), kMaxHidReportBytes));
 }
 } // namespace
 

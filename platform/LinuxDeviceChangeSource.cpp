@@ -68,8 +68,12 @@ bool LinuxDeviceChangeSource::start()
     if (!m_monitor)
         return false;
     const int fd = udev_monitor_get_fd(m_monitor);
-    if (fd < 0)
+    if (fd < 0) {
+        // A later start() makes a monitor of its own.
+        udev_monitor_unref(m_monitor);
+        m_monitor = nullptr;
         return false;
+    }
     rememberPresentDevices();
     m_notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &LinuxDeviceChangeSource::on_monitorReadable);

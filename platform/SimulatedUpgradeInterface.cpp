@@ -27,14 +27,9 @@ std::uint32_t wholePages(std::uint32_t bytes)
 
 HidDeviceInfo SimulatedUpgradeInterface::defaultInfo()
 {
-    HidDeviceInfo info;
-    info.vendorId = kVendorId;
-    info.productId = kProductId;
-    info.usagePage = kUsagePage;
+    HidDeviceInfo info = SimulatedDsp::defaultInfo();
     info.usage = kUsage;
-    info.inputReportLength = kReportLength;
-    info.outputReportLength = kReportLength;
-    info.featureReportLength = 65;
+    info.featureReportLength = kFeatureReportLength;
     return info;
 }
 
@@ -124,7 +119,7 @@ void SimulatedUpgradeInterface::answerLocked(const QByteArray& data)
     if (m_silent)
         return;
     // Bytes 6..7 number the answers, so a test can see which one the host echoes.
-    static_assert(kReportLength == kDataBytes + 1, "report id then data");
+    static_assert(SimulatedDsp::kReportLength == kDataBytes + 1, "report id then data");
     QByteArray report(1, '\0');
     report.append(data);
     const int sequence = m_pagesAnswered + 1;

@@ -22,11 +22,8 @@ class SimulatedDsp;
 class SimulatedUpgradeInterface : public SimulatedHidInterface
 {
 public:
-    static constexpr std::uint16_t kVendorId = 0x8888;
-    static constexpr std::uint16_t kProductId = 0x1234;
-    static constexpr std::uint16_t kUsagePage = 0xFF00;
     static constexpr std::uint16_t kUsage = 0xAA55;
-    static constexpr int kReportLength = 257;
+    static constexpr int kFeatureReportLength = 65;
     static constexpr int kDataBytes = 256;
     static constexpr int kPageBytes = 4096;
     static constexpr std::uint8_t kYes = 0x55;
@@ -40,7 +37,8 @@ public:
         std::uint8_t codeTag = 0;
     };
 
-    static HidDeviceInfo defaultInfo(); // the ids above, 257-byte reports, empty path
+    // The normal-mode device's ids and report lengths with the upgrade usage; empty path.
+    static HidDeviceInfo defaultInfo();
 
     SimulatedUpgradeInterface();
     explicit SimulatedUpgradeInterface(HidDeviceInfo info);

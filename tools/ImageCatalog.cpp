@@ -432,8 +432,13 @@ void paintBalanceLine(QPainter& p, const QSize& s)
 
 void paintBalancePicture(QPainter& p, const QSize& s)
 {
-    // Seven frequency classes, the label of each centred in its band.
-    const int centres[] = { 63 + 32, 234 + 32, 350 + 32, 522 + 32, 707 + 32, 842 + 32, 911 + 32 };
+    // Seven frequency classes under labels placed at these x, left-aligned in
+    // 12 px glyphs; each band is centred on its label's text and the dividers
+    // sit midway between one text's end and the next one's start, so a
+    // divider never runs into a word.
+    constexpr int kGlyphPx = 12;
+    const int starts[] = { 63, 234, 350, 522, 707, 842, 911 };
+    const int glyphs[] = { 3, 2, 3, 2, 3, 2, 3 };
     const QColor colours[] = { QColor(120, 60, 200), QColor(60, 90, 220), QColor(34, 149, 255),
         QColor(0, 180, 170), QColor(80, 190, 90), QColor(220, 170, 40), QColor(230, 100, 50) };
     const QRectF bar(0.5, 2.5, s.width() - 1, s.height() - 5);
@@ -441,14 +446,15 @@ void paintBalancePicture(QPainter& p, const QSize& s)
     for (int i = 0; i < 7; ++i) {
         QColor c = colours[i];
         c.setAlpha(120);
-        fill.setColorAt(centres[i] / double(s.width()), c);
+        const double centre = starts[i] + glyphs[i] * kGlyphPx / 2.0;
+        fill.setColorAt(centre / s.width(), c);
     }
     p.setPen(QPen(QColor(59, 75, 87), 1));
     p.setBrush(fill);
     p.drawRoundedRect(bar, 4, 4);
     p.setPen(QPen(QColor(255, 255, 255, 70), 1));
     for (int i = 0; i < 6; ++i) {
-        const qreal x = (centres[i] + centres[i + 1]) / 2.0;
+        const qreal x = (starts[i] + glyphs[i] * kGlyphPx + starts[i + 1]) / 2.0;
         p.drawLine(QPointF(x, bar.top() + 3), QPointF(x, bar.bottom() - 3));
     }
 }

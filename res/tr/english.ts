@@ -5,7 +5,7 @@
     <name>DialogUpgrade</name>
     <message>
         <source>文件选择</source>
-        <translation>Choose file</translation>
+        <translation>Choose</translation>
     </message>
     <message>
         <source>升级</source>
@@ -17,7 +17,7 @@
     </message>
     <message>
         <source>  固件升级</source>
-        <translation>  Firmware upgrade</translation>
+        <translation>  Firmware Upgrade</translation>
     </message>
     <message>
         <source>固件文件超过8MB!</source>
@@ -45,7 +45,7 @@
     </message>
     <message>
         <source>升级成功!</source>
-        <translation>Upgrade succeeded!</translation>
+        <translation>Update successfully!</translation>
     </message>
     <message>
         <source>设备未请求升级数据!</source>

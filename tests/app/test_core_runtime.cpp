@@ -23,6 +23,7 @@ constexpr int kLinkBeatMs = 300;
 constexpr int kQuietBeatMs = 1000;
 const int kGainCh1 = channelAttrId(1, ATTR_CH_GAIN); // module 1, address 3
 const int kMuteCh1 = channelAttrId(1, ATTR_CH_MUTE); // module 1, address 1
+const int kConfigAddress = attributeTable()[ATTR_DEVICE_CONFIG].address; // module 0
 
 int threadCount()
 {
@@ -235,7 +236,24 @@ private slots:
         QVERIFY(m_harness->waitForResult(SYSTEM_RESULT_DISCONNECTED, -1, 3000));
         QTest::qWait(3 * kLinkBeatMs);
         QCOMPARE(m_harness->countResults(SYSTEM_RESULT_LINK_STATUS, 1), 0);
-        QCOMPARE(m_watch->framesFor(kRead, 0, ATTR_DEVICE_CONFIG).size(), 0);
+        QCOMPARE(m_watch->framesFor(kRead, 0, kConfigAddress).size(), 0);
+    }
+
+    // Beats faster than the device answers: several link commands are
+    // acknowledged before the version reply, yet only one version is read.
+    void slowHandshakeReadsTheVersionOnce()
+    {
+        auto dsp = std::make_shared<SimulatedDsp>();
+        dsp->setLatencyMs(40);
+        startCore(dsp, 30);
+        m_harness->connectDevice(0);
+        QVERIFY(m_harness->waitForResult(SYSTEM_RESULT_LINK_STATUS, 1, 6000));
+        QVERIFY(m_harness->waitForResult(SYSTEM_RESULT_TRANSFER_DONE, -1, 6000));
+        QTest::qWait(400); // past a hold window, so a second read would show
+        QVERIFY(m_watch->framesFor(kWrite, 0, TQ815_System_Connect_Status).size() >= 2);
+        QCOMPARE(m_watch->framesFor(kRead, 0, ATTR_FIRMWARE_VERSION).size(), 1);
+        QCOMPARE(m_harness->countResults(SYSTEM_RESULT_LINK_STATUS), 1);
+        QCOMPARE(m_watch->framesFor(kRead, 0, kConfigAddress).size(), 1);
     }
 
     void reconnectRightAfterDisconnectLinks()

@@ -42,6 +42,20 @@ SystemRequest* makeJob(const QByteArray& frame);
 void freeJob(SystemRequest* job);
 QByteArray rxBytes(const SystemRequest* job);
 
+// The jobs a worker or an executor hands back, freed with this.
+struct Returned : QObject {
+    template <typename Sender> explicit Returned(Sender* sender)
+    {
+        connect(sender, &Sender::evt_recvMessage, this, [this](SystemRequest* job) { jobs.append(job); });
+    }
+    ~Returned() override
+    {
+        for (SystemRequest* job : qAsConst(jobs))
+            freeJob(job);
+    }
+    QList<SystemRequest*> jobs;
+};
+
 // Frames as the device layer builds them.
 inline QByteArray linkFrame()
 {

@@ -1,5 +1,6 @@
 #include "communication/CommunicationManager.h"
 #include "communication/CommunicationWorker.h"
+#include "communication/HidConnectionInfo.h"
 #include "platform/SimulatedDsp.h"
 #include "platform/SimulatedFrame.h"
 #include "platform/SimulatedHidBackend.h"
@@ -49,6 +50,7 @@ private slots:
     void connectSoonAfterCloseStaysLinked();
     void oversizedFrameRefused();
     void staleInputNotTakenAsReply();
+    void reportAfterReopenNotTakenByUnsentJob();
     void claimedLength_data();
     void claimedLength();
 
@@ -290,6 +292,32 @@ void TestHidLink::staleInputNotTakenAsReply()
     m_rig->send(job);
     QTRY_COMPARE(m_rig->returned.size(), 1);
     QCOMPARE(job->status(), COMMUNICATION_OK);
+    QCOMPARE(rxBytes(job).toHex(), expectedAck(muteChannel3Frame()).toHex());
+}
+
+void TestHidLink::reportAfterReopenNotTakenByUnsentJob()
+{
+    m_dsp->setSilent(true);
+    QVERIFY(m_rig->connectTo(0));
+    SystemRequest* flushed = makeJob(statusReadFrame());
+    m_rig->send(flushed);
+    // qWaitFor polls finer than QTRY_*, so the window is still open below.
+    QVERIFY(QTest::qWaitFor([this] { return m_dsp->receivedFrames().size() == 1; }, 2000));
+
+    // Reopened while that frame's reply window still runs; a report that
+    // turns up now answers nothing that has been sent.
+    auto* info = new HidConnectionInfo;
+    m_rig->manager->changeCommunicationInfo(QString(), info);
+    QVERIFY(QTest::qWaitFor([this] { return m_rig->returned.size() == 1; }, 2000));
+    QCOMPARE(flushed->status(), COMMUNICATION_ERROR_FLUSHED);
+    m_dsp->setSilent(false);
+    m_dsp->injectUnsolicitedReply(expectedAck(statusReadFrame()));
+    SystemRequest* job = makeJob(muteChannel3Frame());
+    m_rig->send(job);
+
+    QTRY_COMPARE(m_rig->returned.size(), 2);
+    QCOMPARE(job->status(), COMMUNICATION_OK);
+    QCOMPARE(job->sendCount(), 1);
     QCOMPARE(rxBytes(job).toHex(), expectedAck(muteChannel3Frame()).toHex());
 }
 

@@ -75,20 +75,6 @@ private:
     std::unique_ptr<QSocketNotifier> m_notifier;
 };
 
-struct Returned : QObject {
-    explicit Returned(CommunicationWorker* worker)
-    {
-        connect(worker, &CommunicationWorker::evt_recvMessage, this,
-            [this](SystemRequest* job) { jobs.append(job); });
-    }
-    ~Returned() override
-    {
-        for (SystemRequest* job : qAsConst(jobs))
-            freeJob(job);
-    }
-    QList<SystemRequest*> jobs;
-};
-
 void openPort(CommunicationComWorker& worker, const QString& name)
 {
     worker.on_changeCommunicationInfo(new QString(name));

@@ -76,19 +76,6 @@ private:
     }
 };
 
-struct Returned : QObject {
-    template <typename Sender> explicit Returned(Sender* sender)
-    {
-        connect(sender, &Sender::evt_recvMessage, this, [this](SystemRequest* job) { jobs.append(job); });
-    }
-    ~Returned() override
-    {
-        for (SystemRequest* job : qAsConst(jobs))
-            freeJob(job);
-    }
-    QList<SystemRequest*> jobs;
-};
-
 quint16 refusedPort()
 {
     QTcpServer probe;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/ReplyDispatch.h"
+#include "device/SystemMessages.h"
 #include "device/SystemRequest.h"
 #include "device/VirtualDeviceTQ815Executor.h"
 #include "platform/SimulatedDsp.h"
@@ -7,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHash>
 #include <QThread>
 #include <deque>
@@ -130,4 +133,68 @@ private:
     std::deque<SystemRequest*> m_queue;
     QVector<Sent> m_sent;
     QHash<int, int> m_maxInFlight;
+};
+
+// The payload bytes of a built frame.
+inline QByteArray payloadOf(const QByteArray& frame)
+{
+    const int len = static_cast<unsigned char>(frame[2]) | (static_cast<unsigned char>(frame[3]) << 8);
+    return frame.mid(7, len - 4);
+}
+
+inline bool isFrameFor(const QByteArray& frame, int command, int module, int address)
+{
+    return frame.size() >= 8 && static_cast<unsigned char>(frame[4]) == command
+        && static_cast<unsigned char>(frame[5]) == module && static_cast<unsigned char>(frame[6]) == address;
+}
+
+inline bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+inline QByteArray readBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Base of the transfer tests: a fresh executor wired to a simulated device
+// per test, keeping every result and update it sends up until the test ends.
+class ExecutorFixture : public QObject
+{
+protected:
+    void startExecutor()
+    {
+        m_executor = std::make_unique<VirtualDeviceTQ815Executor>();
+        m_executor->on_startThread();
+        m_wire = std::make_unique<DspWire>(*m_executor);
+        connect(m_executor.get(), &VirtualDeviceExecutor::evt_systemResult, this,
+            [this](SystemData* d) { m_results.push_back(d); });
+        connect(m_executor.get(), &VirtualDeviceExecutor::evt_updateUi, this,
+            [this](RequestData* d) { m_ups.push_back(d); });
+    }
+
+    void stopExecutor()
+    {
+        m_wire.reset();
+        m_executor.reset();
+        clearResults();
+        for (RequestData* d : m_ups)
+            freeUiReply(d);
+        m_ups.clear();
+    }
+
+    void clearResults()
+    {
+        for (SystemData* d : m_results)
+            freeResult(d);
+        m_results.clear();
+    }
+
+    std::unique_ptr<VirtualDeviceTQ815Executor> m_executor;
+    std::unique_ptr<DspWire> m_wire;
+    QVector<SystemData*> m_results;
+    QVector<RequestData*> m_ups;
 };

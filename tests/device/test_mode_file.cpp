@@ -18,18 +18,6 @@ namespace
 constexpr int kWrite = 0xB7;
 constexpr int kRead = 0xB0;
 
-QByteArray payloadOf(const QByteArray& frame)
-{
-    const int len = static_cast<unsigned char>(frame[2]) | (static_cast<unsigned char>(frame[3]) << 8);
-    return frame.mid(7, len - 4);
-}
-
-bool isFrameFor(const QByteArray& frame, int command, int module, int address)
-{
-    return frame.size() >= 8 && static_cast<unsigned char>(frame[4]) == command
-        && static_cast<unsigned char>(frame[5]) == module && static_cast<unsigned char>(frame[6]) == address;
-}
-
 // Channel c's record: bytes that differ per channel and per offset, with a
 // full-range speaker type so the record reads as a real one.
 QByteArray channelRecord(int channel)
@@ -50,28 +38,12 @@ QByteArray modeFileImage()
     return image;
 }
 
-bool writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-QByteArray readBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 } // namespace
 
-class TestModeFile : public QObject
+class TestModeFile : public ExecutorFixture
 {
     Q_OBJECT
 
-    std::unique_ptr<VirtualDeviceTQ815Executor> m_executor;
-    std::unique_ptr<DspWire> m_wire;
-    QVector<SystemData*> m_results;
-    QVector<RequestData*> m_ups;
     QTemporaryDir m_dir;
 
     void load(const QString& path)
@@ -110,28 +82,8 @@ private slots:
         deviceTiming().coalesceMs = 1;
     }
 
-    void init()
-    {
-        m_executor = std::make_unique<VirtualDeviceTQ815Executor>();
-        m_executor->on_startThread();
-        m_wire = std::make_unique<DspWire>(*m_executor);
-        connect(m_executor.get(), &VirtualDeviceExecutor::evt_systemResult, this,
-            [this](SystemData* d) { m_results.push_back(d); });
-        connect(m_executor.get(), &VirtualDeviceExecutor::evt_updateUi, this,
-            [this](RequestData* d) { m_ups.push_back(d); });
-    }
-
-    void cleanup()
-    {
-        m_wire.reset();
-        m_executor.reset();
-        for (SystemData* d : m_results)
-            freeResult(d);
-        for (RequestData* d : m_ups)
-            freeUiReply(d);
-        m_results.clear();
-        m_ups.clear();
-    }
+    void init() { startExecutor(); }
+    void cleanup() { stopExecutor(); }
 
     void loadPublishesRecordsThenUploadsAndReadsBack()
     {
@@ -282,9 +234,7 @@ private slots:
 
         armed = false;
         m_wire->dsp->clearRefusals();
-        for (SystemData* d : m_results)
-            freeResult(d);
-        m_results.clear();
+        clearResults();
         load(path);
         QVERIFY(waitForReadBack());
         QCOMPARE(m_wire->dsp->state().lastModeFile(), image);

@@ -229,6 +229,28 @@ private slots:
         QVERIFY(m_ups.isEmpty());
     }
 
+    void deviceTextOnlyFromATextReply_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("text up to the first zero")
+            << dataReply(0, QByteArray("DSP 460\0junk", 12)) << "DSP 460";
+        QTest::newRow("to the end of the reply") << dataReply(0, "DSP") << "DSP";
+        QTest::newRow("empty text") << dataReply(0, QByteArray()) << "";
+        QTest::newRow("refused keeps the old text") << kRefused + QByteArray("XYZ") << "before";
+        QTest::newRow("cut header keeps the old text") << QByteArray::fromHex("A55A00") << "before";
+    }
+
+    void deviceTextOnlyFromATextReply()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, text);
+        DeviceSharedState::instance().setDeviceText(QStringLiteral("before"));
+        deliver(ATTR_DEVICE_TEXT, kCommandRead, 0, reply);
+        QCOMPARE(DeviceSharedState::instance().deviceText(), text);
+        QVERIFY(m_ups.isEmpty());
+    }
+
     void firmwareCheck_data()
     {
         QTest::addColumn<QByteArray>("reply");

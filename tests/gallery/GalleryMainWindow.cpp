@@ -146,7 +146,7 @@ void TQ817_MainWindow::buildTitleStrip()
 void TQ817_MainWindow::buildButtons()
 {
     int y = 70;
-    caption(this, "connect: connected / disconnected / no device", 12, y);
+    caption(this, "connect: connected / disconnected / no device", 12, y, 300);
     auto* connected = new PushButtonConnect(this);
     PushButtonConnect::init(connected, QString(), 12, y + 14, 127, 26);
     connected->changeConnect();
@@ -331,22 +331,24 @@ void TQ817_MainWindow::buildViews()
     const int y = 440;
     caption(this, "delay view, balance picture", 12, y);
     auto* carLabel = new Label(this);
-    Label::init(carLabel, QString(), 67, y + 30, 53, 105, sheet("WidgetCarLabelCar"));
+    Label::init(carLabel, QString(), 12, y + 30, 53, 105, sheet("WidgetCarLabelCar"));
     auto* pic = new WidgetDelayPic(this);
-    pic->setGeometry(150, y + 14, 94, 147);
+    pic->setGeometry(80, y + 14, 94, 147);
     pic->setStyleSheet(sheet("WidgetCarDelayPic"));
 
+    // At its design size, so the names sit where the picture expects them.
+    constexpr int kBalanceX = 200;
     auto* balance = new Label(this);
-    Label::init(balance, QString(), 260, y + 20, 900, 26, sheet("WidgetTopBalancePic"));
+    Label::init(balance, QString(), kBalanceX, y + 20, 961, 26, sheet("WidgetTopBalancePic"));
     const char* names[] = { "超低音", "低音", "中低音", "中音", "中高音", "高音", "超高音" };
     const int xs[] = { 63, 234, 350, 522, 707, 842, 911 };
     for (int i = 0; i < 7; ++i) {
         auto* name = new Label(this);
-        Label::init(name, QString::fromUtf8(names[i]), 260 + xs[i] * 900 / 961, y + 26, 65, 16,
+        Label::init(name, QString::fromUtf8(names[i]), kBalanceX + xs[i], y + 26, 65, 16,
             sheet("WidgetCarLabelText"));
     }
     auto* line = new Label(this);
-    Label::init(line, QString(), 260, y + 52, 900, 26, sheet("WidgetTopBalanceLine"));
+    Label::init(line, QString(), kBalanceX, y + 52, 961, 26, sheet("WidgetTopBalanceLine"));
 
     // The message box, made a child so it shows inside the window.
     auto* box = new DialogReset(this);

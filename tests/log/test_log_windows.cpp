@@ -1,5 +1,6 @@
 #include "log/DialogLogger.h"
 #include "log/MsgHandlerWapper.h"
+#include "ui/foundation/StyleSheetRegistry.h"
 
 #include <QPointer>
 #include <QTextBrowser>
@@ -30,6 +31,7 @@ private slots:
     void linesFromAnotherThreadArriveInOrder();
     void closedWindowIsDeletedAndSkipped();
     void lineLoggedWhileDeliveringDoesNotRecurse();
+    void windowHasTheFramelessDialogLook();
 };
 
 void TestLogWindows::initTestCase()
@@ -71,7 +73,7 @@ void TestLogWindows::lineFormat()
     // What reaches a window is the stream's text, spaces and quotes included.
     if (type == QtFatalMsg)
         return;
-    DialogLogger* logger = DialogLogger::openLogWindow(QString());
+    DialogLogger* logger = DialogLogger::openLogWindow();
     const QString message = QStringLiteral("abc");
     switch (type) {
     case QtDebugMsg:
@@ -94,9 +96,9 @@ void TestLogWindows::lineFormat()
 void TestLogWindows::lineReachesEveryOpenWindowOnce()
 {
     qDebug() << "before any window";
-    DialogLogger* first = DialogLogger::openLogWindow(QString());
+    DialogLogger* first = DialogLogger::openLogWindow();
     qDebug() << "one";
-    DialogLogger* second = DialogLogger::openLogWindow(QString());
+    DialogLogger* second = DialogLogger::openLogWindow();
     QVERIFY(first != second);
     QVERIFY(second->isVisible() && !second->isModal() && !second->parent());
     QVERIFY(second->windowFlags() & Qt::FramelessWindowHint);
@@ -108,7 +110,7 @@ void TestLogWindows::lineReachesEveryOpenWindowOnce()
 
 void TestLogWindows::keepsNewestLines()
 {
-    DialogLogger* logger = DialogLogger::openLogWindow(QString());
+    DialogLogger* logger = DialogLogger::openLogWindow();
     for (int i = 1; i <= 250; ++i)
         qDebug("%d", i);
 
@@ -120,14 +122,14 @@ void TestLogWindows::keepsNewestLines()
 
 void TestLogWindows::markupShownAsWritten()
 {
-    DialogLogger* logger = DialogLogger::openLogWindow(QString());
+    DialogLogger* logger = DialogLogger::openLogWindow();
     qDebug("<b>bold</b> & <p>");
     QCOMPARE(shownLines(logger), QStringList({ "Debug: <b>bold</b> & <p>" }));
 }
 
 void TestLogWindows::linesFromAnotherThreadArriveInOrder()
 {
-    DialogLogger* logger = DialogLogger::openLogWindow(QString());
+    DialogLogger* logger = DialogLogger::openLogWindow();
     constexpr int kLines = 50;
     std::unique_ptr<QThread> worker(QThread::create([] {
         for (int i = 0; i < kLines; ++i)
@@ -146,9 +148,9 @@ void TestLogWindows::linesFromAnotherThreadArriveInOrder()
 
 void TestLogWindows::closedWindowIsDeletedAndSkipped()
 {
-    DialogLogger* kept = DialogLogger::openLogWindow(QString());
-    QPointer<DialogLogger> closed = DialogLogger::openLogWindow(QString());
-    QPointer<DialogLogger> escaped = DialogLogger::openLogWindow(QString());
+    DialogLogger* kept = DialogLogger::openLogWindow();
+    QPointer<DialogLogger> closed = DialogLogger::openLogWindow();
+    QPointer<DialogLogger> escaped = DialogLogger::openLogWindow();
     closed->close();
     QTest::keyClick(escaped.data(), Qt::Key_Escape);
     QTRY_VERIFY(closed.isNull() && escaped.isNull());
@@ -162,7 +164,7 @@ void TestLogWindows::closedWindowIsDeletedAndSkipped()
 
 void TestLogWindows::lineLoggedWhileDeliveringDoesNotRecurse()
 {
-    DialogLogger* logger = DialogLogger::openLogWindow(QString());
+    DialogLogger* logger = DialogLogger::openLogWindow();
     int deliveries = 0;
     QMetaObject::Connection nested
         = connect(MsgHandlerWapper::instance(), &MsgHandlerWapper::evt_message, this, [&deliveries] {
@@ -174,6 +176,23 @@ void TestLogWindows::lineLoggedWhileDeliveringDoesNotRecurse()
 
     QCOMPARE(deliveries, 1);
     QCOMPARE(shownLines(logger), QStringList({ "Debug: outer" }));
+}
+
+void TestLogWindows::windowHasTheFramelessDialogLook()
+{
+    const QString look = QStringLiteral("QWidget { background-color: rgba(48,52,62,1); }");
+    styleSheetMap.insert(QStringLiteral("WidgetDlgMain"), look);
+    DialogLogger* logger = DialogLogger::openLogWindow();
+    styleSheetMap.clear();
+
+    QCOMPARE(logger->styleSheet(), look);
+    QVERIFY(logger->windowFlags().testFlag(Qt::FramelessWindowHint));
+    QVERIFY(logger->isVisible());
+    QCOMPARE(logger->size(), QSize(600, 800));
+    QCOMPARE(logger->textView()->geometry(), QRect(0, 0, 590, 790));
+    // No title strip or close button: the view is the window's only child widget.
+    QCOMPARE(logger->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly),
+        QList<QWidget*>({ logger->textView() }));
 }
 
 QTEST_MAIN(TestLogWindows)

@@ -56,6 +56,9 @@ void TestLinuxHid::parsesReportDescriptor_data()
         << 9 << 0 << 0 << false;
     QTest::newRow("long item skipped") << QByteArray::fromHex("FE02AA11220600FF0901A101750895048102C0")
                                        << true << 0xFF00 << 0x0001 << 5 << 0 << 0 << false;
+    QTest::newRow("huge size times count is capped, not wrapped")
+        << QByteArray::fromHex("0600FF0901A10177FFFFFFFF97FFFFFFFF09018102C0") << true << 0xFF00 << 0x0001
+        << 16385 << 0 << 0 << false;
     QTest::newRow("truncated item") << QByteArray::fromHex("0600") << false << 0 << 0 << 0 << 0 << 0 << false;
     QTest::newRow("no collection") << QByteArray::fromHex("75089501") << false << 0 << 0 << 0 << 0 << 0
                                    << false;

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTranslator>
 #include <QtTest>
 
 using platform::SimulatedDsp;
@@ -100,6 +101,7 @@ private slots:
     void otherArrivalKeepsWaiting();
     void closingClearsFlags();
     void noticeIsMessageBox();
+    void englishTextsFitTheirButtons();
 };
 
 void TestDialogUpgrade::switchThenArrivalRunsTransferOnce()
@@ -353,6 +355,25 @@ void TestDialogUpgrade::noticeIsMessageBox()
     QCOMPARE(title, QString("  提示"));
     QCOMPARE(text, QString("未找到设备!"));
     QCOMPARE(size, QSize(315, 130));
+}
+
+void TestDialogUpgrade::englishTextsFitTheirButtons()
+{
+    QTranslator english;
+    QVERIFY(english.load(QStringLiteral(":/res/tr/english.qm")));
+    QApplication::installTranslator(&english);
+    DialogUpgrade dialog;
+    dialog.init(0, 0, 350, 140);
+    QApplication::removeTranslator(&english);
+
+    QCOMPARE(dialog.titleLabel()->text(), QString("  Firmware Upgrade"));
+    const QVector<QPair<PushButtonSystem*, QString>> buttons { { dialog.fileChooseButton(), "Choose" },
+        { dialog.upgradeButton(), "Upgrade" }, { dialog.cancelButton(), "Cancel" } };
+    for (const auto& [button, text] : buttons) {
+        QCOMPARE(button->text(), text);
+        button->ensurePolished();
+        QVERIFY2(button->fontMetrics().horizontalAdvance(text) < button->width(), qPrintable(text));
+    }
 }
 
 QTEST_MAIN(TestDialogUpgrade)

@@ -1,5 +1,5 @@
+#include "support_attributes.h"
 #include "ui/foundation/LineEditNum.h"
-#include "ui/foundation/SliderAttributes.h"
 #include "ui/foundation/UIGlobalConfig.h"
 #include "ui/foundation/ValueConversions.h"
 
@@ -8,18 +8,6 @@
 
 namespace
 {
-
-SliderAttributes gainAttributes()
-{
-    SliderAttributes a;
-    a.unit = QStringLiteral("dB");
-    a.max = 6.0f;
-    a.min = -60.0f;
-    a.value = 0.0f;
-    a.step = 0.5f;
-    a.decimals = 1;
-    return a;
-}
 
 SliderAttributes cornerAttributes()
 {

@@ -1,24 +1,12 @@
+#include "support_attributes.h"
 #include "support_slider_drag.h"
 #include "ui/foundation/Slider.h"
-#include "ui/foundation/SliderAttributes.h"
 
 #include <QSignalSpy>
 #include <QtTest>
 
 namespace
 {
-
-SliderAttributes gainAttributes()
-{
-    SliderAttributes a;
-    a.unit = QStringLiteral("dB");
-    a.max = 6.0f;
-    a.min = -60.0f;
-    a.value = 0.0f;
-    a.step = 0.5f;
-    a.decimals = 1;
-    return a;
-}
 
 struct SliderFixture {
     explicit SliderFixture(const SliderAttributes& attributes)
