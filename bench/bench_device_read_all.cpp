@@ -53,6 +53,22 @@ namespace
 
 constexpr int kBeatMs = 500;
 
+// Waits like the application's event loop does: woken by each posted event.
+// QTest::qWaitFor sleeps 10 ms between polls, which would add up to 10 ms to
+// every hop through this thread and hide the real latency.
+template <typename Predicate>
+bool waitForEvents(Predicate done, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.hasExpired(timeoutMs))
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
 struct Core {
     BenchWindow window;
     CoreRuntime runtime;
@@ -71,7 +87,7 @@ struct Core {
     {
         window.linkedAt = window.lastRecordAt = -1;
         emit window.evt_systemFunc(makeRequest(SYSTEM_FUNC_CONNECT, 0), false);
-        return QTest::qWaitFor([&] { return window.lastRecordAt >= 0; }, 10000);
+        return waitForEvents([&] { return window.lastRecordAt >= 0; }, 10000);
     }
 };
 
@@ -103,7 +119,7 @@ void BM_OneJob(benchmark::State& state)
         core.window.awaited = read;
         const qint64 start = core.window.clock.nsecsElapsed();
         emit core.window.evt_dataChanged(read);
-        if (!QTest::qWaitFor([&] { return core.window.statusAt >= 0; }, 5000)) {
+        if (!waitForEvents([&] { return core.window.statusAt >= 0; }, 5000)) {
             state.SkipWithError("no reply");
             break;
         }
