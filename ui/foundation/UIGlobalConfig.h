@@ -17,6 +17,8 @@ constexpr int ROUTE_FOCUS_DIGITAL = 660068;
 // list is a value, so storing, loading and selecting copy it.
 class UIGlobalConfig : public QObject
 {
+    Q_OBJECT
+
 public:
     static UIGlobalConfig* instance();
 
