@@ -62,6 +62,12 @@ void ModeFileTransfer::loadModeFile(const QString& path)
     const QByteArray image = parseFileData(path);
     if (image.isEmpty())
         return;
+    // Without a link the upload would wait in the transport and go out, or
+    // fail, on some later link; the file is shown, nothing is sent.
+    if (m_executor.linkIsDown()) {
+        qDebug() << "uploadModeFile: no link, not sent" << path;
+        return;
+    }
     // A new load replaces a running or stalled upload.
     m_uploading = false;
     m_uploadBuffer = image;
@@ -163,6 +169,11 @@ void ModeFileTransfer::onModeFileReply(const RequestData& request, const unsigne
 
 void ModeFileTransfer::exportArchive(const QString& path)
 {
+    if (m_executor.linkIsDown()) {
+        qDebug() << "exportAllFile: no link" << path;
+        emitExportProgress(-2, -2);
+        return;
+    }
     m_exportState = std::make_unique<ArchiveTransferState>();
     exportAllFile(path);
 }
@@ -245,6 +256,12 @@ void ModeFileTransfer::failExport()
 
 void ModeFileTransfer::importArchive(const QString& path)
 {
+    if (m_executor.linkIsDown()) {
+        // Nothing sent, the mute included.
+        qDebug() << "importAllFile: no link" << path;
+        emitImportProgress(-2, -2);
+        return;
+    }
     m_importState = std::make_unique<ArchiveTransferState>();
     importAllFile(path);
 }

@@ -1,5 +1,6 @@
 #include "device/VirtualDeviceManager.h"
 
+#include "device/SystemRequest.h"
 #include "device/VirtualDeviceTQ815Executor.h"
 
 #include <QCoreApplication>
@@ -37,7 +38,7 @@ VirtualDeviceManager::VirtualDeviceManager()
         Qt::QueuedConnection);
     connect(executor, &VirtualDeviceExecutor::evt_systemResult, this, &VirtualDeviceManager::evt_systemResult,
         Qt::QueuedConnection);
-    connect(executor, &VirtualDeviceExecutor::evt_sendMsg, this, &VirtualDeviceManager::evt_sendMsg,
+    connect(executor, &VirtualDeviceExecutor::evt_sendMsg, this, &VirtualDeviceManager::relaySendMsg,
         Qt::QueuedConnection);
 
     executor->moveToThread(m_deviceThread.get());
@@ -63,6 +64,20 @@ VirtualDeviceManager::~VirtualDeviceManager()
     m_deviceThread.reset();
     VirtualDeviceManager* self = this;
     s_instance.compare_exchange_strong(self, nullptr);
+}
+
+void VirtualDeviceManager::relaySendMsg(void* request)
+{
+    // A job the executor emitted just before it stopped arrives here after
+    // stopThread, when the transport may already be gone: it ends here.
+    if (m_stopped) {
+        auto* job = static_cast<SystemRequest*>(request);
+        if (job)
+            delete job->request();
+        delete job;
+        return;
+    }
+    emit evt_sendMsg(request);
 }
 
 bool VirtualDeviceManager::systemFunc(SystemData* data, bool isEmit)

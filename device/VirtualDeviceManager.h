@@ -41,6 +41,7 @@ signals:
 
 private:
     VirtualDeviceManager();
+    void relaySendMsg(void* request);
 
     std::unique_ptr<VirtualDeviceTQ815Executor> m_executor;
     std::unique_ptr<QThread> m_deviceThread;

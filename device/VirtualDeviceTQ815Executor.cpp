@@ -155,6 +155,7 @@ void VirtualDeviceTQ815Executor::connectToDevice(int index)
         m_heartbeatTimer = new QTimer(this);
         connect(m_heartbeatTimer, &QTimer::timeout, this, &VirtualDeviceTQ815Executor::on_heartTimeOut);
     }
+    m_linkRequested = true;
     m_state = LinkState::Searching;
     m_versionReadPending = false;
     // A connect supersedes a disconnect whose unlink is still on its way.
@@ -165,6 +166,7 @@ void VirtualDeviceTQ815Executor::connectToDevice(int index)
 void VirtualDeviceTQ815Executor::disconnectDevice()
 {
     m_disconnectRequested = true;
+    m_linkRequested = true;
     stopHeartbeat();
     m_state = LinkState::Idle;
     sendLinkCommand(kUnlinkCommand);

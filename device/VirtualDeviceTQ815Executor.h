@@ -34,6 +34,8 @@ public:
     void emitResult(SystemData* result);
 
     const unsigned char* moduleImage() const { return m_moduleImage.get(); }
+    // A link was asked for (or ended by the user) and is not up now.
+    bool linkIsDown() const { return m_linkRequested && m_state != LinkState::Linked; }
 
     // Runs in the device thread as the device layer stops: ends the
     // heartbeat and the hold windows (a held write is dropped, not sent),
@@ -77,6 +79,7 @@ private:
 
     LinkState m_state = LinkState::Idle;
     bool m_disconnectRequested = false;
+    bool m_linkRequested = false; // a connect or disconnect has been asked for
     bool m_versionReadPending = false;
     std::unique_ptr<unsigned char[]> m_moduleImage { new unsigned char[kModuleImageBytes]() };
     std::unique_ptr<unsigned char[]> m_configBuffer { new unsigned char[kConfigBufferBytes]() };
