@@ -1,9 +1,14 @@
 #include "support_CoreHarness.h"
 
+#include "app/CoreRuntime.h"
+#include "device/DeviceTiming.h"
 #include "device/ReplyDispatch.h"
 #include "device/SystemMessages.h"
 #include "platform/SimulatedDsp.h"
+#include "platform/SimulatedHidBackend.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QTest>
 #include <cstring>
 
@@ -150,4 +155,52 @@ bool FrameWatch::waitFor(int command, int module, int address, int from, int tim
             return false;
         },
         timeoutMs);
+}
+
+int threadCount()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("Threads:"))
+            return line.mid(8).trimmed().toInt();
+    return -1;
+}
+
+float framePayloadFloat(const QByteArray& frame)
+{
+    float v = 0;
+    std::memcpy(&v, frame.constData() + 7, sizeof(v));
+    return v;
+}
+
+CoreFixture::CoreFixture() = default;
+CoreFixture::~CoreFixture() = default;
+
+void CoreFixture::startCore(std::shared_ptr<platform::SimulatedDsp> dsp, int beatMs, int holdMs)
+{
+    deviceTiming().heartbeatMs = beatMs;
+    deviceTiming().coalesceMs = holdMs;
+    m_threadsBefore = threadCount();
+    m_backend = std::make_shared<platform::SimulatedHidBackend>();
+    m_dsp = std::move(dsp);
+    m_backend->addInterface(m_dsp);
+    platform::setHidBackend(m_backend);
+    m_harness = std::make_unique<CoreHarness>();
+    m_core = std::make_unique<CoreRuntime>();
+    m_core->start();
+    m_core->connectWindow(m_harness.get());
+    m_watch = std::make_unique<FrameWatch>(m_dsp, m_harness->clock());
+}
+
+void CoreFixture::stopCore()
+{
+    if (!m_core)
+        return;
+    m_core->shutdown();
+    m_core.reset();
+    QCoreApplication::sendPostedEvents(m_harness.get(), QEvent::MetaCall);
+    m_watch.reset();
+    m_harness.reset();
 }

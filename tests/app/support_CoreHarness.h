@@ -10,10 +10,13 @@
 #include <QVector>
 #include <memory>
 
+class CoreRuntime;
+
 namespace platform
 {
 class SimulatedDsp;
-}
+class SimulatedHidBackend;
+} // namespace platform
 
 // Stands where the main window will stand: sends parameter requests and
 // system functions to the device facade, and keeps what comes back.
@@ -94,4 +97,28 @@ private:
     const QElapsedTimer& m_clock;
     QTimer* m_timer = nullptr;
     QVector<Frame> m_frames;
+};
+
+// Threads of this process, from /proc.
+int threadCount();
+// The float a write frame carries in its first payload bytes.
+float framePayloadFloat(const QByteArray& frame);
+
+// The core as the application runs it, over a fresh simulated backend with
+// one device, driven by a harness window; test classes derive from it.
+class CoreFixture
+{
+protected:
+    CoreFixture();
+    ~CoreFixture();
+
+    void startCore(std::shared_ptr<platform::SimulatedDsp> dsp, int beatMs, int holdMs);
+    void stopCore();
+
+    std::shared_ptr<platform::SimulatedHidBackend> m_backend;
+    std::shared_ptr<platform::SimulatedDsp> m_dsp;
+    std::unique_ptr<CoreRuntime> m_core;
+    std::unique_ptr<CoreHarness> m_harness;
+    std::unique_ptr<FrameWatch> m_watch;
+    int m_threadsBefore = 0;
 };

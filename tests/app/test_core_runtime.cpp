@@ -21,27 +21,10 @@ constexpr int kWrite = 0xB7;
 constexpr int kRead = 0xB0;
 constexpr int kLinkBeatMs = 300;
 constexpr int kQuietBeatMs = 1000;
+constexpr int kHoldMs = 200; // the program's own hold window
 const int kGainCh1 = channelAttrId(1, ATTR_CH_GAIN); // module 1, address 3
 const int kMuteCh1 = channelAttrId(1, ATTR_CH_MUTE); // module 1, address 1
 const int kConfigAddress = attributeTable()[ATTR_DEVICE_CONFIG].address; // module 0
-
-int threadCount()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("Threads:"))
-            return line.mid(8).trimmed().toInt();
-    return -1;
-}
-
-float framePayloadFloat(const QByteArray& frame)
-{
-    float v = 0;
-    std::memcpy(&v, frame.constData() + 7, sizeof(v));
-    return v;
-}
 
 // (command, module, address, first payload byte) of a frame, as a short key.
 QString frameKey(const QByteArray& f)
@@ -56,43 +39,15 @@ QString frameKey(const QByteArray& f)
 
 } // namespace
 
-class TestCoreRuntime : public QObject
+class TestCoreRuntime : public QObject, private CoreFixture
 {
     Q_OBJECT
 
 private:
-    std::shared_ptr<SimulatedHidBackend> m_backend;
-    std::shared_ptr<SimulatedDsp> m_dsp;
-    std::unique_ptr<CoreRuntime> m_core;
-    std::unique_ptr<CoreHarness> m_harness;
-    std::unique_ptr<FrameWatch> m_watch;
-    int m_threadsBefore = 0;
-
     void startCore(
         std::shared_ptr<SimulatedDsp> dsp = std::make_shared<SimulatedDsp>(), int beatMs = kLinkBeatMs)
     {
-        deviceTiming().heartbeatMs = beatMs;
-        m_threadsBefore = threadCount();
-        m_backend = std::make_shared<SimulatedHidBackend>();
-        m_dsp = std::move(dsp);
-        m_backend->addInterface(m_dsp);
-        platform::setHidBackend(m_backend);
-        m_harness = std::make_unique<CoreHarness>();
-        m_core = std::make_unique<CoreRuntime>();
-        m_core->start();
-        m_core->connectWindow(m_harness.get());
-        m_watch = std::make_unique<FrameWatch>(m_dsp, m_harness->clock());
-    }
-
-    void stopCore()
-    {
-        if (!m_core)
-            return;
-        m_core->shutdown();
-        m_core.reset();
-        QCoreApplication::sendPostedEvents(m_harness.get(), QEvent::MetaCall);
-        m_watch.reset();
-        m_harness.reset();
+        CoreFixture::startCore(std::move(dsp), beatMs, kHoldMs);
     }
 
     void linkUp()

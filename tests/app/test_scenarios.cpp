@@ -35,17 +35,6 @@ constexpr int kDefaultHoldMs = 200;
 
 enum Transfer { Upload = 1, Import = 8, Export = 9 };
 
-int threadCount()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("Threads:"))
-            return line.mid(8).trimmed().toInt();
-    return -1;
-}
-
 int moduleOf(int attrId)
 {
     return attributeTable()[attrId].module;
@@ -54,13 +43,6 @@ int moduleOf(int attrId)
 int addressOf(int attrId)
 {
     return attributeTable()[attrId].address;
-}
-
-float framePayloadFloat(const QByteArray& frame)
-{
-    float v = 0;
-    std::memcpy(&v, frame.constData() + 7, sizeof(v));
-    return v;
 }
 
 QByteArray modeFile()
@@ -82,45 +64,17 @@ QByteArray archiveFile()
 
 } // namespace
 
-class TestScenarios : public QObject
+class TestScenarios : public QObject, private CoreFixture
 {
     Q_OBJECT
 
 private:
-    std::shared_ptr<SimulatedHidBackend> m_backend;
-    std::shared_ptr<SimulatedDsp> m_dsp;
-    std::unique_ptr<CoreRuntime> m_core;
-    std::unique_ptr<CoreHarness> m_harness;
-    std::unique_ptr<FrameWatch> m_watch;
     QTemporaryDir m_dir;
-    int m_threadsBefore = 0;
 
     void startCore(std::shared_ptr<SimulatedDsp> dsp = std::make_shared<SimulatedDsp>(),
         int beatMs = kLinkBeatMs, int holdMs = kDefaultHoldMs)
     {
-        deviceTiming().heartbeatMs = beatMs;
-        deviceTiming().coalesceMs = holdMs;
-        m_threadsBefore = threadCount();
-        m_backend = std::make_shared<SimulatedHidBackend>();
-        m_dsp = std::move(dsp);
-        m_backend->addInterface(m_dsp);
-        platform::setHidBackend(m_backend);
-        m_harness = std::make_unique<CoreHarness>();
-        m_core = std::make_unique<CoreRuntime>();
-        m_core->start();
-        m_core->connectWindow(m_harness.get());
-        m_watch = std::make_unique<FrameWatch>(m_dsp, m_harness->clock());
-    }
-
-    void stopCore()
-    {
-        if (!m_core)
-            return;
-        m_core->shutdown();
-        m_core.reset();
-        QCoreApplication::sendPostedEvents(m_harness.get(), QEvent::MetaCall);
-        m_watch.reset();
-        m_harness.reset();
+        CoreFixture::startCore(std::move(dsp), beatMs, holdMs);
     }
 
     void linkUp()
