@@ -99,6 +99,14 @@ private:
     QVector<Frame> m_frames;
 };
 
+constexpr int kWrite = 0xB7;
+constexpr int kRead = 0xB0;
+// Heartbeats shortened for tests: one that links quickly, one that stays
+// out of the way of what a test watches.
+constexpr int kLinkBeatMs = 300;
+constexpr int kQuietBeatMs = 1000;
+constexpr int kDefaultHoldMs = 200; // the program's own hold window
+
 // Threads of this process, from /proc.
 int threadCount();
 // The float a write frame carries in its first payload bytes.

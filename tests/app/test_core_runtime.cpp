@@ -17,11 +17,6 @@ using platform::SimulatedHidBackend;
 namespace
 {
 
-constexpr int kWrite = 0xB7;
-constexpr int kRead = 0xB0;
-constexpr int kLinkBeatMs = 300;
-constexpr int kQuietBeatMs = 1000;
-constexpr int kHoldMs = 200; // the program's own hold window
 const int kGainCh1 = channelAttrId(1, ATTR_CH_GAIN); // module 1, address 3
 const int kMuteCh1 = channelAttrId(1, ATTR_CH_MUTE); // module 1, address 1
 const int kConfigAddress = attributeTable()[ATTR_DEVICE_CONFIG].address; // module 0
@@ -47,7 +42,7 @@ private:
     void startCore(
         std::shared_ptr<SimulatedDsp> dsp = std::make_shared<SimulatedDsp>(), int beatMs = kLinkBeatMs)
     {
-        CoreFixture::startCore(std::move(dsp), beatMs, kHoldMs);
+        CoreFixture::startCore(std::move(dsp), beatMs, kDefaultHoldMs);
     }
 
     void linkUp()

@@ -25,13 +25,8 @@ using platform::SimulatedHidBackend;
 namespace
 {
 
-constexpr int kWrite = 0xB7;
-constexpr int kRead = 0xB0;
-constexpr int kLinkBeatMs = 300;
-constexpr int kQuietBeatMs = 1000;
 constexpr int kSlowBeatMs = 600;
 constexpr int kFastHoldMs = 5;
-constexpr int kDefaultHoldMs = 200;
 
 enum Transfer { Upload = 1, Import = 8, Export = 9 };
 
