@@ -8,45 +8,13 @@
 #include "device/ReplyDispatch.h"
 #include "device/SystemMessages.h"
 #include "platform/SimulatedHidBackend.h"
+#include "tests/support/CoreHarness.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTest>
 #include <benchmark/benchmark.h>
 #include <memory>
-
-class BenchWindow : public QObject
-{
-    Q_OBJECT
-public:
-    QElapsedTimer clock;
-    qint64 linkedAt = -1;
-    qint64 lastRecordAt = -1;
-    qint64 statusAt = -1;
-    // The forwarded reply is the request itself; matching it keeps the
-    // heartbeat's own status reads out of the timing.
-    const RequestData* awaited = nullptr;
-
-signals:
-    void evt_dataChanged(RequestData* data);
-    void evt_systemFunc(SystemData* data, bool isEmit);
-
-public slots:
-    void on_updateUi(RequestData* data)
-    {
-        if (data->attrId == ATTR_MODULE_INFO && data->payload[0] == 12)
-            lastRecordAt = clock.nsecsElapsed();
-        if (data == awaited)
-            statusAt = clock.nsecsElapsed();
-        freeUiReply(data);
-    }
-    void on_systemResult(SystemData* data)
-    {
-        if (data->funcId == SYSTEM_RESULT_LINK_STATUS && data->intArg() == 1)
-            linkedAt = clock.nsecsElapsed();
-        freeResult(data);
-    }
-};
 
 namespace
 {
@@ -56,8 +24,7 @@ constexpr int kBeatMs = 500;
 // Waits like the application's event loop does: woken by each posted event.
 // QTest::qWaitFor sleeps 10 ms between polls, which would add up to 10 ms to
 // every hop through this thread and hide the real latency.
-template <typename Predicate>
-bool waitForEvents(Predicate done, int timeoutMs)
+template <typename Predicate> bool waitForEvents(Predicate done, int timeoutMs)
 {
     QElapsedTimer timer;
     timer.start();
@@ -70,24 +37,44 @@ bool waitForEvents(Predicate done, int timeoutMs)
 }
 
 struct Core {
-    BenchWindow window;
+    CoreHarness window;
     CoreRuntime runtime;
 
     Core()
     {
         deviceTiming().heartbeatMs = kBeatMs;
         platform::setHidBackend(platform::SimulatedHidBackend::withOneDsp());
-        window.clock.start();
         runtime.start();
         runtime.connectWindow(&window);
     }
     ~Core() { runtime.shutdown(); }
 
-    bool link()
+    // Time of the first event since `from` that matches.
+    template <typename Match> qint64 eventAt(int from, Match match) const
     {
-        window.linkedAt = window.lastRecordAt = -1;
+        const QVector<CoreHarness::Event> events = window.events();
+        for (int i = from; i < events.size(); ++i) {
+            if (match(events[i]))
+                return events[i].atNs;
+        }
+        return -1;
+    }
+
+    // Links and waits for the last module record; returns the nanoseconds
+    // from the link result to that record, or -1.
+    qint64 link()
+    {
+        window.clear();
         emit window.evt_systemFunc(makeRequest(SYSTEM_FUNC_CONNECT, 0), false);
-        return waitForEvents([&] { return window.lastRecordAt >= 0; }, 10000);
+        auto lastRecord = [](const CoreHarness::Event& e) {
+            return !e.isResult && e.id == ATTR_MODULE_INFO && e.module == kOutputChannelCount;
+        };
+        if (!waitForEvents([&] { return eventAt(0, lastRecord) >= 0; }, 10000))
+            return -1;
+        const qint64 linkedAt = eventAt(0, [](const CoreHarness::Event& e) {
+            return e.isResult && e.id == SYSTEM_RESULT_LINK_STATUS && e.value == LINK_STATUS_LINKED;
+        });
+        return linkedAt < 0 ? -1 : eventAt(0, lastRecord) - linkedAt;
     }
 };
 
@@ -95,11 +82,12 @@ void BM_ReadWholeDeviceAfterLink(benchmark::State& state)
 {
     Core core;
     for (auto _ : state) {
-        if (!core.link()) {
+        const qint64 ns = core.link();
+        if (ns < 0) {
             state.SkipWithError("no link");
             break;
         }
-        state.SetIterationTime((core.window.lastRecordAt - core.window.linkedAt) / 1e9);
+        state.SetIterationTime(ns / 1e9);
     }
 }
 BENCHMARK(BM_ReadWholeDeviceAfterLink)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
@@ -107,23 +95,26 @@ BENCHMARK(BM_ReadWholeDeviceAfterLink)->UseManualTime()->Unit(benchmark::kMillis
 void BM_OneJob(benchmark::State& state)
 {
     Core core;
-    if (!core.link()) {
+    if (core.link() < 0) {
         state.SkipWithError("no link");
         return;
     }
     for (auto _ : state) {
-        core.window.statusAt = -1;
         auto* read = new RequestData;
         read->attrId = ATTR_STATUS;
         read->command = kCommandRead;
-        core.window.awaited = read;
-        const qint64 start = core.window.clock.nsecsElapsed();
+        // The forwarded reply is the request itself; matching it keeps the
+        // heartbeat's own status reads out of the timing.
+        const void* awaited = read;
+        const int from = core.window.events().size();
+        const qint64 start = core.window.clock().nsecsElapsed();
         emit core.window.evt_dataChanged(read);
-        if (!waitForEvents([&] { return core.window.statusAt >= 0; }, 5000)) {
+        auto answered = [awaited](const CoreHarness::Event& e) { return !e.isResult && e.source == awaited; };
+        if (!waitForEvents([&] { return core.eventAt(from, answered) >= 0; }, 5000)) {
             state.SkipWithError("no reply");
             break;
         }
-        state.SetIterationTime((core.window.statusAt - start) / 1e9);
+        state.SetIterationTime((core.eventAt(from, answered) - start) / 1e9);
     }
 }
 BENCHMARK(BM_OneJob)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
@@ -140,5 +131,3 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     return 0;
 }
-
-#include "bench_device_read_all.moc"

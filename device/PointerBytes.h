@@ -12,8 +12,7 @@ inline void storePointer(unsigned char* dst, const void* p)
     std::memcpy(dst, &p, sizeof(p));
 }
 
-template <typename T>
-inline T* loadPointer(const unsigned char* src)
+template <typename T> inline T* loadPointer(const unsigned char* src)
 {
     void* p = nullptr;
     std::memcpy(&p, src, sizeof(p));

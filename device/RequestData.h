@@ -7,6 +7,18 @@ constexpr int kPayloadBytes = 1025;
 constexpr std::uint8_t kCommandWrite = 0xB7;
 constexpr std::uint8_t kCommandRead = 0xB0;
 
+// Payload forms of a request (`valueKind`); the numbers are the wire's.
+enum ValueKind : std::int32_t {
+    VALUE_KIND_BYTE = 2,
+    VALUE_KIND_FLOAT = 3,
+    VALUE_KIND_INT16 = 5,
+    VALUE_KIND_MATRIX = 7, // payloadLength bytes
+    VALUE_KIND_BAND = 11, // band record, 14 bytes
+    VALUE_KIND_TONE = 12,
+    VALUE_KIND_CROSSOVER = 13,
+    VALUE_KIND_ROUTING_ROW = 29, // 28 bytes
+};
+
 // Reply kinds set by the device layer on values it sends up.
 constexpr int kReplyByte = 2;
 constexpr int kReplyFloat = 3;

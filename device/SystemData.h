@@ -1,9 +1,9 @@
 #pragma once
 
+#include "device/PointerBytes.h"
+
 #include <cstdint>
 #include <cstring>
-
-#include "device/PointerBytes.h"
 
 constexpr int kSystemArgsBytes = 1025;
 
@@ -28,6 +28,14 @@ enum SystemResult : std::int32_t {
     SYSTEM_RESULT_TRANSFER_DONE = 10,
     SYSTEM_RESULT_TRANSFER_BUSY = 11,
     SYSTEM_RESULT_SAVE_FAILED = 12, // a mode file could not be written
+};
+
+// Int argument of a SYSTEM_RESULT_LINK_STATUS result.
+enum LinkStatus : std::int32_t {
+    LINK_STATUS_LINKED = 1,
+    LINK_STATUS_NO_ANSWER = 3,
+    LINK_STATUS_CONNECT_FAILED = 4, // no device, or it could not be opened
+    LINK_STATUS_FIRMWARE_MISMATCH = 5,
 };
 
 #pragma pack(push, 1)

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "device/RequestData.h"
+
 #include <QMetaType>
 #include <cstdint>
 #include <cstring>
-
-#include "device/RequestData.h"
 
 constexpr int kRxBytes = 1025;
 constexpr int kTxBytes = 1027;
@@ -20,7 +20,8 @@ constexpr int COMMUNICATION_ERROR_FRAME_TOO_LONG = 7;
 #pragma pack(push, 1)
 // One transport job: a finished frame with its retry bookkeeping. It does
 // not own `request`. Header-only so the transport needs no link to device/.
-class SystemRequest {
+class SystemRequest
+{
 public:
     SystemRequest() { std::memset(static_cast<void*>(this), 0, sizeof(*this)); }
 

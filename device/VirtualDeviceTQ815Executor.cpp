@@ -22,10 +22,6 @@ namespace
 
 constexpr std::uint8_t kLinkCommand = 0x11;
 constexpr std::uint8_t kUnlinkCommand = 0xAA;
-constexpr int kLinkStateLinked = 1;
-constexpr int kLinkStateNoAnswer = 3;
-constexpr int kLinkStateNoDevice = 4;
-constexpr int kLinkStateBadFirmware = 5;
 constexpr int kTransportOpen = 1;
 constexpr int kTransportNoDevice = 4;
 const QString kDeviceName = QStringLiteral("460");
@@ -201,7 +197,7 @@ void VirtualDeviceTQ815Executor::on_heartTimeOut()
         qDebug() << "初始化未发现设备";
         stopHeartbeat();
         m_state = LinkState::Idle;
-        emitLinkStatus(kLinkStateNoDevice);
+        emitLinkStatus(LINK_STATUS_CONNECT_FAILED);
         CommunicationManager::instance()->closeCommunication();
     } else {
         qDebug() << "初始化 略过";
@@ -216,13 +212,13 @@ void VirtualDeviceTQ815Executor::readAllModules()
     qDebug() << "readAllModules";
     sendRead(ATTR_DEVICE_CONFIG, 0);
     for (int module = 0; module <= kOutputChannelCount; ++module)
-        sendRead(ATTR_MODULE_INFO, 2, module);
+        sendRead(ATTR_MODULE_INFO, VALUE_KIND_BYTE, module);
 }
 
 void VirtualDeviceTQ815Executor::sendLinkCommand(std::uint8_t value)
 {
     auto* data = new RequestData;
-    data->valueKind = 2;
+    data->valueKind = VALUE_KIND_BYTE;
     data->attrId = TQ815_System_Connect_Status;
     data->command = kCommandWrite;
     data->payload[0] = value;
@@ -308,7 +304,7 @@ void VirtualDeviceTQ815Executor::handleTimeout(const RequestData& request)
     if (unlink)
         m_disconnectRequested = false;
     m_state = LinkState::Idle;
-    emitLinkStatus(kLinkStateNoAnswer);
+    emitLinkStatus(LINK_STATUS_NO_ANSWER);
     stopHeartbeat();
 }
 
@@ -399,14 +395,14 @@ void VirtualDeviceTQ815Executor::onFirmwareReply(const unsigned char* reply, int
     if (firmwareMatches(text, firmware)) {
         qDebug() << "版本号检验通过,成功建立连接";
         m_state = LinkState::Linked;
-        emitLinkStatus(kLinkStateLinked);
+        emitLinkStatus(LINK_STATUS_LINKED);
         emit evt_systemResult(makeResult(SYSTEM_RESULT_TRANSFER_BUSY));
         readAllModules();
         return;
     }
     m_state = LinkState::Idle;
     qDebug() << "版本号" << text;
-    emitLinkStatus(kLinkStateBadFirmware);
+    emitLinkStatus(LINK_STATUS_FIRMWARE_MISMATCH);
     stopHeartbeat();
     CommunicationManager::instance()->closeCommunication();
 }

@@ -4,7 +4,7 @@
 #include "device/SystemData.h"
 #include "platform/SimulatedDsp.h"
 #include "platform/SimulatedHidBackend.h"
-#include "support_CoreHarness.h"
+#include "tests/support/CoreHarness.h"
 
 #include <QFile>
 #include <QtTest>

@@ -10,7 +10,7 @@
 #include "device/SystemMessages.h"
 #include "platform/SimulatedDsp.h"
 #include "platform/SimulatedHidBackend.h"
-#include "support_CoreHarness.h"
+#include "tests/support/CoreHarness.h"
 
 #include <QFile>
 #include <QTemporaryDir>

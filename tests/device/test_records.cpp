@@ -1,10 +1,11 @@
-#include <QtTest>
-
 #include "device/RequestData.h"
 #include "device/SystemData.h"
 #include "device/SystemRequest.h"
 
-class TestRecords : public QObject {
+#include <QtTest>
+
+class TestRecords : public QObject
+{
     Q_OBJECT
 private slots:
     void recordsStartZeroFilled()

@@ -10,9 +10,43 @@ UIGlobalConfig* UIGlobalConfig::instance()
     return config;
 }
 
+UIGlobalConfig::FocusList UIGlobalConfig::guarded(const QList<QWidget*>& widgets)
+{
+    FocusList list;
+    list.reserve(widgets.size());
+    for (QWidget* widget : widgets)
+        list.append(widget);
+    return list;
+}
+
+QList<QWidget*> UIGlobalConfig::live(const FocusList& list)
+{
+    QList<QWidget*> widgets;
+    for (const QPointer<QWidget>& widget : list) {
+        if (widget)
+            widgets.append(widget.data());
+    }
+    return widgets;
+}
+
+void UIGlobalConfig::reset()
+{
+    m_mainList.clear();
+    m_mainActive = false;
+    m_upgrading = false;
+    m_linkMode = 0;
+    m_uiReady = false;
+    m_usbIndex = 0;
+    m_focusIndex = 0;
+    m_focusLists.clear();
+    m_currentList.clear();
+    for (FocusList& column : m_columnLists)
+        column.clear();
+}
+
 void UIGlobalConfig::setFocusList(int key, const QList<QWidget*>& widgets)
 {
-    m_focusLists.insert(key, widgets);
+    m_focusLists.insert(key, guarded(widgets));
 }
 
 void UIGlobalConfig::addColumnWidgets(const QList<QWidget*>& row, bool finish)
@@ -21,7 +55,7 @@ void UIGlobalConfig::addColumnWidgets(const QList<QWidget*>& row, bool finish)
         m_columnLists[column].append(row.at(column));
     if (!finish)
         return;
-    for (const QList<QWidget*>& column : m_columnLists)
+    for (const FocusList& column : m_columnLists)
         m_currentList.append(column);
 }
 
@@ -29,21 +63,24 @@ void UIGlobalConfig::storeCurrentList(int key)
 {
     m_focusLists.insert(key, m_currentList);
     m_currentList.clear();
-    for (QList<QWidget*>& column : m_columnLists)
+    for (FocusList& column : m_columnLists)
         column.clear();
 }
 
 void UIGlobalConfig::appendToList(int key, const QList<QWidget*>& widgets)
 {
     auto it = m_focusLists.find(key);
-    if (it != m_focusLists.end())
-        it->append(widgets);
+    if (it != m_focusLists.end()) {
+        it->removeAll(QPointer<QWidget>());
+        it->append(guarded(widgets));
+    }
 }
 
 void UIGlobalConfig::appendToAllLists(const QList<QWidget*>& widgets)
 {
     for (auto it = m_focusLists.begin(); it != m_focusLists.end(); ++it) {
-        it->append(widgets);
+        it->removeAll(QPointer<QWidget>());
+        it->append(guarded(widgets));
         qDebug() << "UIList" << it->size();
     }
 }
@@ -59,7 +96,7 @@ void UIGlobalConfig::selectFocusList(int key)
         m_mainActive = false;
     }
     m_focusIndex = 0;
-    if (!m_currentList.isEmpty())
+    if (!m_currentList.isEmpty() && m_currentList.first())
         m_currentList.first()->setFocus(Qt::OtherFocusReason);
 }
 
@@ -73,28 +110,38 @@ void UIGlobalConfig::loadMainList(int type)
     }
 }
 
-void UIGlobalConfig::focusNext()
+// Moves the focus index by step (+1 or -1) with wrap-around, past entries
+// whose widget has been destroyed.
+void UIGlobalConfig::focusAt(int step)
 {
     const int count = m_currentList.size();
-    if (count == 0)
-        return;
-    m_focusIndex = (m_focusIndex + 1 < count) ? m_focusIndex + 1 : 0;
-    m_currentList.at(m_focusIndex)->setFocus(Qt::OtherFocusReason);
+    for (int tried = 0; tried < count; ++tried) {
+        m_focusIndex += step;
+        if (m_focusIndex >= count || m_focusIndex < 0)
+            m_focusIndex = step > 0 ? 0 : count - 1;
+        if (QWidget* widget = m_currentList.at(m_focusIndex)) {
+            widget->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+}
+
+void UIGlobalConfig::focusNext()
+{
+    focusAt(1);
 }
 
 void UIGlobalConfig::focusPrevious()
 {
-    const int count = m_currentList.size();
-    if (count == 0)
-        return;
-    m_focusIndex = (m_focusIndex <= 0) ? count - 1 : m_focusIndex - 1;
-    if (m_focusIndex >= count)
-        return;
-    m_currentList.at(m_focusIndex)->setFocus(Qt::OtherFocusReason);
+    focusAt(-1);
 }
 
 void UIGlobalConfig::setFocusWidget(QWidget* widget)
 {
-    const int index = m_currentList.indexOf(widget);
+    int index = -1;
+    for (int i = 0; i < m_currentList.size() && index < 0; ++i) {
+        if (m_currentList.at(i) == widget)
+            index = i;
+    }
     m_focusIndex = index < 0 ? 0 : index;
 }

@@ -3,8 +3,8 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
-
-class QWidget;
+#include <QPointer>
+#include <QWidget>
 
 // Keys of the routing grid's focus lists, one per source mode (type 0, 1, 2).
 constexpr int ROUTE_FOCUS_HIGH = 660066;
@@ -13,8 +13,9 @@ constexpr int ROUTE_FOCUS_DIGITAL = 660068;
 
 // Process-wide UI registry: the keyboard focus lists that Right/Left walk,
 // and the few flags that widgets far apart in the window tree share.
-// GUI thread only. Lists hold widget pointers without owning them; every
-// list is a value, so storing, loading and selecting copy it.
+// GUI thread only. Lists hold guarded pointers without owning them, so a
+// widget destroyed while still listed is skipped; every list is a value, so
+// storing, loading and selecting copy it.
 class UIGlobalConfig : public QObject
 {
     Q_OBJECT
@@ -43,26 +44,35 @@ public:
     void focusPrevious();
     void setFocusWidget(QWidget* widget);
 
-    // Read access for the owners of the lists (and their tests).
-    QList<QWidget*> focusList(int key) const { return m_focusLists.value(key); }
+    // Empties every list and clears the flags (tests).
+    void reset();
+
+    // Read access for the owners of the lists (and their tests); destroyed
+    // widgets are left out.
+    QList<QWidget*> focusList(int key) const { return live(m_focusLists.value(key)); }
     bool hasFocusList(int key) const { return m_focusLists.contains(key); }
-    const QList<QWidget*>& currentList() const { return m_currentList; }
-    const QList<QWidget*>& mainList() const { return m_mainList; }
+    QList<QWidget*> currentList() const { return live(m_currentList); }
+    QList<QWidget*> mainList() const { return live(m_mainList); }
     int focusIndex() const { return m_focusIndex; }
 
 private:
+    using FocusList = QList<QPointer<QWidget>>;
+
     UIGlobalConfig() = default;
+    static FocusList guarded(const QList<QWidget*>& widgets);
+    static QList<QWidget*> live(const FocusList& list);
+    void focusAt(int step);
 
     static constexpr int kColumnCount = 3;
 
-    QList<QWidget*> m_mainList;
+    FocusList m_mainList;
     bool m_mainActive = false;
     bool m_upgrading = false;
     int m_linkMode = 0;
     bool m_uiReady = false;
     int m_usbIndex = 0;
     int m_focusIndex = 0;
-    QMap<int, QList<QWidget*>> m_focusLists;
-    QList<QWidget*> m_currentList;
-    QList<QWidget*> m_columnLists[kColumnCount];
+    QMap<int, FocusList> m_focusLists;
+    FocusList m_currentList;
+    FocusList m_columnLists[kColumnCount];
 };

@@ -24,9 +24,9 @@ void writePayload(RequestData* data, int valueKind, float value)
     data->payload[0] = static_cast<unsigned char>(bits & 0xFF);
     data->payload[1] = static_cast<unsigned char>(bits >> 8);
     switch (valueKind) {
-    case 2:
+    case VALUE_KIND_BYTE:
         break; // byte 0 already holds the low byte
-    case 3:
+    case VALUE_KIND_FLOAT:
         std::memcpy(data->payload, &value, sizeof(value));
         break;
     case 4: {
@@ -34,8 +34,8 @@ void writePayload(RequestData* data, int valueKind, float value)
         std::memcpy(data->payload, &wide, sizeof(wide));
         break;
     }
-    case 5:
-    case 7:
+    case VALUE_KIND_INT16:
+    case VALUE_KIND_MATRIX:
     case 8:
         break;
     default:

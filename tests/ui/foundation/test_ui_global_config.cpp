@@ -61,6 +61,8 @@ private slots:
     void appendToList();
     void appendToAllListsLeavesMainList();
     void loadMainListFollowsRoutingPageOnly();
+    void destroyedWidgetIsSkipped();
+    void resetEmptiesEveryList();
 
 private:
     UIGlobalConfig* config = UIGlobalConfig::instance();
@@ -234,6 +236,54 @@ void TestUIGlobalConfig::loadMainListFollowsRoutingPageOnly()
         config->setFocusList(key, {});
     config->loadMainList(0);
     config->selectFocusList(freshKey());
+}
+
+// A page destroyed while its edits are listed leaves no dangling entry: the
+// walk steps over it in both directions.
+void TestUIGlobalConfig::destroyedWidgetIsSkipped()
+{
+    FocusWindow w(3);
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    const int key = freshKey();
+    auto* doomed = new QLineEdit(&w.window);
+    doomed->setObjectName("X");
+    doomed->show();
+    config->setFocusList(key, { w.edits[0], doomed, w.edits[1], w.edits[2] });
+    config->selectFocusList(key);
+    delete doomed;
+    QCOMPARE(names(config->currentList()), QStringList({ "A", "B", "C" }));
+    QCOMPARE(names(config->focusList(key)), QStringList({ "A", "B", "C" }));
+    config->focusNext();
+    QCOMPARE(w.focused(), QString("B"));
+    config->focusPrevious();
+    QCOMPARE(w.focused(), QString("A"));
+    config->focusPrevious();
+    QCOMPARE(w.focused(), QString("C"));
+}
+
+void TestUIGlobalConfig::resetEmptiesEveryList()
+{
+    FocusWindow w(2);
+    const int key = freshKey();
+    config->setFocusList(key, w.edits);
+    config->setFocusList(ROUTE_FOCUS_HIGH, w.edits);
+    config->loadMainList(0);
+    config->selectFocusList(key);
+    config->addColumnWidgets({ w.edits[0] }, false);
+    config->setUsbIndex(3);
+    config->setUpgrading(true);
+
+    config->reset();
+    QVERIFY(!config->hasFocusList(key));
+    QVERIFY(!config->hasFocusList(ROUTE_FOCUS_HIGH));
+    QVERIFY(config->currentList().isEmpty());
+    QVERIFY(config->mainList().isEmpty());
+    QCOMPARE(config->usbIndex(), 0);
+    QVERIFY(!config->isUpgrading());
+    // The column lists were emptied too: finishing adds only the new row.
+    config->addColumnWidgets({ w.edits[1] }, true);
+    QCOMPARE(names(config->currentList()), QStringList({ "B" }));
+    config->reset();
 }
 
 QTEST_MAIN(TestUIGlobalConfig)

@@ -2,12 +2,12 @@
 
 #include <QWidget>
 
-// Named like the application's main window, so "WidgetMain" paints it.
-class TQ817_MainWindow : public QWidget
+// Every foundation control in its states, on the main window's background.
+class GalleryControls : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TQ817_MainWindow(QWidget* parent = nullptr);
+    explicit GalleryControls(QWidget* parent = nullptr);
 
 private:
     void buildTitleStrip();

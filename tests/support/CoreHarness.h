@@ -31,6 +31,8 @@ public:
         int module = -1; // kind-25 module byte
         QByteArray record; // kind-25 record copy
         qint64 atMs = 0;
+        qint64 atNs = 0;
+        const void* source = nullptr; // the record as it arrived (freed since)
     };
 
     CoreHarness();

@@ -1,6 +1,7 @@
-#include "support_CoreHarness.h"
+#include "tests/support/CoreHarness.h"
 
 #include "app/CoreRuntime.h"
+#include "device/AttributeTable.h"
 #include "device/DeviceTiming.h"
 #include "device/ReplyDispatch.h"
 #include "device/SystemMessages.h"
@@ -37,7 +38,7 @@ void CoreHarness::readAll()
 void CoreHarness::writeFloat(int attrId, float value)
 {
     auto* data = new RequestData;
-    data->valueKind = 3;
+    data->valueKind = VALUE_KIND_FLOAT;
     data->attrId = attrId;
     data->command = kCommandWrite;
     std::memcpy(data->payload, &value, sizeof(value));
@@ -59,12 +60,14 @@ void CoreHarness::on_updateUi(RequestData* data)
     Event event;
     event.id = data->attrId;
     event.value = data->replyKind;
-    event.atMs = m_clock.elapsed();
+    event.atNs = m_clock.nsecsElapsed();
+    event.atMs = event.atNs / 1000000;
+    event.source = data;
     if (const unsigned char* record = recordOfReply(*data)) {
         event.module = data->payload[0];
-        const int size = data->attrId == 43 ? kDeviceConfigBlockBytes
-            : event.module == 0             ? kSystemBlockFixedBytes + record[kSystemBlockFixedBytes - 1]
-                                            : kChannelRecordBytes;
+        const int size = data->attrId == ATTR_DEVICE_CONFIG ? kDeviceConfigBlockBytes
+            : event.module == 0 ? kSystemBlockFixedBytes + record[kSystemBlockFixedBytes - 1]
+                                : kChannelRecordBytes;
         event.record = QByteArray(reinterpret_cast<const char*>(record), size);
     }
     m_events.push_back(event);
@@ -77,7 +80,9 @@ void CoreHarness::on_systemResult(SystemData* data)
     event.isResult = true;
     event.id = data->funcId;
     event.value = data->intArg();
-    event.atMs = m_clock.elapsed();
+    event.atNs = m_clock.nsecsElapsed();
+    event.atMs = event.atNs / 1000000;
+    event.source = data;
     m_events.push_back(event);
     freeResult(data);
 }

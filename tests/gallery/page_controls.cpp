@@ -1,5 +1,5 @@
-#include "tests/gallery/GalleryMainWindow.h"
-
+#include "tests/gallery/GalleryControls.h"
+#include "tests/gallery/GalleryPages.h"
 #include "tests/gallery/GalleryStandIns.h"
 #include "ui/foundation/Combobox.h"
 #include "ui/foundation/DialogReset.h"
@@ -87,13 +87,13 @@ SliderAttributes range(float max, float min, float value, const QString& unit = 
 
 } // namespace
 
-TQ817_MainWindow::TQ817_MainWindow(QWidget* parent)
+GalleryControls::GalleryControls(QWidget* parent)
     : QWidget(parent)
 {
     setAttribute(Qt::WA_StyledBackground);
     setWindowFlags(Qt::FramelessWindowHint);
     resize(kWidthPx, kHeightPx);
-    setStyleSheet(sheet("WidgetMain"));
+    setStyleSheet(galleryBackgroundSheet(QStringLiteral("GalleryControls")));
     buildTitleStrip();
     buildButtons();
     buildEdits();
@@ -101,7 +101,7 @@ TQ817_MainWindow::TQ817_MainWindow(QWidget* parent)
     buildViews();
 }
 
-void TQ817_MainWindow::buildTitleStrip()
+void GalleryControls::buildTitleStrip()
 {
     auto* logo = new Label(this);
     initLabel(logo, QString(), QRect(12, 15, 151, 29), sheet("WidgetTitleLogo"));
@@ -143,7 +143,7 @@ void TQ817_MainWindow::buildTitleStrip()
     }
 }
 
-void TQ817_MainWindow::buildButtons()
+void GalleryControls::buildButtons()
 {
     int y = 70;
     caption(this, "connect: connected / disconnected / no device", 12, y, 300);
@@ -237,7 +237,7 @@ void TQ817_MainWindow::buildButtons()
     }
 }
 
-void TQ817_MainWindow::buildEdits()
+void GalleryControls::buildEdits()
 {
     const int y = 180;
     caption(this, "edits: channel / volume / dialog / crossover / band / delay", 12, y, 400);
@@ -286,7 +286,7 @@ void TQ817_MainWindow::buildEdits()
     }
 }
 
-void TQ817_MainWindow::buildSliders()
+void GalleryControls::buildSliders()
 {
     const int y = 250;
     caption(this, "sliders: normal / active", 12, y);
@@ -326,7 +326,7 @@ void TQ817_MainWindow::buildSliders()
     Label::init(chLabel, "CH1", 12, y + 108, 30, 10, sheet("WidgetChannelLabelText"));
 }
 
-void TQ817_MainWindow::buildViews()
+void GalleryControls::buildViews()
 {
     const int y = 440;
     caption(this, "delay view, balance picture", 12, y);
@@ -371,3 +371,5 @@ void TQ817_MainWindow::buildViews()
     universal->setStyleSheet(sheet("QLabelUniversal").arg("14px", "#D4AD2E", "500"));
     universal->setGeometry(640, y + 124, 200, 18);
 }
+
+GALLERY_PAGE("controls", [] { return new GalleryControls; });

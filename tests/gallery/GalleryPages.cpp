@@ -1,0 +1,36 @@
+#include "tests/gallery/GalleryPages.h"
+
+#include "ui/foundation/StyleSheetRegistry.h"
+
+#include <QMap>
+
+namespace
+{
+QMap<QString, GalleryFactory>& pages()
+{
+    static QMap<QString, GalleryFactory> map;
+    return map;
+}
+} // namespace
+
+bool registerGalleryPage(const QString& name, GalleryFactory factory)
+{
+    pages().insert(name, std::move(factory));
+    return true;
+}
+
+QStringList galleryPageNames()
+{
+    return pages().keys();
+}
+
+GalleryFactory galleryPage(const QString& name)
+{
+    return pages().value(name);
+}
+
+QString galleryBackgroundSheet(const QString& className)
+{
+    QString sheet = styleSheetMap.value(QStringLiteral("WidgetMain"));
+    return sheet.replace(QStringLiteral("TQ817_MainWindow"), className);
+}

@@ -1,0 +1,14 @@
+#include "tests/support/ProgramState.h"
+
+#include "device/DeviceSharedState.h"
+#include "device/DeviceTiming.h"
+#include "ui/foundation/DeviceUiState.h"
+#include "ui/foundation/UIGlobalConfig.h"
+
+void resetProgramState()
+{
+    resetDeviceUiState();
+    UIGlobalConfig::instance()->reset();
+    DeviceSharedState::instance().reset();
+    deviceTiming().reset();
+}

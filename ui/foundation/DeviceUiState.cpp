@@ -1,0 +1,126 @@
+#include "ui/foundation/DeviceUiState.h"
+
+#include <QByteArray>
+#include <QDebug>
+#include <cmath>
+#include <cstring>
+
+int freqTypeTable[kDeviceUiChannels];
+int bridgeFlags[kBridgePairs];
+
+namespace
+{
+
+constexpr int kFullRangeIndex = 5;
+constexpr int kStartSourceGroup = 2;
+// The frequency groups' fixed range; a block's limits must lie inside it.
+constexpr float kMinCrossoverHz = 19.6f;
+constexpr float kMaxCrossoverHz = 20600.0f;
+constexpr int kDelayStepOffset = 2;
+constexpr int kFirstFloatOffset = CONFIG_LOWEST_CROSSOVER;
+
+// Built-in block: eight header bytes, then the nine floats.
+const unsigned char kDefaultHeader[8] = { 0x00, 0x0A, 0x02, 0x06, 0xAA, 0x01, 0x17, 0x00 };
+const float kDefaultFloats[9]
+    = { 19.6f, 20600.0f, 2200.0f, 1000.0f, 300.0f, 2200.0f, 300.0f, 600.0f, 1600.0f };
+
+// Rows of the delay-step selector (byte 2 = 1, 2, 3).
+const DelayStep kDelaySteps[3]
+    = { { 0.023f, 0.78f, 0.31f }, { 0.021f, 0.71f, 0.28f }, { 0.01f, 0.34f, 0.13f } };
+
+struct State {
+    unsigned char block[kDeviceConfigBytes];
+    DelayStep step;
+    int sourceGroup;
+};
+
+State g_state;
+
+float floatAt(const unsigned char* block, int offset)
+{
+    float value;
+    std::memcpy(&value, block + offset, sizeof(value));
+    return value;
+}
+
+bool blockIsSound(const unsigned char* block)
+{
+    for (int offset = kFirstFloatOffset; offset < kDeviceConfigBytes; offset += 4) {
+        if (!std::isfinite(floatAt(block, offset)))
+            return false;
+    }
+    const float lowest = floatAt(block, CONFIG_LOWEST_CROSSOVER);
+    const float highest = floatAt(block, CONFIG_HIGHEST_CROSSOVER);
+    if (!(kMinCrossoverHz <= lowest && lowest < highest && highest <= kMaxCrossoverHz))
+        return false;
+    for (int offset = CONFIG_HIGH_HPF; offset < kDeviceConfigBytes; offset += 4) {
+        const float preset = floatAt(block, offset);
+        if (preset < lowest || preset > highest)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void resetDeviceUiState()
+{
+    for (int& type : freqTypeTable)
+        type = kFullRangeIndex;
+    for (int& flag : bridgeFlags)
+        flag = 0;
+    std::memcpy(g_state.block, kDefaultHeader, sizeof(kDefaultHeader));
+    std::memcpy(g_state.block + kFirstFloatOffset, kDefaultFloats, sizeof(kDefaultFloats));
+    // Before any block the step is the first row, although the built-in
+    // block's selector says 2.
+    g_state.step = kDelaySteps[0];
+    g_state.sourceGroup = kStartSourceGroup;
+}
+
+namespace
+{
+// Start values before main() runs; nothing reads the state that early.
+const bool g_initialised = (resetDeviceUiState(), true);
+} // namespace
+
+const unsigned char* deviceConfigBlock()
+{
+    return g_state.block;
+}
+
+float deviceConfigFloat(int offset)
+{
+    if (offset < kFirstFloatOffset || offset + 4 > kDeviceConfigBytes)
+        return 0.0f;
+    return floatAt(g_state.block, offset);
+}
+
+DelayStep delayStep()
+{
+    return g_state.step;
+}
+
+int activeSourceGroup()
+{
+    return g_state.sourceGroup;
+}
+
+bool applyDeviceConfigBlock(const unsigned char* bytes, int length)
+{
+    if (bytes == nullptr || length != kDeviceConfigBytes || !blockIsSound(bytes)) {
+        qWarning() << "device configuration block refused:" << length << "bytes"
+                   << (bytes ? QByteArray(reinterpret_cast<const char*>(bytes), qMax(0, length)).toHex(' ')
+                             : QByteArray());
+        return false;
+    }
+    std::memcpy(g_state.block, bytes, kDeviceConfigBytes);
+    const int selector = bytes[kDelayStepOffset];
+    if (selector >= 1 && selector <= 3)
+        g_state.step = kDelaySteps[selector - 1];
+    return true;
+}
+
+void setActiveSourceGroup(int group)
+{
+    g_state.sourceGroup = group;
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+
+// Program-wide device state the panels share. GUI thread only. Readers take
+// values at the moment of use and keep no copy; only the main window's reply
+// dispatch writes the configuration block, the delay step and the source
+// group, while the channel panels and the bridge dialog write the two tables.
+
+constexpr int kDeviceUiChannels = 12;
+constexpr int kBridgePairs = 4;
+constexpr int kDeviceConfigBytes = 44;
+
+// Speaker-type combo index (freqType - 1, 0..5) of CH1..CH12.
+extern int freqTypeTable[kDeviceUiChannels];
+// Bridged pairs CH1/CH2, CH3/CH4, CH5/CH6, CH7/CH8: 1 bridged, 0 not.
+extern int bridgeFlags[kBridgePairs];
+
+// Float fields of the configuration block, by byte offset.
+enum DeviceConfigOffset {
+    CONFIG_LOWEST_CROSSOVER = 8,
+    CONFIG_HIGHEST_CROSSOVER = 12,
+    CONFIG_HIGH_HPF = 16, // high-pass preset of freqType 1
+    CONFIG_HIGH_HPF_FLOOR = 20, // lowest high-pass of freqType 1
+    CONFIG_MID_HPF = 24,
+    CONFIG_MID_LPF = 28,
+    CONFIG_LOW_LPF = 32,
+    CONFIG_MID_HIGH_HPF = 36,
+    CONFIG_MID_LOW_LPF = 40,
+};
+
+// One delay unit in each display unit.
+struct DelayStep {
+    float ms;
+    float cm;
+    float inch;
+};
+
+// The 44 bytes of the configuration block in force (built-in defaults until
+// the device sends one).
+const unsigned char* deviceConfigBlock();
+// The float at a byte offset of the block (one of DeviceConfigOffset).
+float deviceConfigFloat(int offset);
+DelayStep delayStep();
+int activeSourceGroup();
+
+// Takes a configuration block from the device. A block that is not 44 bytes,
+// holds a non-finite float, or whose crossover range or presets are out of
+// order is logged and refused: the previous block and delay step stay.
+// Returns whether the block was taken.
+bool applyDeviceConfigBlock(const unsigned char* bytes, int length);
+void setActiveSourceGroup(int group);
+
+// Start values again (tests).
+void resetDeviceUiState();
