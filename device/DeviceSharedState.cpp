@@ -10,10 +10,11 @@ namespace
 constexpr std::size_t kReverbBytes = offsetof(KaraokeRecord, echoSwitch);
 constexpr std::size_t kEchoBytes = offsetof(KaraokeRecord, directVolume) - kReverbBytes;
 
-template <typename T> void copyField(T& field, const unsigned char* bytes)
-{
-    std::memcpy(&field, bytes, sizeof(T));
-}
+// The record is packed: its floats and 16-bit fields sit at odd offsets, so
+// no reference to them may be formed; copy by offset into the raw bytes.
+#define COPY_FIELD(record, field, bytes)                                                                     \
+    std::memcpy(reinterpret_cast<unsigned char*>(&(record)) + offsetof(KaraokeRecord, field), (bytes),       \
+        sizeof(KaraokeRecord::field))
 
 } // namespace
 
@@ -21,40 +22,40 @@ bool applyKaraokeValue(KaraokeRecord& record, int attrId, const unsigned char* b
 {
     switch (attrId) {
     case 537:
-        copyField(record.echoSwitch, bytes);
+        COPY_FIELD(record, echoSwitch, bytes);
         return true;
     case 538:
-        copyField(record.echoVolume, bytes);
+        COPY_FIELD(record, echoVolume, bytes);
         return true;
     case 539:
-        copyField(record.echoDelay, bytes);
+        COPY_FIELD(record, echoDelay, bytes);
         return true;
     case 540:
-        copyField(record.echoRepeat, bytes);
+        COPY_FIELD(record, echoRepeat, bytes);
         return true;
     case 541:
-        copyField(record.reverbSwitch, bytes);
+        COPY_FIELD(record, reverbSwitch, bytes);
         return true;
     case 542:
-        copyField(record.reverbVolume, bytes);
+        COPY_FIELD(record, reverbVolume, bytes);
         return true;
     case 543:
-        copyField(record.reverbDry, bytes);
+        COPY_FIELD(record, reverbDry, bytes);
         return true;
     case 544:
-        copyField(record.reverbWet, bytes);
+        COPY_FIELD(record, reverbWet, bytes);
         return true;
     case 545:
-        copyField(record.reverbTime, bytes);
+        COPY_FIELD(record, reverbTime, bytes);
         return true;
     case 546:
-        copyField(record.reverbBrightness, bytes);
+        COPY_FIELD(record, reverbBrightness, bytes);
         return true;
     case 547:
-        copyField(record.reverbBass, bytes);
+        COPY_FIELD(record, reverbBass, bytes);
         return true;
     case 548:
-        copyField(record.directVolume, bytes);
+        COPY_FIELD(record, directVolume, bytes);
         return true;
     default:
         return false;
@@ -72,12 +73,14 @@ bool applyKaraokeModule(KaraokeRecord& record, int module, const unsigned char* 
         std::memcpy(raw + kReverbBytes, bytes, kEchoBytes);
         return true;
     case kDirectModule:
-        copyField(record.directVolume, bytes);
+        COPY_FIELD(record, directVolume, bytes);
         return true;
     default:
         return false;
     }
 }
+
+#undef COPY_FIELD
 
 DeviceSharedState& DeviceSharedState::instance()
 {

@@ -4,6 +4,7 @@
 #include "device/DeviceTiming.h"
 #include "ui/foundation/DeviceUiState.h"
 #include "ui/foundation/UIGlobalConfig.h"
+#include "ui/input/RoutingTable.h"
 
 void resetProgramState()
 {
@@ -11,4 +12,5 @@ void resetProgramState()
     UIGlobalConfig::instance()->reset();
     DeviceSharedState::instance().reset();
     deviceTiming().reset();
+    resetRoutingTable();
 }
