@@ -138,7 +138,7 @@ EQ</translation>
     </message>
     <message>
         <source> 选项</source>
-        <translation> Options</translation>
+        <translation>Menu</translation>
     </message>
     <message>
         <source>路由设置</source>
@@ -356,19 +356,19 @@ EQ</translation>
     </message>
     <message>
         <source>CH1与CH2桥接</source>
-        <translation>CH1 Bridges with CH2</translation>
+        <translation>CH1 Bridges CH2</translation>
     </message>
     <message>
         <source>CH3与CH4桥接</source>
-        <translation>CH3 Bridges with CH4</translation>
+        <translation>CH3 Bridges CH4</translation>
     </message>
     <message>
         <source>CH5与CH6桥接</source>
-        <translation>CH5 Bridges with CH6</translation>
+        <translation>CH5 Bridges CH6</translation>
     </message>
     <message>
         <source>CH7与CH8桥接</source>
-        <translation>CH7 Bridges with CH8</translation>
+        <translation>CH7 Bridges CH8</translation>
     </message>
 </context>
 <context>
@@ -379,7 +379,7 @@ EQ</translation>
     </message>
     <message>
         <source>静噪功能：</source>
-        <translation>Noise Gate:</translation>
+        <translation>Gate:</translation>
     </message>
     <message>
         <source>开  </source>
@@ -391,7 +391,7 @@ EQ</translation>
     </message>
     <message>
         <source>门阈值：</source>
-        <translation>Threshold:</translation>
+        <translation>Level</translation>
     </message>
     <message>
         <source>自动设置</source>
@@ -399,7 +399,7 @@ EQ</translation>
     </message>
     <message>
         <source>请将主机音量调到最小</source>
-        <translation>Keep the volume to minimum</translation>
+        <translation>Keep volume to minimum</translation>
     </message>
     <message>
         <source>噪声检测失败</source>
