@@ -37,13 +37,13 @@ constexpr int kComboArrowPx = 20;
 // Every visible text under root that holds a CJK character or is wider
 // than its widget, as "class 'text' needs/has" lines. except: texts that
 // are not the program's own (device texts, the language entry "  中文").
-QStringList textProblems(QWidget* root, const QStringList& except = {})
+QStringList textProblems(QWidget* root, const QStringList& except = {}, bool chinese = false)
 {
     QStringList problems;
     auto check = [&](QWidget* w, const QString& text, int room) {
         if (text.isEmpty() || except.contains(text))
             return;
-        if (hasCjk(text))
+        if (!chinese && hasCjk(text))
             problems << QStringLiteral("%1 '%2' untranslated").arg(w->metaObject()->className(), text);
         const int need = w->fontMetrics().horizontalAdvance(text);
         if (need > room)
@@ -81,12 +81,12 @@ QStringList menuProblems(const QMenu* menu, const QStringList& except = {})
 }
 
 // Opens a box through open and returns the problems of its texts.
-QStringList boxProblems(const std::function<void()>& open)
+QStringList boxProblems(const std::function<void()>& open, bool chinese = false)
 {
     QStringList problems;
     bool seen = false;
     onNextModal([&](QWidget* box) {
-        problems = textProblems(box);
+        problems = textProblems(box, {}, chinese);
         seen = true;
     });
     open();
@@ -158,6 +158,15 @@ void TestTitleLanguage::englishThenChinese()
     QCOMPARE(bar->action(2)->text(), QStringLiteral("  恢复出厂设置"));
     QCOMPARE(bar->sceneAction(1)->text(), QStringLiteral("  调用"));
     QCOMPARE(bar->connectButtonWidget()->text(), QStringLiteral("未连接"));
+    // The Chinese texts fit as well.
+    problems = textProblems(bar, {}, true);
+    problems << boxProblems([bar] { bar->on_pushbuttonSaveClick(); }, true);
+    problems << boxProblems([bar] { bar->on_pushbuttonCallClick(); }, true);
+    problems << boxProblems([bar] { bar->action(2)->trigger(); }, true);
+    problems << boxProblems([bar] { bar->action(11)->trigger(); }, true);
+    problems << boxProblems([bar] { bar->on_pushbuttonBridgeClick(); }, true);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+
     QString title;
     onNextModal([&title](QWidget* box) { title = qobject_cast<Dialog*>(box)->titleLabel()->text(); });
     bar->action(2)->trigger();
