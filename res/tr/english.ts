@@ -138,7 +138,7 @@ EQ</translation>
     </message>
     <message>
         <source> 选项</source>
-        <translation>Menu</translation>
+        <translation>Opts</translation>
     </message>
     <message>
         <source>路由设置</source>
