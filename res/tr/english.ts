@@ -351,8 +351,8 @@ EQ</translation>
 <context>
     <name>DialogBridge</name>
     <message>
-        <source>使用桥接功能将清除已有 &quot;联调设置&quot;</source>
-        <translation>Use the Bridge function will clear the existing &quot;Link&quot;</translation>
+        <source>使用桥接功能将清除已有 "联调设置"</source>
+        <translation>Use the Bridge function will clear the existing "Link"</translation>
     </message>
     <message>
         <source>CH1与CH2桥接</source>

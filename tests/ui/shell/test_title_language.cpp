@@ -62,7 +62,12 @@ QStringList textProblems(QWidget* root, const QStringList& except = {}, bool chi
             for (const QString& line : label->text().split('\n'))
                 check(w, line, label->contentsRect().width());
         } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
-            check(w, button->text(), button->width() - kButtonBorderPx);
+            // A button with a menu draws its arrow beside the text.
+            const auto* push = qobject_cast<QPushButton*>(button);
+            const int arrow = push && push->menu()
+                ? push->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, push)
+                : 0;
+            check(w, button->text(), button->width() - kButtonBorderPx - arrow);
         } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
             for (int i = 0; i < combo->count(); ++i)
                 check(w, combo->itemText(i), combo->width() - kComboArrowPx);
