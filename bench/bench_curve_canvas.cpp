@@ -76,13 +76,17 @@ void BM_CanvasRepaint(benchmark::State& state)
 {
     const int scale = static_cast<int>(state.range(0));
     const bool watermark = state.range(1) != 0;
+    const int overlaid = static_cast<int>(state.range(2));
+    // A drag changes the canvas's own curve before every repaint; other
+    // repaints (exposes, a pass switch elsewhere) change nothing it shows.
+    const bool changed = state.range(3) != 0;
     CurveDataManager::instance()->reset();
     QWidget host;
     std::vector<std::unique_ptr<Page>> pages;
     for (int ch = 1; ch <= kChannels; ++ch)
         pages.push_back(std::make_unique<Page>(ch, &host));
     overlayChannels.clear();
-    for (int ch = 1; ch <= kChannels; ++ch)
+    for (int ch = 1; ch <= overlaid; ++ch)
         overlayChannels << ch;
     const QSize size(970 * scale, 173 * scale);
     for (auto& page : pages) {
@@ -95,16 +99,24 @@ void BM_CanvasRepaint(benchmark::State& state)
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::black);
     canvas->render(&image); // the first paint after a size change sets up once
+    CurveDataManager* curves = CurveDataManager::instance();
+    float gain = 0.0f;
+    const int rendersBefore = canvas->frameRenders();
     for (auto _ : state) {
+        if (changed) {
+            gain = gain > 5.0f ? -5.0f : gain + 0.5f;
+            curves->updatePoint(1, 18, 0, CURVE_PEAK, 1.0f, gain, 1000.0f, 0, 0, 0);
+        }
         canvas->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
         benchmark::DoNotOptimize(image.constBits());
     }
     state.counters["setups"] = canvas->setupCount();
+    state.counters["redraws"] = canvas->frameRenders() - rendersBefore;
     overlayChannels.clear();
 }
 BENCHMARK(BM_CanvasRepaint)
-    ->ArgsProduct({ { 1, 2 }, { 0, 1 } })
-    ->ArgNames({ "scale", "watermark" })
+    ->ArgsProduct({ { 1, 2 }, { 0, 1 }, { kChannels }, { 0, 1 } })
+    ->ArgNames({ "scale", "watermark", "overlaid", "changed" })
     ->Unit(benchmark::kMillisecond);
 
 struct DeviceCore : CoreFixture {

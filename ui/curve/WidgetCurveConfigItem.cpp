@@ -70,6 +70,9 @@ WidgetCurveConfigItem::WidgetCurveConfigItem(int attrId, int channel, QWidget* p
     connect(
         m_mute, &PushButtonSwitch::evt_valueChanged, this, &WidgetCurveConfigItem::on_checkSwitchChanged2);
     // A value it is given (not one being typed) shows from its start.
+    // Focused for its slider or point, the gain edit skips re-reading its
+    // text when it loses the focus; once the user types, it must read it.
+    connect(m_editGain, &QLineEdit::textEdited, this, [this] { m_editGain->setFocusBySlider(false); });
     connect(m_editFreq, &QLineEdit::textChanged, this, [this] {
         if (!m_editFreq->isModified())
             placeFreqText();

@@ -360,6 +360,27 @@ private slots:
         QCOMPARE(rec5.count() + rec7.count(), 0);
     }
 
+    // A click on a band's point focuses its gain edit without re-reading it
+    // later; text the user is still typing there is not thrown away.
+    void pointClick_keepsTextBeingTyped()
+    {
+        m_page->show();
+        m_page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_page.get()));
+        LineEditNum* gain = row(7)->gainEdit();
+
+        curvepage::click(m_page->canvas->pointButton(7));
+        QTRY_VERIFY(gain->hasFocus());
+        gain->selectAll();
+        QTest::keyClicks(gain, QStringLiteral("5"));
+        curvepage::click(m_page->canvas->pointButton(7)); // again, while typing
+        row(9)->gainEdit()->setFocus();
+        QTRY_VERIFY(!gain->hasFocus());
+
+        QCOMPARE(point(kChannel, 7).gain, 5.0f);
+        QCOMPARE(m_rec->lines(), QStringList { bandLine(kChannel, 7, 80.0f, 170, 10) });
+    }
+
     void peqPass_sendsPassIdThenSignal()
     {
         QList<int> sentBeforeSignal;
@@ -479,6 +500,36 @@ private slots:
         QCOMPARE(changed.count(), 32);
         QCOMPARE(point(kChannel, 31).gain, 3.0f);
         QCOMPARE(row(31)->qEdit()->text(), QStringLiteral("1.5"));
+    }
+
+    void otherRecordForms_floatCodesAndUnfrozen()
+    {
+        QSignalSpy pass(m_page->panel, &WidgetCurveConfig::evt_PEQPASSChanged);
+        QSignalSpy changed(m_page->panel, &WidgetCurveConfig::evt_ConfigChanged);
+        QByteArray floats(2 * 14, '\0');
+        const float values[] = { 2000.0f, 90.0f, 25.0f }; // -3.0 dB, Q 2.5
+        for (int r = 0; r < 2; ++r)
+            for (int i = 0; i < 3; ++i)
+                std::memcpy(floats.data() + 14 * r + 2 + 4 * i, &values[i], 4);
+        m_page->panel->applyFloatBandRecords(
+            reinterpret_cast<const unsigned char*>(floats.constData()), floats.size(), 1);
+        QCOMPARE(point(kChannel, 2).freq, 2000.0f);
+        QCOMPARE(point(kChannel, 2).gain, -3.0f);
+        QCOMPARE(row(2)->qEdit()->text(), QStringLiteral("2.5"));
+        QCOMPARE(pass.count(), 0);
+        QCOMPARE(changed.last().at(0).toInt(), 9999);
+
+        // A frozen point ignores a record; the unfreezing form takes it.
+        CurveDataManager::instance()->freezePoint(kChannel, 4);
+        const QByteArray record = QByteArray::fromHex("0000a041780a0000a041780a0000a041780a0000fa43960f");
+        const auto* bytes = reinterpret_cast<const unsigned char*>(record.constData());
+        m_page->panel->applyBandRecords(bytes, record.size(), 0);
+        QCOMPARE(point(kChannel, 4).freq, 40.0f);
+        m_page->panel->applyBandRecordsUnfrozen(bytes, record.size(), 0);
+        QCOMPARE(point(kChannel, 4).freq, 500.0f);
+        QCOMPARE(point(kChannel, 4).gain, 3.0f);
+        QCOMPARE(row(4)->muteSwitch()->value(), 0);
+        QCOMPARE(m_rec->count(), 0);
     }
 
     void focusList_holdsColumnsInOrder()
