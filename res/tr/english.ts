@@ -184,6 +184,9 @@
     <message>
         <source>超高音</source>
         <translation>Super-HF</translation>
+    </message>
+</context>
+<context>
     <name>WidgetCurveConfig</name>
     <message>
         <source>直通</source>
