@@ -183,7 +183,7 @@
     </message>
     <message>
         <source>超高音</source>
-        <translation>Super-HF</translation>
+        <translation>Air</translation>
     </message>
 </context>
 <context>
