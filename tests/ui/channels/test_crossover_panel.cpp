@@ -303,17 +303,17 @@ void TestCrossoverPanel::presets_data()
     // Block: lowest 40, highest 18000, high 3000 (floor 1500), mid 250/3500,
     // low 120, mid-high 800, mid-low 1200.
     QTest::newRow("custom 1 high") << true << 1 << 3000.0f << 18000.0f << "3000.0Hz"
-                                   << "18000.0Hz";
+                                   << "18000Hz";
     QTest::newRow("custom 2 mid") << true << 2 << 250.0f << 3500.0f << "250.0Hz"
                                   << "3500.0Hz";
     QTest::newRow("custom 3 low") << true << 3 << 40.0f << 120.0f << "40.0Hz"
                                   << "120.0Hz";
     QTest::newRow("custom 4 mid-high") << true << 4 << 800.0f << 18000.0f << "800.0Hz"
-                                       << "18000.0Hz";
+                                       << "18000Hz";
     QTest::newRow("custom 5 mid-low") << true << 5 << 40.0f << 1200.0f << "40.0Hz"
                                       << "1200.0Hz";
     QTest::newRow("custom 6 full") << true << 6 << 40.0f << 18000.0f << "40.0Hz"
-                                   << "18000.0Hz";
+                                   << "18000Hz";
 }
 
 void TestCrossoverPanel::presets()
@@ -401,7 +401,7 @@ void TestCrossoverPanel::crossoverRecord_data()
     QTest::addColumn<int>("lowFamily");
 
     QTest::newRow("simulated device default") << simulated << 20.0f << 20000.0f << "20.0Hz"
-                                              << "20000.0Hz" << 1 << 2 << 1 << 2;
+                                              << "20000Hz" << 1 << 2 << 1 << 2;
     QTest::newRow("fixture hex") << QByteArray::fromHex("0000c8420401"
                                                         "0000fa44 0702")
                                  << 100.0f << 2000.0f << "100.0Hz"
