@@ -133,6 +133,7 @@ private slots:
     void arrowsDoNotWrap();
     void presets_data();
     void presets();
+    void presetLimitsMoveNoValue();
     void tweeterFloorFollowsType();
     void crossoverRecord_data();
     void crossoverRecord();
@@ -365,6 +366,26 @@ void TestCrossoverPanel::presets()
     QCOMPARE(other.point(HPF_POINT_KEY)->freq, 19.6f);
     QCOMPARE(other.point(LPF_POINT_KEY)->freq, 20600.0f);
     QCOMPARE(other.highText(), QStringLiteral("OFF"));
+}
+
+void TestCrossoverPanel::presetLimitsMoveNoValue()
+{
+    const float floats[9] = { 40, 18000, 3000, 1500, 250, 3500, 120, 800, 1200 };
+    const QByteArray block = configBlock(floats);
+    QVERIFY(applyDeviceConfigBlock(reinterpret_cast<const unsigned char*>(block.constData()), block.size()));
+    PanelFixture f;
+    // Corners outside the block's range: its limits must not clip and send
+    // them on the way to the presets.
+    const QByteArray bytes = crossoverBytes(19000, 3, 0, 19500, 3, 0);
+    f.panel->applyCrossoverRecord(reinterpret_cast<const unsigned char*>(bytes.constData()));
+    f.clear();
+
+    f.panel->on_freqTypeChanged(kChannel, 2);
+    QCOMPARE(f.recorder.count(), 0);
+    QCOMPARE(f.highText(), QStringLiteral("250.0Hz"));
+    QCOMPARE(f.lowText(), QStringLiteral("3500.0Hz"));
+    QCOMPARE(f.point(HPF_POINT_KEY)->freq, 250.0f);
+    QCOMPARE(f.point(LPF_POINT_KEY)->freq, 3500.0f);
 }
 
 void TestCrossoverPanel::tweeterFloorFollowsType()
