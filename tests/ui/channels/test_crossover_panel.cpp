@@ -139,6 +139,7 @@ private slots:
     void crossoverRecord();
     void recordRealignsStaleLimits();
     void recordOnLinkedChannel();
+    void draggedCornerMovesPartnerOnce();
     void englishTextsFit();
 };
 
@@ -536,6 +537,28 @@ void TestCrossoverPanel::recordOnLinkedChannel()
     QCOMPARE(other.panel->lowFamilyCombo()->currentIndex(), 1);
     QCOMPARE(other.recorder.count(), 0);
     curves->clearGroups();
+}
+
+void TestCrossoverPanel::draggedCornerMovesPartnerOnce()
+{
+    PanelFixture f;
+    const QByteArray bytes = crossoverBytes(2000, 3, 0, 5000, 3, 0);
+    f.panel->applyCrossoverRecord(reinterpret_cast<const unsigned char*>(bytes.constData()));
+    f.clear();
+
+    // The canvas writes a dragged corner into the model, then tells the
+    // panel. A frequency between two slider steps must still move the
+    // partner once, to exactly that frequency.
+    const float dragged = 1234.567f;
+    CurveDataManager::instance()->updatePoint(kChannel, LPF_POINT_KEY, 0, 5, 0.64f, 0, dragged, 0, 0, 3);
+    f.panel->on_CurvePFChanged(LPF_POINT_KEY);
+
+    QCOMPARE(f.timeline.join(" | "),
+        QStringList({ record(kHpfId, dragged, 3, 0), pf(HPF_POINT_KEY), record(kLpfId, dragged, 3, 0) })
+            .join(" | "));
+    QCOMPARE(f.point(HPF_POINT_KEY)->freq, dragged);
+    QCOMPARE(f.highText(), QStringLiteral("1234.6Hz"));
+    QCOMPARE(f.lowText(), QStringLiteral("1234.6Hz"));
 }
 
 void TestCrossoverPanel::englishTextsFit()
