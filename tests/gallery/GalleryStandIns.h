@@ -14,14 +14,3 @@ public:
         setAttribute(Qt::WA_StyledBackground);
     }
 };
-
-class WidgetDelayPic : public QWidget
-{
-    Q_OBJECT
-public:
-    explicit WidgetDelayPic(QWidget* parent)
-        : QWidget(parent)
-    {
-        setAttribute(Qt::WA_StyledBackground);
-    }
-};
