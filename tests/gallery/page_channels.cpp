@@ -47,7 +47,9 @@ public:
     GalleryBottomWindow()
     {
         setObjectName(QStringLiteral("GalleryBottomWindow"));
-        setStyleSheet(galleryBackgroundSheet(QStringLiteral("GalleryBottomWindow")));
+        setAttribute(Qt::WA_StyledBackground);
+        setWindowFlags(Qt::FramelessWindowHint);
+        setStyleSheet(galleryBackgroundSheet(QStringLiteral("QWidget#GalleryBottomWindow")));
         resize(1200, 700);
         registerCurves();
         auto* bottom = new WidgetBottom_2(this);
@@ -94,7 +96,9 @@ public:
     GalleryOlderWindow()
     {
         setObjectName(QStringLiteral("GalleryOlderWindow"));
-        setStyleSheet(galleryBackgroundSheet(QStringLiteral("GalleryOlderWindow")));
+        setAttribute(Qt::WA_StyledBackground);
+        setWindowFlags(Qt::FramelessWindowHint);
+        setStyleSheet(galleryBackgroundSheet(QStringLiteral("QWidget#GalleryOlderWindow")));
         resize(1200, 700);
         registerCurves();
         auto* connectPanel = new WidgetConnect(this);

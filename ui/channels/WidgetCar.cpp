@@ -24,6 +24,7 @@ constexpr float kSpeedOfSoundMps = 340.0f;
 constexpr float kMsPerSecond = 1000.0f;
 constexpr double kCmPerInch = 2.54;
 constexpr double kInchPerMs = 13.3858;
+constexpr int kDelayTextLiftPx = -2;
 
 } // namespace
 
@@ -66,6 +67,10 @@ WidgetCar::WidgetCar(QWidget* parent)
         const int x = n % 2 == 1 ? 0 : 120;
         const int y = 48 + 30 * ((n - 1) / 2);
         LineEditNum::init(edit, x, y, 42, 10, editStyle, &delay);
+        // The edits are lower than a line of their 12 px text; centred, the
+        // digits' last row falls below the edit. Lifting the line keeps them
+        // whole.
+        edit->setTextMargins(0, kDelayTextLiftPx, 0, 0);
         m_editList.append(edit);
     }
 

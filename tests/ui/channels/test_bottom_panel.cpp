@@ -331,8 +331,9 @@ private slots:
         QCOMPARE(strip->phaseSwitch()->text(), QStringLiteral("0°"));
         QTest::mouseClick(strip->phaseSwitch(), Qt::LeftButton);
         QCOMPARE(strip->phaseSwitch()->text(), QStringLiteral("180°"));
-        // Drawn centred over the 4 px border, inside the 25 px switch.
-        QVERIFY(textFits(strip->phaseSwitch(), strip->phaseSwitch()->text(), 2));
+        // The text is clipped to the switch less its 2 px side borders.
+        QVERIFY(textFits(strip->phaseSwitch(), strip->phaseSwitch()->text(), 4));
+        QVERIFY(textFits(strip->phaseSwitch(), QString::fromUtf8("反相"), 4));
         QVERIFY(textFits(strip->channelLabel(), QStringLiteral("CH12")));
         for (int i = 0; i < 6; ++i)
             QVERIFY(textFits(strip->freqTypeCombo(), strip->freqTypeCombo()->itemText(i), 20));
