@@ -231,6 +231,30 @@ EQ</translation>
     <message>
         <source>未连接</source>
         <translation>Disconnect</translation>
+    <name>WidgetCurveConfig</name>
+    <message>
+        <source>直通</source>
+        <translation>Thru</translation>
+    </message>
+    <message>
+        <source>重置</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>标号</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>Q值</source>
+        <translation>Q</translation>
+    </message>
+    <message>
+        <source>增益</source>
+        <translation>Gain</translation>
+    </message>
+    <message>
+        <source>频率</source>
+        <translation>Freq</translation>
     </message>
     <message>
         <source>  提示</source>
@@ -243,6 +267,12 @@ EQ</translation>
     <message>
         <source>默认</source>
         <translation>Default</translation>
+        <source>所有</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>当前</source>
+        <translation>Current</translation>
     </message>
     <message>
         <source>取消</source>
@@ -326,6 +356,140 @@ EQ</translation>
     <message>
         <source> 前右+后右</source>
         <translation> FR+RR</translation>
+        <source>重置所有或当前均衡</source>
+        <translation>Reset all EQ or the current channel's EQ</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetOnPainting</name>
+    <message>
+        <source>直通</source>
+        <translation>BYPASS</translation>
+    </message>
+</context>
+<context>
+    <name>InfoShowGroup</name>
+    <message>
+        <source>F: Q: G:</source>
+        <translation>F: Q: G:</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetCurveConfig_2</name>
+    <message>
+        <source>直通</source>
+        <translation>Thru</translation>
+    </message>
+    <message>
+        <source>重置</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>标号</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>Q值</source>
+        <translation>Q</translation>
+    </message>
+    <message>
+        <source>增益</source>
+        <translation>Gain</translation>
+    </message>
+    <message>
+        <source>频率</source>
+        <translation>Freq</translation>
+    </message>
+    <message>
+        <source>  提示</source>
+        <translation>  Tips</translation>
+    </message>
+    <message>
+        <source>所有</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>当前</source>
+        <translation>Current</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>重置所有或当前均衡</source>
+        <translation>Reset all EQ or the current channel's EQ</translation>
+    </message>
+    <message>
+        <source>增益
+(dB)</source>
+        <translation>Gain
+(dB)</translation>
+    </message>
+    <message>
+        <source>(Hz)
+频率</source>
+        <translation>(Hz)
+Freq</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetCurveConfig_3</name>
+    <message>
+        <source>直通</source>
+        <translation>Thru</translation>
+    </message>
+    <message>
+        <source>重置</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>标号</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>Q值</source>
+        <translation>Q</translation>
+    </message>
+    <message>
+        <source>增益</source>
+        <translation>Gain</translation>
+    </message>
+    <message>
+        <source>频率</source>
+        <translation>Freq</translation>
+    </message>
+    <message>
+        <source>  提示</source>
+        <translation>  Tips</translation>
+    </message>
+    <message>
+        <source>所有</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>当前</source>
+        <translation>Current</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>重置所有或当前均衡</source>
+        <translation>Reset all EQ or the current channel's EQ</translation>
+    </message>
+    <message>
+        <source>增益
+(dB)</source>
+        <translation>Gain
+(dB)</translation>
+    </message>
+    <message>
+        <source>(Hz)
+频率</source>
+        <translation>(Hz)
+Freq</translation>
     </message>
 </context>
 </TS>
