@@ -498,6 +498,17 @@ private slots:
             QCOMPARE(row(band)->x(), 38 + (band - 1) * 31);
         QCOMPARE(row(31)->geometry().right() + 1, 998);
         QCOMPARE(row(16)->freqEdit()->value(), 628.0f);
+        // Wider than the row: the leading digits stay in view.
+        QCOMPARE(row(18)->freqEdit()->text(), QStringLiteral("1000.0"));
+        QCOMPARE(row(18)->freqEdit()->cursorPosition(), 0);
+        const QByteArray same = QByteArray::fromHex("00007a44780a"); // 1000 Hz again
+        QByteArray bands(18 * 6, '\0');
+        bands.replace(17 * 6, 6, same);
+        for (int band = 1; band < 18; ++band)
+            bands.replace((band - 1) * 6, 6, QByteArray::fromHex("0000a041780a"));
+        m_page->panel->applyBandRecords(
+            reinterpret_cast<const unsigned char*>(bands.constData()), bands.size(), 0);
+        QCOMPARE(row(18)->freqEdit()->cursorPosition(), 0);
         QCOMPARE(row(31)->freqEdit()->value(), 20000.0f);
         QCOMPARE(row(1)->qEdit()->value(), 1.0f); // the configuration's default Q
     }
