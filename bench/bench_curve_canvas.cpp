@@ -31,18 +31,7 @@ constexpr int kChannels = 12;
 constexpr int kMoves = 100;
 constexpr int kDragMs = 1000;
 constexpr int kHoldMs = 200;
-
-template <typename Predicate> bool waitForEvents(Predicate done, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.hasExpired(timeoutMs))
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    }
-    return true;
-}
+constexpr int kSliceMs = 5; // the drag's pacing watches the clock
 
 // One channel's canvas and band panel as a page builds and wires them.
 struct Page {
@@ -172,7 +161,7 @@ void BM_BandDragToDevice(benchmark::State& state)
             sendMouse(button, QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
             uiNs += move.nsecsElapsed();
             const qint64 due = qint64(i) * kDragMs / kMoves;
-            waitForEvents([&] { return clock.elapsed() >= due; }, kDragMs);
+            waitForEvents([&] { return clock.elapsed() >= due; }, kDragMs, kSliceMs);
         }
         sendMouse(button, QEvent::MouseButtonRelease, start, Qt::LeftButton, Qt::NoButton);
         const CurveInfo final = *CurveDataManager::instance()->pointData(3, 18);
@@ -185,7 +174,7 @@ void BM_BandDragToDevice(benchmark::State& state)
                 std::memcpy(&hz, frames.last().bytes.constData() + 7, 4);
                 return hz == final.freq && clock.elapsed() > kDragMs + 2 * kHoldMs;
             },
-            5000);
+            5000, kSliceMs);
         const auto frames = core.watch()->framesFor(kWrite, kModule, kAddress);
         const int onWire = frames.size() - framesBefore;
         state.SetIterationTime(uiNs / 1e9 / kMoves);

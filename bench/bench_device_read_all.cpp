@@ -21,21 +21,6 @@ namespace
 
 constexpr int kBeatMs = 500;
 
-// Waits like the application's event loop does: woken by each posted event.
-// QTest::qWaitFor sleeps 10 ms between polls, which would add up to 10 ms to
-// every hop through this thread and hide the real latency.
-template <typename Predicate> bool waitForEvents(Predicate done, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.hasExpired(timeoutMs))
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
-
 struct Core {
     CoreHarness window;
     CoreRuntime runtime;

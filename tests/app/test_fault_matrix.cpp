@@ -72,23 +72,6 @@ std::pair<int, int> operationAddress(int operation)
     }
 }
 
-QByteArray modeFile()
-{
-    QByteArray image = modeFileTag();
-    for (int c = 1; c <= kOutputChannelCount; ++c)
-        image += SimulatedDspState::defaultChannelRecord(c).replace(0, 1, QByteArray(1, char(0x40 + c)));
-    image += QByteArray(2, '\0');
-    return image;
-}
-
-QByteArray archiveFile()
-{
-    QByteArray file(kArchiveFileHeaderBytes, '\0');
-    for (int i = 0; i < kArchiveDataBytes; ++i)
-        file += char((i * 11 + i / 253) & 0xFF);
-    return file;
-}
-
 float floatAt(const QByteArray& bytes, int offset)
 {
     float v = 0;
@@ -438,7 +421,7 @@ private slots:
             break;
         }
         case Upload: {
-            QVERIFY(writeFile(QStringLiteral("mode.dat"), modeFile()));
+            QVERIFY(writeFile(QStringLiteral("mode.dat"), sampleModeFile()));
             emit h.evt_systemFunc(
                 makePathRequest(SYSTEM_FUNC_LOAD_MODE_FILE, path(QStringLiteral("mode.dat"))), false);
             if (fault == Unplug)
@@ -458,7 +441,7 @@ private slots:
             }
             QCOMPARE(
                 h.countResults(SYSTEM_RESULT_UPLOAD_FAILED), outcome == SYSTEM_RESULT_UPLOAD_FAILED ? 1 : 0);
-            const QByteArray file = modeFile();
+            const QByteArray file = sampleModeFile();
             for (int c = 1; c <= kOutputChannelCount; ++c) {
                 const QByteArray held = m_dsp->state().moduleRecord(c);
                 QCOMPARE(held,
@@ -483,7 +466,7 @@ private slots:
             break;
         }
         case Import: {
-            const QByteArray archive = archiveFile();
+            const QByteArray archive = sampleArchiveFile(11, 253);
             QVERIFY(writeFile(QStringLiteral("in.arc"), archive));
             emit h.evt_systemFunc(
                 makePathRequest(SYSTEM_FUNC_IMPORT_ARCHIVE, path(QStringLiteral("in.arc"))), false);

@@ -40,23 +40,6 @@ int addressOf(int attrId)
     return attributeTable()[attrId].address;
 }
 
-QByteArray modeFile()
-{
-    QByteArray image = modeFileTag();
-    for (int c = 1; c <= kOutputChannelCount; ++c)
-        image += SimulatedDspState::defaultChannelRecord(c).replace(0, 1, QByteArray(1, char(0x40 + c)));
-    image += QByteArray(2, '\0');
-    return image;
-}
-
-QByteArray archiveFile()
-{
-    QByteArray file(kArchiveFileHeaderBytes, '\0');
-    for (int i = 0; i < kArchiveDataBytes; ++i)
-        file += char((i * 7 + i / 251) & 0xFF);
-    return file;
-}
-
 } // namespace
 
 class TestScenarios : public QObject, private CoreFixture
@@ -107,9 +90,9 @@ private:
     {
         QString path;
         if (kind == Upload)
-            path = writeTemp(QStringLiteral("mode.bin"), modeFile());
+            path = writeTemp(QStringLiteral("mode.bin"), sampleModeFile());
         else if (kind == Import)
-            path = writeTemp(QStringLiteral("in.arc"), archiveFile());
+            path = writeTemp(QStringLiteral("in.arc"), sampleArchiveFile(7, 251));
         else
             path = m_dir.filePath(QStringLiteral("out.arc"));
         systemFunc(kind, path);

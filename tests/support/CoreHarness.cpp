@@ -3,9 +3,11 @@
 #include "app/CoreRuntime.h"
 #include "device/AttributeTable.h"
 #include "device/DeviceTiming.h"
+#include "device/ModeFileLayout.h"
 #include "device/ReplyDispatch.h"
 #include "device/SystemMessages.h"
 #include "platform/SimulatedDsp.h"
+#include "platform/SimulatedDspState.h"
 #include "platform/SimulatedHidBackend.h"
 
 #include <QCoreApplication>
@@ -160,6 +162,24 @@ bool FrameWatch::waitFor(int command, int module, int address, int from, int tim
             return false;
         },
         timeoutMs);
+}
+
+QByteArray sampleModeFile()
+{
+    QByteArray image = modeFileTag();
+    for (int c = 1; c <= kOutputChannelCount; ++c)
+        image += platform::SimulatedDspState::defaultChannelRecord(c).replace(
+            0, 1, QByteArray(1, char(0x40 + c)));
+    image += QByteArray(2, '\0');
+    return image;
+}
+
+QByteArray sampleArchiveFile(int step, int wrap)
+{
+    QByteArray file(kArchiveFileHeaderBytes, '\0');
+    for (int i = 0; i < kArchiveDataBytes; ++i)
+        file += char((i * step + i / wrap) & 0xFF);
+    return file;
 }
 
 int threadCount()

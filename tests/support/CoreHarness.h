@@ -4,6 +4,7 @@
 #include "device/SystemData.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
@@ -108,6 +109,31 @@ constexpr int kRead = 0xB0;
 constexpr int kLinkBeatMs = 300;
 constexpr int kQuietBeatMs = 1000;
 constexpr int kDefaultHoldMs = 200; // the program's own hold window
+
+// A mode-file image of the simulated device's default channel records, each
+// record's first byte marking its channel.
+QByteArray sampleModeFile();
+// An archive file of a fixed header and a data pattern of (i * step + i / wrap).
+QByteArray sampleArchiveFile(int step, int wrap);
+
+// Waits as the application's event loop does, woken by each posted event
+// (QTest::qWaitFor sleeps 10 ms between polls, which would hide latency).
+// With sliceMs >= 0 it also looks again after that long without events, for
+// a predicate that watches the clock.
+template <typename Predicate> bool waitForEvents(Predicate done, int timeoutMs, int sliceMs = -1)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.hasExpired(timeoutMs))
+            return false;
+        if (sliceMs < 0)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        else
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, sliceMs);
+    }
+    return true;
+}
 
 // Threads of this process, from /proc.
 int threadCount();
