@@ -409,13 +409,14 @@ void CurveData::drawCurve(QPaintDevice* target, const QColor& curveColor, const 
     QPainter painter(target);
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setClipRect(QRect(m_left, m_top + 1, m_plotWidth, m_plotHeight - 2), Qt::ReplaceClip);
-    QPainterPath path;
-    path.addPolygon(curve);
     painter.save();
     painter.setPen(QPen(curveColor, 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-    painter.drawPath(path);
+    // Strokes as a path of the same points would, without building one.
+    painter.drawPolyline(curve);
     painter.restore();
     if (fill) {
+        QPainterPath path;
+        path.addPolygon(curve);
         const double floorY = gainToY(kLowestGainDb) - 1;
         path.lineTo(curve.last().x(), floorY);
         path.lineTo(curve.first().x(), floorY);

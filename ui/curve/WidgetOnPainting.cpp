@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 QList<int> overlayChannels;
 
@@ -168,20 +169,24 @@ void WidgetOnPainting::paintEvent(QPaintEvent*)
 void WidgetOnPainting::updateFrame()
 {
     CurveDataManager* curves = CurveDataManager::instance();
-    QList<int> channels;
+    std::vector<int>& channels = m_paintChannels;
+    channels.clear();
     if (m_channel >= 1 && m_channel <= kDeviceUiChannels)
-        channels << m_channel;
+        channels.push_back(m_channel);
     for (int c : qAsConst(overlayChannels)) {
         if (c >= 1 && c <= kDeviceUiChannels)
-            channels << c;
+            channels.push_back(c);
     }
+    const int count = static_cast<int>(channels.size());
     const qreal dpr = devicePixelRatioF();
     const QSize pixels = size() * dpr;
-    bool same = !m_frame.isNull() && m_frame.size() == pixels && m_frameChannels == channels
+    const bool sameScene = !m_frame.isNull() && m_frame.size() == pixels && m_frameChannels == channels
         && m_frameWatermark == m_passWatermark && m_frameGridColour == m_gridColour;
-    m_framePolygons.resize(std::size_t(channels.size()));
-    for (int i = 0; i < channels.size(); ++i) {
-        CurveData* curve = curves->curveData(channels[i]);
+    m_framePolygons.resize(std::size_t(count));
+    int firstChanged = -1;
+    int lastChanged = -1;
+    for (int i = 0; i < count; ++i) {
+        CurveData* curve = curves->curveData(channels[std::size_t(i)]);
         if (!curve)
             continue;
         // A copy of our own: sharing the model's polygon would make it
@@ -189,36 +194,83 @@ void WidgetOnPainting::updateFrame()
         const QPolygonF& polygon = curve->curvePolygon();
         std::vector<QPointF>& drawn = m_framePolygons[std::size_t(i)];
         if (!std::equal(polygon.cbegin(), polygon.cend(), drawn.cbegin(), drawn.cend())) {
-            same = false;
             drawn.assign(polygon.cbegin(), polygon.cend());
+            if (firstChanged < 0)
+                firstChanged = i;
+            lastChanged = i;
         }
     }
-    if (same)
+    if (sameScene && firstChanged < 0)
         return;
 
     ++m_frameRenders;
-    m_frameChannels = channels;
-    m_frameWatermark = m_passWatermark;
-    m_frameGridColour = m_gridColour;
-    if (m_frame.size() != pixels) {
-        m_frame = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        m_frame.setDevicePixelRatio(dpr);
-        // Text sizes in points come out as on the screen.
-        m_frame.setDotsPerMeterX(qRound(logicalDpiX() / 0.0254));
-        m_frame.setDotsPerMeterY(qRound(logicalDpiY() / 0.0254));
+    if (!sameScene) {
+        m_frameChannels = channels;
+        m_frameWatermark = m_passWatermark;
+        m_frameGridColour = m_gridColour;
+        m_layerFirst = m_layerLast = -1;
+        prepareImage(&m_frame);
+        // The canvas fills no background: between the lines the frame shows.
+        m_frame.fill(Qt::transparent);
+        paintBackground(&m_frame);
+        paintCurves(&m_frame, 0, count);
+        return;
     }
-    // The canvas fills no background: between the lines the frame shows.
-    m_frame.fill(Qt::transparent);
 
+    if (m_layerFirst < 0 || firstChanged < m_layerFirst || lastChanged > m_layerLast)
+        buildLayers(firstChanged, lastChanged);
+    std::memcpy(m_frame.bits(), m_below.constBits(), std::size_t(m_below.sizeInBytes()));
+    paintCurves(&m_frame, m_layerFirst, m_layerLast + 1);
+    if (m_layerLast + 1 < count) {
+        QPainter painter(&m_frame);
+        painter.drawImage(QPoint(0, 0), m_above);
+    }
+}
+
+void WidgetOnPainting::prepareImage(QImage* image) const
+{
+    const qreal dpr = devicePixelRatioF();
+    const QSize pixels = size() * dpr;
+    if (image->size() == pixels && image->devicePixelRatio() == dpr)
+        return;
+    *image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    image->setDevicePixelRatio(dpr);
+    // Text sizes in points come out as on the screen.
+    image->setDotsPerMeterX(qRound(logicalDpiX() / 0.0254));
+    image->setDotsPerMeterY(qRound(logicalDpiY() / 0.0254));
+}
+
+void WidgetOnPainting::buildLayers(int first, int last)
+{
+    prepareImage(&m_below);
+    prepareImage(&m_above);
+    m_below.fill(Qt::transparent);
+    paintBackground(&m_below);
+    paintCurves(&m_below, 0, first);
+    m_above.fill(Qt::transparent);
+    paintCurves(&m_above, last + 1, static_cast<int>(m_frameChannels.size()));
+    m_layerFirst = first;
+    m_layerLast = last;
+}
+
+void WidgetOnPainting::paintBackground(QImage* target)
+{
     if (m_passWatermark)
-        paintWatermark(&m_frame);
+        paintWatermark(target);
     QFont labelFont(QStringLiteral("Arial"));
     labelFont.setPointSize(qMax(1, 8 * width() / kDesignWidth));
     labelFont.setWeight(QFont::Normal);
     labelFont.setItalic(false);
-    curves->drawGrid(&m_frame, m_channel, m_gridColour, labelFont, QColor(201, 201, 201));
-    for (int c : qAsConst(channels))
-        curves->drawCurve(&m_frame, c, QColor(curveColors[c]), m_fillColour, false);
+    CurveDataManager::instance()->drawGrid(target, m_channel, m_gridColour, labelFont, QColor(201, 201, 201));
+}
+
+void WidgetOnPainting::paintCurves(QImage* target, int from, int to)
+{
+    CurveDataManager* curves = CurveDataManager::instance();
+    for (int i = from; i < to; ++i) {
+        const int c = m_frameChannels[std::size_t(i)];
+        curves->drawCurve(target, c, QColor(curveColors[c]), m_fillColour, false);
+    }
 }
 
 void WidgetOnPainting::paintWatermark(QPaintDevice* target)

@@ -84,6 +84,13 @@ private:
     // Draws grid, labels and curves into the frame image unless it already
     // shows exactly these curves.
     void updateFrame();
+    void paintBackground(QImage* target);
+    // Curves [from, to) of m_frameChannels.
+    void paintCurves(QImage* target, int from, int to);
+    void prepareImage(QImage* image) const;
+    // Caches everything drawn before curve `first` and everything after
+    // curve `last`, so that a change inside [first, last] redraws only those.
+    void buildLayers(int first, int last);
 
     int m_channel = 0;
     CurveData* m_curve = nullptr;
@@ -108,9 +115,18 @@ private:
     // every channel overlaid, stroking thirteen curves costs far more than
     // a frame allows, and most repaints change none of them.
     QImage m_frame;
-    QList<int> m_frameChannels;
+    std::vector<int> m_frameChannels;
+    std::vector<int> m_paintChannels; // scratch, kept to spare an allocation per paint
     std::vector<std::vector<QPointF>> m_framePolygons;
     bool m_frameWatermark = false;
     QColor m_frameGridColour;
     int m_frameRenders = 0;
+    // During a drag only one channel's curve (or a link group's) changes:
+    // the curves below and above it stay cached, so a step strokes only
+    // the curves in [m_layerFirst, m_layerLast]. Two layers rather than one
+    // per curve keep the memory of twelve canvases small.
+    QImage m_below; // watermark, grid, labels and the curves before the range
+    QImage m_above; // the curves after the range, on transparent
+    int m_layerFirst = -1; // -1: no valid layers
+    int m_layerLast = -1;
 };

@@ -19,6 +19,7 @@
 #include <QBuffer>
 #include <QSignalSpy>
 #include <QtTest>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -299,6 +300,69 @@ private slots:
         const QImage image = renderOwn(canvas());
         const QRect row(300, 83, 200, 2);
         QCOMPARE(countNear(image, curveColors[topChannel], row, 12), row.width() * row.height());
+    }
+
+    // A drag repaint redraws only the changed curves over cached layers; it
+    // must show what a repaint of everything shows, overlay order included.
+    void dragRepaint_matchesFullRepaint_data()
+    {
+        QTest::addColumn<QList<int>>("overlay");
+        QTest::addColumn<QList<int>>("steps"); // the channel changed at each step
+        QTest::addColumn<bool>("watermark");
+
+        QTest::newRow("own curve under the overlays")
+            << QList<int> { 5, 7, 9 } << QList<int> { 3, 3, 3 } << false;
+        QTest::newRow("own curve, watermark") << QList<int> { 5, 7, 9 } << QList<int> { 3, 3, 3 } << true;
+        QTest::newRow("middle overlay") << QList<int> { 5, 7, 9 } << QList<int> { 7, 7, 7 } << false;
+        QTest::newRow("top overlay") << QList<int> { 5, 7, 9 } << QList<int> { 9, 9 } << false;
+        QTest::newRow("own curve also overlaid") << QList<int> { 5, 3, 9 } << QList<int> { 3, 3 } << false;
+        QTest::newRow("changed curve moves") << QList<int> { 5, 7, 9 } << QList<int> { 7, 3, 9, 9 } << true;
+    }
+
+    void dragRepaint_matchesFullRepaint()
+    {
+        QFETCH(QList<int>, overlay);
+        QFETCH(QList<int>, steps);
+        QFETCH(bool, watermark);
+
+        std::vector<std::unique_ptr<PageStandIn>> pages;
+        for (int ch : overlay) {
+            if (ch != kChannel)
+                pages.push_back(std::make_unique<PageStandIn>(ch));
+        }
+        CurveDataManager* curves = CurveDataManager::instance();
+        // Crossing peaks, so that the curves overlap and their order shows.
+        for (int ch : overlay + QList<int> { kChannel })
+            curves->updatePoint(ch, 10, 0, CURVE_PEAK, 1.0f, ch - 6.0f, 100.0f + 40 * ch, 0, 0, 0);
+        overlayChannels = overlay;
+        canvas()->on_PEQPASSChanged(watermark ? 1 : 0);
+        renderOwn(canvas());
+
+        QImage dragged;
+        for (int i = 0; i < steps.size(); ++i) {
+            curves->updatePoint(
+                steps[i], 18, 0, CURVE_PEAK, 1.0f, -8.0f + 3.0f * i, 900.0f + 20 * i, 0, 0, 0);
+            const int drawn = canvas()->frameRenders();
+            dragged = renderOwn(canvas());
+            QCOMPARE(canvas()->frameRenders(), drawn + 1);
+        }
+        // Another overlay list and back draws everything anew.
+        overlayChannels.clear();
+        renderOwn(canvas());
+        overlayChannels = overlay;
+        const QImage full = renderOwn(canvas());
+
+        // Blending two overlapping antialiased edges in a layer first rounds
+        // differently by a level at most.
+        int worst = 0;
+        for (int y = 0; y < full.height(); ++y)
+            for (int x = 0; x < full.width(); ++x) {
+                const QRgb a = dragged.pixel(x, y);
+                const QRgb b = full.pixel(x, y);
+                worst = std::max({ worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                    std::abs(qBlue(a) - qBlue(b)) });
+            }
+        QVERIFY2(worst <= 1, qPrintable(QStringLiteral("differs by %1").arg(worst)));
     }
 
     void watermark_followsPassValue_data()
