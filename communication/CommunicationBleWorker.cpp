@@ -1,5 +1,6 @@
 #include "communication/CommunicationBleWorker.h"
 
+#include "communication/BleConnectionInfo.h"
 #include "communication/CommunicationBleQtGattClient.h"
 
 #include <QDebug>
@@ -46,11 +47,14 @@ void CommunicationBleWorker::on_startThread()
 
 void CommunicationBleWorker::on_changeCommunicationInfo(void* info)
 {
-    std::unique_ptr<QBluetoothDeviceInfo> device(static_cast<QBluetoothDeviceInfo*>(info));
-    if (!device)
-        return;
+    const std::unique_ptr<BleConnectionInfo> record
+        = takeConnectionInfo<BleConnectionInfo>(info, kCommunicationTypeBle);
     prepareReopen();
-    m_controller = m_clientFactory(*device);
+    if (!record) {
+        setConnectState(kStateNoDevice);
+        return;
+    }
+    m_controller = m_clientFactory(record->device);
     if (!m_controller) {
         failLink(kStateNoDevice);
         return;

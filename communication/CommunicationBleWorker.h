@@ -32,7 +32,7 @@ public:
 
 public slots:
     void on_startThread() override;
-    // info is a QBluetoothDeviceInfo*.
+    // info is a BleConnectionInfo*; any other record is refused (state 4).
     void on_changeCommunicationInfo(void* info) override;
     void on_connected();
     void on_disconnected();

@@ -1,5 +1,7 @@
 #include "communication/CommunicationComWorker.h"
 
+#include "communication/SerialConnectionInfo.h"
+
 #include <QDebug>
 #include <QSerialPortInfo>
 #include <QThread>
@@ -28,11 +30,14 @@ void CommunicationComWorker::on_startThread()
 
 void CommunicationComWorker::on_changeCommunicationInfo(void* info)
 {
-    std::unique_ptr<QString> name(static_cast<QString*>(info));
-    if (!name)
-        return;
-    m_portName = *name;
+    const std::unique_ptr<SerialConnectionInfo> port
+        = takeConnectionInfo<SerialConnectionInfo>(info, kCommunicationTypeSerial);
     prepareReopen();
+    if (!port) {
+        setConnectState(kStateNoDevice);
+        return;
+    }
+    m_portName = port->portName;
     openPort();
 }
 

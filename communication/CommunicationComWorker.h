@@ -25,7 +25,7 @@ public:
 
 public slots:
     void on_startThread() override;
-    // info is a QString* port name.
+    // info is a SerialConnectionInfo*; any other record is refused (state 4).
     void on_changeCommunicationInfo(void* info) override;
     void on_scanPorts();
     void on_recvMessage();

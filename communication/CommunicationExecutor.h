@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -47,7 +48,7 @@ signals:
 private:
     void endWorker();
 
-    int m_type = 0;
+    std::atomic<int> m_type { 0 }; // read from the device thread
     std::vector<std::unique_ptr<CommunicationWorkerFactory>> m_factories;
     // Written in the GUI thread only; read from other threads under m_workerMutex,
     // which is held while the worker is published or taken away, never while it ends.

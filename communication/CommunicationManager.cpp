@@ -1,6 +1,9 @@
 #include "communication/CommunicationManager.h"
 
 #include "communication/CommunicationExecutor.h"
+#include "communication/CommunicationTypes.h"
+#include "communication/ConnectionInfo.h"
+#include "communication/HidConnectionInfo.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -61,6 +64,35 @@ void CommunicationManager::changeCommunicationInfo(const QString& text, void* in
 {
     Q_UNUSED(text)
     emit m_executor->evt_changeCommunicationInfo(info);
+}
+
+void CommunicationManager::setConnectionInfo(std::unique_ptr<ConnectionInfo> info)
+{
+    if (!info)
+        return;
+    std::lock_guard<std::mutex> locker(m_infoMutex);
+    const int type = info->linkType;
+    m_infos[type] = std::move(info);
+}
+
+ConnectionInfo* CommunicationManager::newConnectionInfo(int index) const
+{
+    const int type = communicationType();
+    std::unique_ptr<ConnectionInfo> made;
+    {
+        std::lock_guard<std::mutex> locker(m_infoMutex);
+        const auto it = m_infos.find(type);
+        if (it != m_infos.end())
+            made = it->second->clone();
+    }
+    if (type == kCommunicationTypeHid) {
+        if (!made)
+            made = std::make_unique<HidConnectionInfo>();
+        static_cast<HidConnectionInfo*>(made.get())->index = index;
+    }
+    if (!made)
+        qDebug() << "no connection info set for link type" << type;
+    return made.release();
 }
 
 void CommunicationManager::closeCommunication()

@@ -5,9 +5,12 @@
 #include <QObject>
 #include <QString>
 #include <atomic>
+#include <map>
 #include <memory>
+#include <mutex>
 
 class CommunicationExecutor;
+struct ConnectionInfo;
 
 // The transport facade. Made in the GUI thread by the first instance() call;
 // the device layer talks to it through the queued evt_sendPacket /
@@ -28,6 +31,15 @@ public:
     // Hands info (owned by the message, freed by the worker) to the worker,
     // which closes the link and opens it anew. The text is not used.
     void changeCommunicationInfo(const QString& text, void* info);
+    // The record a connect to the link of its type uses; whoever selects a
+    // link sets it (the USB HID link works without one: the device ids are
+    // fixed and the user picks the index).
+    void setConnectionInfo(std::unique_ptr<ConnectionInfo> info);
+    // A new record for connecting over the selected link, for the index-th
+    // device where the link has several; null when none is set for it.
+    // Safe from any thread; the caller passes it on to
+    // changeCommunicationInfo, which hands its ownership to the worker.
+    ConnectionInfo* newConnectionInfo(int index) const;
     void closeCommunication();
     int connectState() const;
     bool isConnected() const;
@@ -46,5 +58,7 @@ private:
     CommunicationManager();
 
     std::unique_ptr<CommunicationExecutor> m_executor;
+    mutable std::mutex m_infoMutex;
+    std::map<int, std::unique_ptr<ConnectionInfo>> m_infos; // guarded by m_infoMutex; by link type
     static std::atomic<CommunicationManager*> s_instance;
 };

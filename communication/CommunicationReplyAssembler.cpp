@@ -17,10 +17,36 @@ void CommunicationReplyAssembler::append(const QByteArray& bytes)
     m_buffer.append(bytes);
 }
 
+namespace
+{
+bool beginsAsReply(const QByteArray& bytes)
+{
+    if (bytes.size() < 2)
+        return false;
+    const auto first = static_cast<unsigned char>(bytes[0]);
+    const auto second = static_cast<unsigned char>(bytes[1]);
+    return (first == 0xEE && (second == 0xBB || second == 0x55)) || (first == 0xE0 && second == 0xA2);
+}
+} // namespace
+
+bool CommunicationReplyAssembler::holdsLengthlessReply() const
+{
+    return beginsAsReply(m_buffer) && (m_buffer.size() < kHeaderBytes || frameLength(m_buffer) < 0);
+}
+
+QByteArray CommunicationReplyAssembler::takeAll()
+{
+    QByteArray all;
+    all.swap(m_buffer);
+    return all;
+}
+
 bool CommunicationReplyAssembler::takeFrame(QByteArray* frame)
 {
     const int total = frameLength(m_buffer);
     if (total < 0) {
+        if (holdsLengthlessReply())
+            return false;
         // A length no job could hold means the stream is out of step.
         m_buffer.clear();
         return false;

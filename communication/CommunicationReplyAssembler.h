@@ -4,9 +4,11 @@
 
 #include <QByteArray>
 
-// Joins the bytes a stream link delivers into whole reply frames. Every
-// reply form carries its length as a request frame does: bytes 2..3 hold,
-// little-endian, the count of the bytes that follow them.
+// Joins the bytes a stream link delivers into whole reply frames. A reply
+// that carries its length as a request frame does (bytes 2..3, little-endian,
+// the count of the bytes that follow them) is taken once it is whole. A
+// device may also answer a bare EE BB or EE 55: such a reply has no usable
+// length, and the link takes what arrived once nothing more comes.
 class CommunicationReplyAssembler
 {
 public:
@@ -19,8 +21,12 @@ public:
 
     void append(const QByteArray& bytes);
     // Takes the next whole frame out of the buffer. A buffer whose length
-    // field cannot be right is dropped.
+    // field cannot be right is dropped, unless it begins as a reply does.
     bool takeFrame(QByteArray* frame);
+    // What is buffered begins as a reply (EE BB, EE 55, E0 A2) but carries
+    // no length that could complete it.
+    bool holdsLengthlessReply() const;
+    QByteArray takeAll();
     void clear() { m_buffer.clear(); }
     int buffered() const { return m_buffer.size(); }
 

@@ -27,9 +27,13 @@ void CommunicationTcpWorker::on_startThread()
 
 void CommunicationTcpWorker::on_changeCommunicationInfo(void* info)
 {
-    std::unique_ptr<TcpConnectionInfo> tcp(static_cast<TcpConnectionInfo*>(info));
-    if (!tcp)
+    const std::unique_ptr<TcpConnectionInfo> tcp
+        = takeConnectionInfo<TcpConnectionInfo>(info, kCommunicationTypeTcp);
+    if (!tcp) {
+        prepareReopen();
+        setConnectState(kStateNoDevice);
         return;
+    }
     qDebug() << "ip = " << tcp->host << " port = " << tcp->port;
     m_host = tcp->host;
     m_port = tcp->port;

@@ -24,7 +24,7 @@ public:
 
 public slots:
     void on_startThread() override;
-    // info is a TcpConnectionInfo*.
+    // info is a TcpConnectionInfo*; any other record is refused (state 4).
     void on_changeCommunicationInfo(void* info) override;
     void on_reconnect();
     void on_recvMessage();

@@ -18,12 +18,18 @@ void CommunicationTickWorker::startSendTimer()
         Qt::QueuedConnection);
     m_sendTimer->start();
 
+    m_lengthlessTimer = std::make_unique<QTimer>();
+    m_lengthlessTimer->setSingleShot(true);
+    m_lengthlessTimer->setInterval(kSendTickMs);
+    connect(m_lengthlessTimer.get(), &QTimer::timeout, this, &CommunicationTickWorker::on_lengthlessTimeout);
+
     // The worker itself is deleted only after this thread has ended.
     connect(
         QThread::currentThread(), &QThread::finished, this,
         [this] {
             m_sendTimer.reset();
             m_closeTimer.reset();
+            m_lengthlessTimer.reset();
             endOfThread();
         },
         Qt::DirectConnection);
@@ -56,6 +62,7 @@ void CommunicationTickWorker::closeNow()
     closeLink();
     setConnectState(kStateClosed);
     m_reply.clear();
+    m_owed.clear();
     flushQueue(COMMUNICATION_ERROR_FLUSHED);
 }
 
@@ -67,6 +74,7 @@ void CommunicationTickWorker::prepareReopen()
     closeLink();
     setConnectState(kStateClosed);
     m_reply.clear();
+    m_owed.clear();
     flushQueue(COMMUNICATION_ERROR_FLUSHED);
 }
 
@@ -89,6 +97,9 @@ void CommunicationTickWorker::funcSendMode()
         return;
     }
     SystemRequest* job = m_sendQueue.front();
+    // The next job waits while the last one's late answers may still come.
+    if (job->sendCount() == 0 && m_owed.pending(linkClockMs()))
+        return;
     qDebug() << "******************************funcSendMode thread = " << QThread::currentThreadId();
     qDebug() << "request" << static_cast<void*>(job);
     if (job->sendCount() < kMaxSends) {
@@ -97,6 +108,8 @@ void CommunicationTickWorker::funcSendMode()
         qDebug() << "msg len = " << job->txLen();
         // Bytes still buffered belong to an earlier exchange.
         m_reply.clear();
+        if (m_lengthlessTimer)
+            m_lengthlessTimer->stop();
         if (!writeFrame(QByteArray(reinterpret_cast<const char*>(job->txBuffer()), job->txLen())))
             qDebug() << "write failed";
         job->countSend();
@@ -106,6 +119,7 @@ void CommunicationTickWorker::funcSendMode()
     job->setStatus(COMMUNICATION_ERROR_TIMEOUT);
     m_sendQueue.removeFirst();
     qDebug() << "request COMMUNICATION_ERROR_TIMEOUT" << static_cast<void*>(job);
+    m_owed.jobEnded(*job, false, linkClockMs());
     emit evt_recvMessage(job);
 }
 
@@ -130,22 +144,55 @@ void CommunicationTickWorker::expireQueued()
 
 void CommunicationTickWorker::takeReplyBytes(const QByteArray& bytes)
 {
-    if (m_sendQueue.isEmpty()) {
-        qDebug() << "recv empty";
-        m_reply.clear();
-        return;
-    }
     m_reply.append(bytes);
     QByteArray frame;
-    if (!m_reply.takeFrame(&frame))
+    if (!m_reply.takeFrame(&frame)) {
+        if (m_lengthlessTimer && m_reply.holdsLengthlessReply())
+            m_lengthlessTimer->start();
         return;
+    }
+    if (m_lengthlessTimer)
+        m_lengthlessTimer->stop();
     // One job is in flight; whatever follows its reply is not an answer to
     // the next one, which has not been sent yet.
     m_reply.clear();
-    SystemRequest* job = m_sendQueue.takeFirst();
-    job->setRx(reinterpret_cast<const unsigned char*>(frame.constData()), frame.size());
+    deliverReply(frame);
+}
+
+void CommunicationTickWorker::on_lengthlessTimeout()
+{
+    if (!m_reply.holdsLengthlessReply())
+        return;
+    qDebug() << "reply without length";
+    deliverReply(m_reply.takeAll());
+}
+
+void CommunicationTickWorker::deliverReply(const QByteArray& frame)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(frame.constData());
+    const qint64 now = linkClockMs();
+    if (m_owed.takeLate(bytes, frame.size(), now)) {
+        qDebug() << "late answer to a re-send dropped";
+        return;
+    }
+    if (m_sendQueue.isEmpty()) {
+        qDebug() << "recv empty";
+        return;
+    }
+    SystemRequest* job = m_sendQueue.front();
+    if (job->sendCount() == 0) {
+        qDebug() << "recv before send, dropped";
+        return;
+    }
+    if (!ReplyExpectation::forJob(*job).fits(bytes, frame.size())) {
+        qDebug() << "reply does not fit the request, dropped";
+        return;
+    }
+    m_sendQueue.removeFirst();
+    job->setRx(bytes, frame.size());
     qDebug() << "recv len = " << frame.size();
     m_tickCount = 0;
+    m_owed.jobEnded(*job, true, now);
     emit evt_recvMessage(job);
     qDebug() << "333";
     funcSendMode();

@@ -2,6 +2,7 @@
 
 #include "communication/CommunicationReplyAssembler.h"
 #include "communication/CommunicationWorker.h"
+#include "communication/ReplyPairing.h"
 
 #include <QByteArray>
 #include <QTimer>
@@ -22,6 +23,8 @@ public:
     static constexpr int kMaxSends = 4;
     // A close lets jobs queued just before it (the unlink) still go out.
     static constexpr int kCloseGraceMs = 500;
+    // A late answer to a re-send comes about one turn after the one before.
+    static constexpr int kOwedGapMs = kSendTickMs * int(kTicksPerTurn) + kSendTickMs;
 
     // Link states as connectState reports them.
     static constexpr int kStateClosed = 0;
@@ -72,9 +75,15 @@ protected:
 private:
     void expireQueued();
     void closeNow();
+    void deliverReply(const QByteArray& frame);
+    void on_lengthlessTimeout();
 
     std::unique_ptr<QTimer> m_sendTimer;
     std::unique_ptr<QTimer> m_closeTimer;
+    // Completes a reply that came without a usable length once nothing more
+    // has arrived for one tick.
+    std::unique_ptr<QTimer> m_lengthlessTimer;
+    OwedReplies m_owed { kOwedGapMs };
     unsigned m_tickCount = 0;
     bool m_logTicks = true;
     CommunicationReplyAssembler m_reply;

@@ -7,6 +7,7 @@
 #include <QSemaphore>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <cstring>
 
 using platform::HidAccess;
@@ -90,7 +91,8 @@ void CommunicationWHidWorker::on_sendPacket(void* requestData)
 void CommunicationWHidWorker::on_changeCommunicationInfo(void* info)
 {
     qDebug() << "on_changeCommunicationInfo";
-    const std::unique_ptr<HidConnectionInfo> connection(static_cast<HidConnectionInfo*>(info));
+    const std::unique_ptr<HidConnectionInfo> connection
+        = takeConnectionInfo<HidConnectionInfo>(info, kCommunicationTypeHid);
 
     ++m_closeGeneration;
     m_closePending = false;
@@ -103,6 +105,7 @@ void CommunicationWHidWorker::on_changeCommunicationInfo(void* info)
             m_deviceHandle = kInvalidHidHandle;
         }
         flushed.swap(m_sendQueue);
+        m_owed.clear();
         m_isOpen = false;
         m_connectState = 0;
     }
@@ -111,9 +114,15 @@ void CommunicationWHidWorker::on_changeCommunicationInfo(void* info)
         emit evt_recvMessage(job);
     }
 
-    m_vendorId = connection ? connection->vendorId : 0;
-    m_productId = connection ? connection->productId : 0;
-    m_deviceIndex = connection ? connection->index : 0;
+    if (!connection) {
+        // Nothing to open: reported as a failed connect, as no device would be.
+        std::lock_guard<std::mutex> locker(m_lock);
+        m_connectState = 4;
+        return;
+    }
+    m_vendorId = connection->vendorId;
+    m_productId = connection->productId;
+    m_deviceIndex = connection->index;
     scanDevices();
 }
 
@@ -215,9 +224,14 @@ void CommunicationWHidWorker::threadFuncSend()
             if (!m_isOpen || m_sendQueue.isEmpty())
                 continue;
             SystemRequest* job = m_sendQueue.front();
+            if (job->sendCount() == 0 && m_owed.pending(linkClockMs())) {
+                dropOwedReply();
+                continue;
+            }
             if (job->sendCount() >= kMaxSends) {
                 job->setStatus(COMMUNICATION_ERROR_TIMEOUT);
                 qDebug() << "request COMMUNICATION_ERROR_TIMEOUT" << static_cast<void*>(job);
+                m_owed.jobEnded(*job, false, linkClockMs());
                 finished = m_sendQueue.takeFirst();
             } else if (!fillHidOutputReport(report, job->txBuffer(), job->txLen())) {
                 qDebug() << "frame too long for one HID report, refused:" << job->txLen();
@@ -258,6 +272,20 @@ void CommunicationWHidWorker::drainStaleInput()
     }
 }
 
+void CommunicationWHidWorker::dropOwedReply()
+{
+    std::uint8_t late[kHidReportBytes] = {};
+    const int bytesRead = m_backend->getInputReport(m_deviceHandle, late, kHidReportBytes, 0);
+    if (bytesRead <= 0)
+        return;
+    const HidReply reply = parseHidInputReport(late, bytesRead);
+    const int carried = std::min(reply.claimedLength, bytesRead - kHidReplyHeaderBytes);
+    if (m_owed.takeLate(reply.bytes, carried, linkClockMs()))
+        qDebug() << "late answer to a re-send dropped";
+    else
+        qDebug() << "stray reply dropped";
+}
+
 void CommunicationWHidWorker::threadFuncRecv()
 {
     qDebug() << "threadFuncRecv begin , threadId = " << QThread::currentThreadId();
@@ -296,13 +324,23 @@ void CommunicationWHidWorker::runReplyWindow(std::uint8_t* report)
                         // reopen; the one in front now has not been written.
                         qDebug() << "recv before send, dropped";
                     } else {
-                        answered = m_sendQueue.takeFirst();
+                        SystemRequest* job = m_sendQueue.front();
                         const HidReply reply = parseHidInputReport(report, bytesRead);
-                        if (reply.valid) {
-                            answered->setRx(reply.bytes, reply.claimedLength);
+                        const int carried = std::min(reply.claimedLength, bytesRead - kHidReplyHeaderBytes);
+                        if (!ReplyExpectation::forJob(*job).fits(reply.bytes, carried)) {
+                            // Not an answer to this job (an unsolicited report, or
+                            // one meant for another request): the window goes on.
+                            qDebug() << "reply does not fit the request, dropped";
+                            gotReport = false;
                         } else {
-                            qDebug() << "recv bad reply length" << reply.claimedLength;
-                            answered->setStatus(COMMUNICATION_ERROR_BAD_REPLY);
+                            answered = m_sendQueue.takeFirst();
+                            if (reply.valid) {
+                                answered->setRx(reply.bytes, reply.claimedLength);
+                            } else {
+                                qDebug() << "recv bad reply length" << reply.claimedLength;
+                                answered->setStatus(COMMUNICATION_ERROR_BAD_REPLY);
+                            }
+                            m_owed.jobEnded(*answered, true, linkClockMs());
                         }
                     }
                 }

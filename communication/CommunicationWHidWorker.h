@@ -2,6 +2,7 @@
 
 #include "communication/CommunicationWorker.h"
 #include "communication/HidReport.h"
+#include "communication/ReplyPairing.h"
 #include "platform/HidBackend.h"
 
 #include <QVector>
@@ -32,19 +33,23 @@ public:
 public slots:
     void on_startThread() override;
     void on_sendPacket(void* requestData) override;
-    // info is a HidConnectionInfo*.
+    // info is a HidConnectionInfo*; any other record is refused (state 4).
     void on_changeCommunicationInfo(void* info) override;
     // The handle is closed 500 ms later, so jobs queued just before (the
     // unlink write) still go out; an open in the meantime cancels it.
     void on_closeCommunication() override;
 
 private:
+    // One re-send period (a reply window and the loops' turn) and some slack.
+    static constexpr int kOwedGapMs = 200;
+
     void threadFuncSend();
     void threadFuncRecv();
     void runReplyWindow(std::uint8_t* report);
     void scanDevices();
     platform::HidHandle openDevice(const platform::HidDeviceInfo& device, int access) const;
     void drainStaleInput();
+    void dropOwedReply();
     void closeNow();
 
     std::shared_ptr<platform::HidBackend> m_backend = platform::hidBackend();
@@ -67,6 +72,9 @@ private:
     mutable std::mutex m_lock;
     platform::HidHandle m_deviceHandle = platform::kInvalidHidHandle;
     QVector<platform::HidDeviceInfo> m_interfaces;
+    // Late answers to the re-sends of the job that ended last; the next job
+    // waits for them (guarded by m_lock).
+    OwedReplies m_owed { kOwedGapMs };
     std::atomic<bool> m_isOpen { false };
     std::atomic<int> m_connectState { 0 };
 };

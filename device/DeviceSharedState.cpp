@@ -10,55 +10,46 @@ namespace
 constexpr std::size_t kReverbBytes = offsetof(KaraokeRecord, echoSwitch);
 constexpr std::size_t kEchoBytes = offsetof(KaraokeRecord, directVolume) - kReverbBytes;
 
-template <typename T> void copyField(T& field, const unsigned char* bytes)
+// Where each karaoke attribute lives in the packed record. The fields are
+// reached through the record's bytes: a reference or pointer to a packed
+// member would be misaligned.
+struct FieldPlace {
+    int attrId;
+    std::size_t offset;
+    std::size_t size;
+};
+
+constexpr FieldPlace kFieldPlaces[] = {
+    { 537, offsetof(KaraokeRecord, echoSwitch), sizeof(KaraokeRecord::echoSwitch) },
+    { 538, offsetof(KaraokeRecord, echoVolume), sizeof(KaraokeRecord::echoVolume) },
+    { 539, offsetof(KaraokeRecord, echoDelay), sizeof(KaraokeRecord::echoDelay) },
+    { 540, offsetof(KaraokeRecord, echoRepeat), sizeof(KaraokeRecord::echoRepeat) },
+    { 541, offsetof(KaraokeRecord, reverbSwitch), sizeof(KaraokeRecord::reverbSwitch) },
+    { 542, offsetof(KaraokeRecord, reverbVolume), sizeof(KaraokeRecord::reverbVolume) },
+    { 543, offsetof(KaraokeRecord, reverbDry), sizeof(KaraokeRecord::reverbDry) },
+    { 544, offsetof(KaraokeRecord, reverbWet), sizeof(KaraokeRecord::reverbWet) },
+    { 545, offsetof(KaraokeRecord, reverbTime), sizeof(KaraokeRecord::reverbTime) },
+    { 546, offsetof(KaraokeRecord, reverbBrightness), sizeof(KaraokeRecord::reverbBrightness) },
+    { 547, offsetof(KaraokeRecord, reverbBass), sizeof(KaraokeRecord::reverbBass) },
+    { 548, offsetof(KaraokeRecord, directVolume), sizeof(KaraokeRecord::directVolume) },
+};
+
+void copyInto(KaraokeRecord& record, std::size_t offset, std::size_t size, const unsigned char* bytes)
 {
-    std::memcpy(&field, bytes, sizeof(T));
+    std::memcpy(reinterpret_cast<unsigned char*>(&record) + offset, bytes, size);
 }
 
 } // namespace
 
 bool applyKaraokeValue(KaraokeRecord& record, int attrId, const unsigned char* bytes)
 {
-    switch (attrId) {
-    case 537:
-        copyField(record.echoSwitch, bytes);
-        return true;
-    case 538:
-        copyField(record.echoVolume, bytes);
-        return true;
-    case 539:
-        copyField(record.echoDelay, bytes);
-        return true;
-    case 540:
-        copyField(record.echoRepeat, bytes);
-        return true;
-    case 541:
-        copyField(record.reverbSwitch, bytes);
-        return true;
-    case 542:
-        copyField(record.reverbVolume, bytes);
-        return true;
-    case 543:
-        copyField(record.reverbDry, bytes);
-        return true;
-    case 544:
-        copyField(record.reverbWet, bytes);
-        return true;
-    case 545:
-        copyField(record.reverbTime, bytes);
-        return true;
-    case 546:
-        copyField(record.reverbBrightness, bytes);
-        return true;
-    case 547:
-        copyField(record.reverbBass, bytes);
-        return true;
-    case 548:
-        copyField(record.directVolume, bytes);
-        return true;
-    default:
-        return false;
+    for (const FieldPlace& place : kFieldPlaces) {
+        if (place.attrId == attrId) {
+            copyInto(record, place.offset, place.size, bytes);
+            return true;
+        }
     }
+    return false;
 }
 
 bool applyKaraokeModule(KaraokeRecord& record, int module, const unsigned char* bytes)
@@ -72,7 +63,7 @@ bool applyKaraokeModule(KaraokeRecord& record, int module, const unsigned char* 
         std::memcpy(raw + kReverbBytes, bytes, kEchoBytes);
         return true;
     case kDirectModule:
-        copyField(record.directVolume, bytes);
+        copyInto(record, offsetof(KaraokeRecord, directVolume), sizeof(KaraokeRecord::directVolume), bytes);
         return true;
     default:
         return false;

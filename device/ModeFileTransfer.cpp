@@ -113,7 +113,7 @@ void ModeFileTransfer::uploadModeFile(const QString& path)
         return;
     }
     if (m_uploadPos >= m_uploadSize) {
-        endUpload();
+        endUpload(false);
         return;
     }
     const bool last = m_uploadPos + kModeFileChunkBytes >= m_uploadSize;
@@ -139,8 +139,10 @@ void ModeFileTransfer::sendModeFileRequest(RequestData* data)
     m_executor.sendRequest(data);
 }
 
-void ModeFileTransfer::endUpload()
+void ModeFileTransfer::endUpload(bool early)
 {
+    if (early)
+        m_executor.emitResult(makeResult(SYSTEM_RESULT_UPLOAD_FAILED));
     m_uploading = false;
     m_uploadAwaited = nullptr;
     m_uploadBuffer.clear();
@@ -162,7 +164,7 @@ void ModeFileTransfer::onModeFileReply(const RequestData& request, const unsigne
         return;
     }
     qDebug() << "uploadModeFile refused at" << m_uploadPos << "of" << m_uploadSize;
-    endUpload();
+    endUpload(true);
 }
 
 // ---- archive export ----
@@ -342,7 +344,33 @@ void ModeFileTransfer::sendMasterMute(bool muted)
 {
     RequestData* mute = newRequest(ATTR_MASTER_MUTE, kByteKind, kCommandWrite);
     mute->payload[0] = muted ? 1 : 0;
+    if (!muted) {
+        // Owed until the device acknowledges it: a link that goes down
+        // meanwhile would otherwise leave the device muted for good.
+        m_muteOffOwed = true;
+        m_muteOffDevice = m_executor.deviceIndex();
+        m_muteOffAwaited = mute;
+    }
     m_executor.sendRequest(mute);
+}
+
+void ModeFileTransfer::onMuteAnswered(const RequestData& request, bool acknowledged)
+{
+    if (&request != m_muteOffAwaited)
+        return;
+    m_muteOffAwaited = nullptr;
+    if (acknowledged)
+        m_muteOffOwed = false;
+    else
+        qDebug() << "importAllFile: mute-off not taken, owed to the next link";
+}
+
+void ModeFileTransfer::sendOwedMuteOff(int deviceIndex)
+{
+    if (!m_muteOffOwed || deviceIndex != m_muteOffDevice)
+        return;
+    qDebug() << "importAllFile: owed mute-off sent";
+    sendMasterMute(false);
 }
 
 // ---- answers ----
@@ -361,7 +389,7 @@ void ModeFileTransfer::onJobFailed(const RequestData& request, int status)
 {
     if (request.attrId == ATTR_MODE_FILE && m_uploading && &request == m_uploadAwaited) {
         qDebug() << "uploadModeFile ended: no answer, status" << status;
-        endUpload();
+        endUpload(true);
     } else if (request.attrId == ATTR_ARCHIVE_CHUNK && m_importState && &request == m_importState->awaited) {
         qDebug() << "importAllFile ended: no answer, status" << status;
         failImport();

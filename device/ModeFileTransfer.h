@@ -40,6 +40,12 @@ public:
     // A request of attribute 5 or 44 that came back without an answer
     // (timed out, flushed by a reopened link, or an unusable reply).
     void onJobFailed(const RequestData& request, int status);
+    // The answer to a master-mute write (false: refused, timed out or
+    // flushed).
+    void onMuteAnswered(const RequestData& request, bool acknowledged);
+    // Sends the mute-off an import still owes the device `deviceIndex`, if
+    // any (called on link-up, before the read of the whole device).
+    void sendOwedMuteOff(int deviceIndex);
 
 private:
     struct ArchiveTransferState {
@@ -53,7 +59,8 @@ private:
 
     QByteArray parseFileData(const QString& path);
     void uploadModeFile(const QString& path = QString());
-    void endUpload();
+    // `early`: the device did not take the whole file (told to the user).
+    void endUpload(bool early);
     void sendModeFileRequest(RequestData* data);
 
     void exportAllFile(const QString& path);
@@ -79,6 +86,10 @@ private:
     QByteArray m_uploadBuffer; // the validated image being uploaded
     const RequestData* m_uploadAwaited = nullptr; // compared only, never read
 
+    // An import muted the device and its mute-off has not been acknowledged.
+    bool m_muteOffOwed = false;
+    int m_muteOffDevice = -1;
+    const RequestData* m_muteOffAwaited = nullptr; // compared only, never read
     std::unique_ptr<ArchiveTransferState> m_exportState;
     std::unique_ptr<ArchiveTransferState> m_importState;
 };

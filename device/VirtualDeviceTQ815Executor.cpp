@@ -1,7 +1,6 @@
 #include "device/VirtualDeviceTQ815Executor.h"
 
 #include "communication/CommunicationManager.h"
-#include "communication/HidConnectionInfo.h"
 #include "config/GlobalXMLConfiguration.h"
 #include "device/AttributeTable.h"
 #include "device/DeviceFrame.h"
@@ -24,6 +23,8 @@ constexpr std::uint8_t kLinkCommand = 0x11;
 constexpr std::uint8_t kUnlinkCommand = 0xAA;
 constexpr int kTransportOpen = 1;
 constexpr int kTransportNoDevice = 4;
+// A device that refuses the link this often in a row will not link.
+constexpr int kMaxLinkRefusals = 4;
 const QString kDeviceName = QStringLiteral("460");
 
 int channelCount()
@@ -144,9 +145,10 @@ int VirtualDeviceTQ815Executor::addRequest(RequestData* data, int delayMs)
 void VirtualDeviceTQ815Executor::connectToDevice(int index)
 {
     qDebug() << "connectToDevice";
-    auto* info = new HidConnectionInfo;
-    info->index = index;
-    CommunicationManager::instance()->changeCommunicationInfo(QString(), info);
+    // Made for whichever link is selected; a worker frees it, or refuses one
+    // that is not its own (and a missing one) with a failed connect.
+    CommunicationManager* transport = CommunicationManager::instance();
+    transport->changeCommunicationInfo(QString(), transport->newConnectionInfo(index));
     if (!m_heartbeatTimer) {
         m_heartbeatTimer = new QTimer(this);
         connect(m_heartbeatTimer, &QTimer::timeout, this, &VirtualDeviceTQ815Executor::on_heartTimeOut);
@@ -154,6 +156,8 @@ void VirtualDeviceTQ815Executor::connectToDevice(int index)
     m_linkRequested = true;
     m_state = LinkState::Searching;
     m_versionReadPending = false;
+    m_deviceIndex = index;
+    m_linkRefusals = 0;
     // A connect supersedes a disconnect whose unlink is still on its way.
     m_disconnectRequested = false;
     m_heartbeatTimer->start(deviceTiming().heartbeatMs.load());
@@ -261,7 +265,12 @@ void VirtualDeviceTQ815Executor::on_recvMsg(SystemRequest* request)
     // A transfer waits for each answer; one that never comes ends it.
     if (status != COMMUNICATION_OK && (data->attrId == ATTR_MODE_FILE || data->attrId == ATTR_ARCHIVE_CHUNK))
         m_modeFiles->onJobFailed(*data, status);
-    if (status == COMMUNICATION_ERROR_TIMEOUT) {
+    if (status != COMMUNICATION_OK && data->attrId == ATTR_MASTER_MUTE)
+        m_modeFiles->onMuteAnswered(*data, false);
+    // A link command or status read whose reply cannot be read ends the
+    // link as silence would; the link must not look up while nothing works.
+    const bool linkAttr = data->attrId == TQ815_System_Connect_Status || data->attrId == ATTR_STATUS;
+    if (status == COMMUNICATION_ERROR_TIMEOUT || (status == COMMUNICATION_ERROR_BAD_REPLY && linkAttr)) {
         handleTimeout(*data);
         return;
     }
@@ -318,6 +327,9 @@ bool VirtualDeviceTQ815Executor::dispatchReply(RequestData& request, const unsig
     case ATTR_MODULE_INFO:
         storeModuleRecord(reply, len);
         break;
+    case ATTR_MASTER_MUTE:
+        m_modeFiles->onMuteAnswered(request, checkReply(request, reply, len) == ReplyCheck::Acknowledged);
+        return false;
     case ATTR_MODE_FILE:
         m_modeFiles->onModeFileReply(request, reply, len);
         return false;
@@ -366,9 +378,22 @@ bool VirtualDeviceTQ815Executor::dispatchReply(RequestData& request, const unsig
 
 void VirtualDeviceTQ815Executor::onLinkReply(const RequestData& request, const unsigned char* reply, int len)
 {
-    if (checkReply(request, reply, len) != ReplyCheck::Acknowledged)
+    const ReplyCheck check = checkReply(request, reply, len);
+    if (check == ReplyCheck::Refused && request.payload[0] == kLinkCommand && m_state == LinkState::Linking) {
+        if (++m_linkRefusals < kMaxLinkRefusals)
+            return;
+        qDebug() << "link command refused" << m_linkRefusals << "times";
+        m_state = LinkState::Idle;
+        m_linkRefusals = 0;
+        stopHeartbeat();
+        emitLinkStatus(LINK_STATUS_CONNECT_FAILED);
+        CommunicationManager::instance()->closeCommunication();
+        return;
+    }
+    if (check != ReplyCheck::Acknowledged)
         return;
     if (request.payload[0] == kLinkCommand) {
+        m_linkRefusals = 0;
         // One version read per handshake; a late acknowledge of an earlier
         // link command, or one after the link ended, starts nothing.
         if (m_state == LinkState::Linking && !m_versionReadPending) {
@@ -397,6 +422,9 @@ void VirtualDeviceTQ815Executor::onFirmwareReply(const unsigned char* reply, int
         m_state = LinkState::Linked;
         emitLinkStatus(LINK_STATUS_LINKED);
         emit evt_systemResult(makeResult(SYSTEM_RESULT_TRANSFER_BUSY));
+        // An import cut short left the device muted; unmute it before the
+        // read shows what it holds.
+        m_modeFiles->sendOwedMuteOff(m_deviceIndex);
         readAllModules();
         return;
     }

@@ -36,6 +36,8 @@ public:
     const unsigned char* moduleImage() const { return m_moduleImage.get(); }
     // A link was asked for (or ended by the user) and is not up now.
     bool linkIsDown() const { return m_linkRequested && m_state != LinkState::Linked; }
+    // The device index of the last connect.
+    int deviceIndex() const { return m_deviceIndex; }
 
     // Runs in the device thread as the device layer stops: ends the
     // heartbeat and the hold windows (a held write is dropped, not sent),
@@ -81,6 +83,9 @@ private:
     bool m_disconnectRequested = false;
     bool m_linkRequested = false; // a connect or disconnect has been asked for
     bool m_versionReadPending = false;
+    int m_deviceIndex = -1;
+    // Refusals of the link command in a row during one handshake.
+    int m_linkRefusals = 0;
     std::unique_ptr<unsigned char[]> m_moduleImage { new unsigned char[kModuleImageBytes]() };
     std::unique_ptr<unsigned char[]> m_configBuffer { new unsigned char[kConfigBufferBytes]() };
     WriteCoalescer m_coalescer;

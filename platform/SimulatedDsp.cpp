@@ -1,5 +1,7 @@
 #include "platform/SimulatedDsp.h"
 
+#include "platform/SimulatedDspTable.h"
+
 #include <cstring>
 #include <mutex>
 
@@ -89,11 +91,20 @@ bool SimulatedDsp::onOutputReport(const QByteArray& report)
         reply = simframe::buildRefusal(echo);
     } else if (m_refusing || m_refusedAddresses.contains(addressKey(frame.module, frame.address))) {
         reply = simframe::buildRefusal(frame);
+    } else if (const simtable::Verdict verdict = m_strict
+                   ? simtable::check(frame.command, frame.module, frame.address, frame.payload)
+                   : simtable::Verdict::Accepted;
+               verdict != simtable::Verdict::Accepted) {
+        m_strictRefusals.append({ frameBytes, QString::fromLatin1(simtable::verdictText(verdict)) });
+        reply = simframe::buildRefusal(frame);
     } else {
         reply = m_state.answer(frame);
     }
+    const int claimed = error == simframe::FrameError::None
+        ? m_claimedLengthAt.value(addressKey(frame.module, frame.address), m_claimedLength)
+        : m_claimedLength;
     if (!reply.isEmpty())
-        queueInputReport(simframe::inputReport(reply, inputLength, m_claimedLength), m_latencyMs);
+        queueInputReport(simframe::inputReport(reply, inputLength, claimed), m_latencyMs);
     return true;
 }
 
@@ -188,6 +199,39 @@ void SimulatedDsp::setClaimedLength(int length)
     m_claimedLength = length;
 }
 
+void SimulatedDsp::setClaimedLengthAt(std::uint8_t module, std::uint8_t address, int length)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (length < 0)
+        m_claimedLengthAt.remove(addressKey(module, address));
+    else
+        m_claimedLengthAt.insert(addressKey(module, address), length);
+}
+
+void SimulatedDsp::setStrict(bool strict)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_strict = strict;
+}
+
+bool SimulatedDsp::isStrict() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_strict;
+}
+
+QVector<SimulatedDsp::StrictRefusal> SimulatedDsp::strictRefusals() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_strictRefusals;
+}
+
+int SimulatedDsp::strictRefusalCount() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_strictRefusals.size();
+}
+
 void SimulatedDsp::injectUnsolicitedReply(const QByteArray& reply, int delayMs)
 {
     int claimed = -1;
@@ -231,6 +275,7 @@ void SimulatedDsp::clearLog()
     m_frames.clear();
     m_featureReports.clear();
     m_badFrames = 0;
+    m_strictRefusals.clear();
 }
 
 } // namespace platform

@@ -3,6 +3,7 @@
 #include "platform/SimulatedDspState.h"
 #include "platform/SimulatedHidInterface.h"
 
+#include <QHash>
 #include <QSet>
 #include <QVector>
 #include <functional>
@@ -51,8 +52,24 @@ public:
     void clearRefusals();
     // The length field of each input report claims this instead of the reply's length (< 0: off).
     void setClaimedLength(int length);
+    // The same for the replies to frames for (module, address) only; wins over the above.
+    void setClaimedLengthAt(std::uint8_t module, std::uint8_t address, int length);
     // A reply the host did not ask for, readable after delayMs.
     void injectUnsolicitedReply(const QByteArray& reply, int delayMs = 0);
+
+    // Strict (the default): a frame whose (module, address) the device does
+    // not know, or whose payload size does not fit it, is refused and
+    // counted, as a real device would refuse it. Lenient answers it as
+    // well as it can (for tests that send odd frames on purpose).
+    void setStrict(bool strict);
+    bool isStrict() const;
+    // Frames refused for not fitting the device's table, with the reason.
+    struct StrictRefusal {
+        QByteArray frame;
+        QString reason;
+    };
+    QVector<StrictRefusal> strictRefusals() const;
+    int strictRefusalCount() const;
 
     // Called for each feature report after it is logged (e.g. to switch mode
     // through requestReplacement). Return value is the call's result.
@@ -74,6 +91,9 @@ private:
     bool m_refusing = false; // guarded by m_mutex
     QSet<int> m_refusedAddresses; // guarded by m_mutex; module * 256 + address
     int m_claimedLength = -1; // guarded by m_mutex
+    QHash<int, int> m_claimedLengthAt; // guarded by m_mutex; module * 256 + address
+    bool m_strict = true; // guarded by m_mutex
+    QVector<StrictRefusal> m_strictRefusals; // guarded by m_mutex
     QByteArray m_lastFrame; // guarded by m_mutex
     int m_repeatCount = 0; // guarded by m_mutex
     QVector<QByteArray> m_frames; // guarded by m_mutex

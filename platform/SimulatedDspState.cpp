@@ -234,6 +234,7 @@ void SimulatedDspState::reset()
     m_status = { { 0, 2, 0 } };
     m_modeFileExpected = -1;
     m_modeFileBuffer.clear();
+    clearModeSlots();
 }
 
 QByteArray SimulatedDspState::value(int module, int address) const
@@ -371,6 +372,10 @@ QByteArray SimulatedDspState::answerWrite(const Frame& frame)
             const int slot = first & ~kModeSaveFlag;
             if (payload.isEmpty() || slot < 1 || slot > kModes)
                 return simframe::buildRefusal(frame);
+            if (first & kModeSaveFlag)
+                saveModeSlot(slot);
+            else
+                recallModeSlot(slot);
             m_systemBlock[kSysMode] = char(slot);
             break;
         }
@@ -573,6 +578,42 @@ QByteArray SimulatedDspState::answerRead(const Frame& frame)
         }
     }
     return simframe::buildFrame(frame.command, frame.module, frame.address, value(module, address));
+}
+
+// ---- mode slots ----
+
+void SimulatedDspState::clearModeSlots()
+{
+    // A slot never saved into recalls the factory records.
+    for (int n = 1; n <= kModes; ++n)
+        saveModeSlot(n);
+}
+
+void SimulatedDspState::saveModeSlot(int slot)
+{
+    ModeSlot& stored = m_modeSlots[size_t(slot - 1)];
+    stored.channels = m_channels;
+    stored.system = m_systemBlock.left(kSysNameLength);
+}
+
+void SimulatedDspState::recallModeSlot(int slot)
+{
+    const ModeSlot& stored = m_modeSlots[size_t(slot - 1)];
+    m_channels = stored.channels;
+    // The device name stays the device's, whichever mode plays.
+    m_systemBlock = stored.system + m_systemBlock.mid(kSysNameLength);
+}
+
+QByteArray SimulatedDspState::modeSlotRecord(int slot, int module) const
+{
+    if (slot < 1 || slot > kModes)
+        return QByteArray();
+    const ModeSlot& stored = m_modeSlots[size_t(slot - 1)];
+    if (module == kSystemModule)
+        return stored.system;
+    if (module >= 1 && module <= kChannels)
+        return stored.channels[size_t(module - 1)];
+    return QByteArray();
 }
 
 } // namespace platform

@@ -58,6 +58,11 @@ public:
 
     bool isLinked() const { return m_linked; }
 
+    // The records mode slot n (1..6) holds: channel records 1..12 and the
+    // system block (whose device name and current-mode byte are not part of
+    // a mode). Empty for other modules or slots.
+    QByteArray modeSlotRecord(int slot, int module) const;
+
     QByteArray archiveImage(int mode) const; // mode 1..6
     void setArchiveImage(int mode, const QByteArray& image);
     QByteArray archive() const; // zero header, then the six images
@@ -80,6 +85,9 @@ private:
     void applyToRecords(int module, int address, const QByteArray& payload);
     void applyModeFile(const QByteArray& file);
     QByteArray statusData() const;
+    void saveModeSlot(int slot);
+    void recallModeSlot(int slot);
+    void clearModeSlots();
 
     std::map<int, QByteArray> m_values; // key module * 256 + address
     QByteArray m_systemBlock;
@@ -93,6 +101,11 @@ private:
     std::array<std::uint8_t, 3> m_status { { 0, 2, 0 } };
     bool m_linked = false;
     std::array<QByteArray, kModes> m_archiveImages;
+    struct ModeSlot {
+        std::array<QByteArray, kChannels> channels;
+        QByteArray system;
+    };
+    std::array<ModeSlot, kModes> m_modeSlots;
 
     int m_modeFileExpected = -1; // -1: no upload running
     QByteArray m_modeFileBuffer;

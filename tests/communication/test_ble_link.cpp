@@ -1,3 +1,4 @@
+#include "communication/BleConnectionInfo.h"
 #include "communication/CommunicationBleFactory.h"
 #include "communication/CommunicationBleGattClient.h"
 #include "communication/CommunicationBleWorker.h"
@@ -125,7 +126,7 @@ struct Rig : QObject {
         for (SystemRequest* job : qAsConst(jobs))
             freeJob(job);
     }
-    void open() { worker.on_changeCommunicationInfo(new QBluetoothDeviceInfo); }
+    void open() { worker.on_changeCommunicationInfo(new BleConnectionInfo); }
 
     Gatt gatt;
     QPointer<FakeClient> client;

@@ -1,6 +1,7 @@
 #include "communication/CommunicationManager.h"
 #include "communication/CommunicationWorker.h"
 #include "communication/HidConnectionInfo.h"
+#include "communication/TcpConnectionInfo.h"
 #include "platform/SimulatedDsp.h"
 #include "platform/SimulatedFrame.h"
 #include "platform/SimulatedHidBackend.h"
@@ -53,6 +54,10 @@ private slots:
     void reportAfterReopenNotTakenByUnsentJob();
     void claimedLength_data();
     void claimedLength();
+    void repliesPairedWithTheirJobs_data();
+    void repliesPairedWithTheirJobs();
+    void unsolicitedReportInWindowDropped();
+    void connectionInfoOfAnotherLinkRefused();
 
 private:
     std::shared_ptr<SimulatedHidBackend> m_backend;
@@ -352,6 +357,91 @@ void TestHidLink::claimedLength()
     } else {
         QCOMPARE(job->rxLen(), 0);
     }
+}
+
+void TestHidLink::repliesPairedWithTheirJobs_data()
+{
+    QTest::addColumn<int>("latencyMs");
+    QTest::addColumn<int>("answerOnSend");
+
+    QTest::newRow("answers at once") << 0 << 1;
+    // Longer than one reply window: every frame goes out two or three times
+    // and is answered each time.
+    QTest::newRow("answers after 250 ms") << 250 << 1;
+    QTest::newRow("answers the second send") << 0 << 2;
+}
+
+void TestHidLink::repliesPairedWithTheirJobs()
+{
+    QFETCH(int, latencyMs);
+    QFETCH(int, answerOnSend);
+
+    m_dsp->setLatencyMs(latencyMs);
+    m_dsp->setAnswerOnSend(answerOnSend);
+    QVERIFY(m_rig->connectTo(0));
+
+    struct Expected {
+        QByteArray frame;
+        QByteArray head; // reply bytes 0..1 of an acknowledge, or empty for data
+        int module; // data reply byte 5
+        int address; // data reply byte 6 (the simulated device fills it)
+    };
+    const QVector<Expected> jobs = {
+        { linkFrame(), QByteArray::fromHex("EEBB"), -1, -1 },
+        { QByteArray::fromHex("E0A20400B0000999"), {}, 0, 9 }, // firmware version
+        { QByteArray::fromHex("E0A20500B000040094"), {}, 0, 0 }, // module 0
+        { QByteArray::fromHex("E0A20500B000040599"), {}, 5, 0 }, // module 5
+        { statusReadFrame(), {}, 0, 21 }, { muteChannel3Frame(), QByteArray::fromHex("EEBB"), -1, -1 },
+        { QByteArray::fromHex("E0A20500B000040CA0"), {}, 12, 0 }, // module 12
+    };
+    QList<SystemRequest*> sent;
+    for (const Expected& e : jobs) {
+        sent.append(makeJob(e.frame));
+        m_rig->send(sent.back());
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(m_rig->returned.size(), jobs.size(), 20000);
+
+    QCOMPARE(m_rig->returned, sent);
+    for (int i = 0; i < jobs.size(); ++i) {
+        const QByteArray rx = rxBytes(sent[i]);
+        QCOMPARE(sent[i]->status(), COMMUNICATION_OK);
+        if (!jobs[i].head.isEmpty()) {
+            QCOMPARE(rx.left(2).toHex(), jobs[i].head.toHex());
+        } else {
+            QVERIFY2(rx.size() > 7 && rx.left(2) == QByteArray::fromHex("E0A2"), qPrintable(rx.toHex()));
+            QCOMPARE(int(std::uint8_t(rx.at(5))), jobs[i].module);
+            QCOMPARE(int(std::uint8_t(rx.at(6))), jobs[i].address);
+        }
+    }
+}
+
+void TestHidLink::unsolicitedReportInWindowDropped()
+{
+    m_dsp->setLatencyMs(80);
+    QVERIFY(m_rig->connectTo(0));
+    SystemRequest* job = makeJob(statusReadFrame());
+    m_rig->send(job);
+    // Turns up inside the job's reply window, before the real reply.
+    m_dsp->injectUnsolicitedReply(platform::simframe::buildFrame(0xB0, 7, 0, QByteArray(238, '\0')), 45);
+    QTRY_COMPARE(m_rig->returned.size(), 1);
+    QCOMPARE(job->status(), COMMUNICATION_OK);
+    QCOMPARE(job->sendCount(), 1);
+    const QByteArray rx = rxBytes(job);
+    QCOMPARE(int(std::uint8_t(rx.at(5))), 0);
+    QCOMPARE(int(std::uint8_t(rx.at(6))), 21);
+}
+
+void TestHidLink::connectionInfoOfAnotherLinkRefused()
+{
+    QVERIFY(m_rig->connectTo(0));
+    QCOMPARE(m_rig->manager->connectState(), 1);
+    m_rig->manager->changeCommunicationInfo(QString(), new TcpConnectionInfo(QStringLiteral("127.0.0.1"), 9));
+    QTRY_COMPARE(m_rig->manager->connectState(), 4);
+    QVERIFY(!m_rig->manager->isConnected());
+    QVERIFY(m_rig->connectTo(0));
+    QTRY_COMPARE(m_rig->manager->connectState(), 1);
+    m_rig->manager->changeCommunicationInfo(QString(), nullptr);
+    QTRY_COMPARE(m_rig->manager->connectState(), 4);
 }
 
 QTEST_GUILESS_MAIN(TestHidLink)

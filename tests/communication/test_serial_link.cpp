@@ -1,6 +1,7 @@
 #include "communication/CommunicationComFactory.h"
 #include "communication/CommunicationComWorker.h"
 #include "communication/CommunicationTypes.h"
+#include "communication/SerialConnectionInfo.h"
 #include "platform/SimulatedDsp.h"
 #include "support_link_peer.h"
 #include "support_transport.h"
@@ -77,7 +78,7 @@ private:
 
 void openPort(CommunicationComWorker& worker, const QString& name)
 {
-    worker.on_changeCommunicationInfo(new QString(name));
+    worker.on_changeCommunicationInfo(new SerialConnectionInfo(name));
 }
 
 } // namespace
@@ -91,6 +92,9 @@ private slots:
     void jobsAnsweredInOrder();
     void splitRepliesJoined_data();
     void splitRepliesJoined();
+    void replyFormsWithoutLength_data();
+    void replyFormsWithoutLength();
+    void dataReplyThenAcknowledgeAnswersOneJob();
     void silentDeviceTimesOutAfterFourSends();
     void jobsExpireWhilePortIsNotOpen();
     void closeClosesPortAndFlushes();
@@ -173,6 +177,65 @@ void TestSerialLink::splitRepliesJoined()
     QTRY_COMPARE_WITH_TIMEOUT(returned.jobs.size(), 2, 2000);
     QCOMPARE(rxBytes(returned.jobs[1]).left(2), QByteArray::fromHex("EEBB"));
     QCOMPARE(returned.jobs[1]->status(), COMMUNICATION_OK);
+}
+
+void TestSerialLink::replyFormsWithoutLength_data()
+{
+    QTest::addColumn<QByteArray>("frame");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::newRow("bare acknowledge") << linkFrame() << QByteArray::fromHex("EEBB");
+    QTest::newRow("bare refusal") << statusReadFrame() << QByteArray::fromHex("EE55");
+    QTest::newRow("acknowledge with a zero length") << muteChannel3Frame() << QByteArray::fromHex("EEBB0000");
+}
+
+// A device need not say how long its answer is: what came is the reply once
+// nothing more arrives.
+void TestSerialLink::replyFormsWithoutLength()
+{
+    QFETCH(QByteArray, frame);
+    QFETCH(QByteArray, reply);
+    PtyDevice device;
+    device.onReply = [](const QByteArray&) {};
+    CommunicationComWorker worker;
+    Returned returned(&worker);
+    worker.on_startThread();
+    openPort(worker, device.portName());
+
+    worker.on_sendPacket(makeJob(frame));
+    QTRY_VERIFY_WITH_TIMEOUT(device.peer.framesReceived() == 1, 2000);
+    QTest::ignoreMessage(QtDebugMsg, "reply without length");
+    device.write(reply);
+    QTRY_COMPARE_WITH_TIMEOUT(returned.jobs.size(), 1, 1000);
+    QCOMPARE(returned.jobs[0]->status(), COMMUNICATION_OK);
+    QCOMPARE(returned.jobs[0]->sendCount(), 1);
+    QCOMPARE(rxBytes(returned.jobs[0]).toHex(), reply.toHex());
+}
+
+void TestSerialLink::dataReplyThenAcknowledgeAnswersOneJob()
+{
+    PtyDevice device;
+    QList<QByteArray> replies;
+    device.onReply = [&replies](const QByteArray& reply) { replies.append(reply); };
+    CommunicationComWorker worker;
+    Returned returned(&worker);
+    worker.on_startThread();
+    openPort(worker, device.portName());
+
+    worker.on_sendPacket(makeJob(statusReadFrame()));
+    worker.on_sendPacket(makeJob(linkFrame()));
+    QTRY_COMPARE_WITH_TIMEOUT(replies.size(), 1, 2000);
+    const QByteArray status = replies.takeFirst();
+    // An acknowledge glued to the data reply answers nothing that was sent.
+    device.write(status + QByteArray::fromHex("EEBB"));
+    QTRY_COMPARE_WITH_TIMEOUT(returned.jobs.size(), 1, 2000);
+    QCOMPARE(rxBytes(returned.jobs[0]), status);
+    QTest::qWait(250);
+    QCOMPARE(returned.jobs.size(), 1);
+
+    QTRY_VERIFY_WITH_TIMEOUT(!replies.isEmpty(), 2000);
+    device.write(replies.takeFirst());
+    QTRY_COMPARE_WITH_TIMEOUT(returned.jobs.size(), 2, 2000);
+    QCOMPARE(rxBytes(returned.jobs[1]).left(2), QByteArray::fromHex("EEBB"));
 }
 
 void TestSerialLink::silentDeviceTimesOutAfterFourSends()

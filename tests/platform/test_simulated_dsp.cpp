@@ -96,6 +96,10 @@ private slots:
     void faultClaimedLength();
     void faultUnsolicitedReport();
     void faultUnplugFailsEveryCall();
+    void strictByItsOwnTable_data();
+    void strictByItsOwnTable();
+    void modeSlotsSaveAndRecall();
+    void claimedLengthOnOneAddress();
 };
 
 void TestSimulatedDsp::answersEachRequestForm_data()
@@ -429,6 +433,101 @@ void TestSimulatedDsp::faultUnplugFailsEveryCall()
         f.backend->open(f.dsp->info().path, platform::HidAccess::ReadWrite), platform::kInvalidHidHandle);
     f.backend->close(f.handle);
     QCOMPARE(f.backend->openHandleCount(), 0);
+}
+
+void TestSimulatedDsp::strictByItsOwnTable_data()
+{
+    QTest::addColumn<QByteArray>("frame");
+    QTest::addColumn<bool>("strictRefuses");
+
+    const auto write = [](int module, int address, const QByteArray& payload) {
+        return simframe::buildFrame(
+            simframe::kCommandWrite, std::uint8_t(module), std::uint8_t(address), payload);
+    };
+    const auto read = [](int module, int address, const QByteArray& payload = QByteArray()) {
+        return simframe::buildFrame(
+            simframe::kCommandRead, std::uint8_t(module), std::uint8_t(address), payload);
+    };
+    // What the host sends, in the sizes the device knows.
+    QTest::newRow("channel gain, 4 bytes") << write(3, 3, floatBytes(-6.0f)) << false;
+    QTest::newRow("speaker type at address 48") << write(3, 48, hex("02")) << false;
+    QTest::newRow("crossover record") << write(7, 5, QByteArray(6, '\1')) << false;
+    QTest::newRow("band with its 8 zero bytes") << write(7, 38, QByteArray(14, '\0')) << false;
+    QTest::newRow("routing row") << write(12, 0, QByteArray(28, '\0')) << false;
+    QTest::newRow("link matrix") << write(0, 33, QByteArray(24, '\0')) << false;
+    QTest::newRow("noise auto, no payload") << write(0, 24, QByteArray()) << false;
+    QTest::newRow("tone record") << write(35, 2, QByteArray(6, '\0')) << false;
+    QTest::newRow("echo delay, 2 bytes") << write(192, 2, le16(300)) << false;
+    QTest::newRow("module read") << read(0, 4, hex("05")) << false;
+    QTest::newRow("status read") << read(0, 21) << false;
+    // What a panel sending to the wrong place would send.
+    QTest::newRow("gain as one byte") << write(3, 3, hex("01")) << true;
+    QTest::newRow("speaker type at address 39") << write(3, 39, hex("02")) << true;
+    QTest::newRow("crossover record to a band address") << write(3, 8, QByteArray(6, '\1')) << true;
+    QTest::newRow("master volume as 2 bytes") << write(0, 12, le16(1)) << true;
+    QTest::newRow("address without meaning") << write(0, 10, hex("01")) << true;
+    QTest::newRow("unknown module 13") << write(13, 1, hex("01")) << true;
+    QTest::newRow("unknown module 36") << write(36, 0, QByteArray(6, '\0')) << true;
+    QTest::newRow("write to a read-only address") << write(0, 21, hex("01")) << true;
+    QTest::newRow("read of an unknown address") << read(0, 100) << true;
+    QTest::newRow("read of a write-only address") << read(0, 12) << true;
+}
+
+void TestSimulatedDsp::strictByItsOwnTable()
+{
+    QFETCH(QByteArray, frame);
+    QFETCH(bool, strictRefuses);
+
+    DspFixture f;
+    const QByteArray strictReply = f.exchange(frame);
+    QCOMPARE(strictReply.left(2) == hex("EE55"), strictRefuses);
+    QCOMPARE(f.dsp->strictRefusalCount(), strictRefuses ? 1 : 0);
+    if (strictRefuses) {
+        QCOMPARE(f.dsp->strictRefusals().front().frame, frame);
+        QVERIFY(!f.dsp->strictRefusals().front().reason.isEmpty());
+    }
+
+    // Lenient, the same frame is answered as well as the device can.
+    DspFixture lenient;
+    lenient.dsp->setStrict(false);
+    QVERIFY(lenient.exchange(frame).left(2) != hex("EE55"));
+    QCOMPARE(lenient.dsp->strictRefusalCount(), 0);
+}
+
+void TestSimulatedDsp::modeSlotsSaveAndRecall()
+{
+    DspFixture f;
+    const auto gainWrite
+        = [](float dB) { return simframe::buildFrame(simframe::kCommandWrite, 3, 3, floatBytes(dB)); };
+    const auto slotWrite = [](int code) {
+        return simframe::buildFrame(
+            simframe::kCommandWrite, 0, 6, QByteArray(1, char(code)) + QByteArray(3, '\0'));
+    };
+    const QByteArray readCh3 = hex("E0A20500B000040397");
+
+    QCOMPARE(f.exchange(gainWrite(-4.5f)).left(2), hex("EEBB"));
+    QCOMPARE(f.exchange(slotWrite(0x83)).left(2), hex("EEBB")); // save into mode 3
+    QCOMPARE(f.exchange(gainWrite(2.0f)).left(2), hex("EEBB"));
+    QCOMPARE(floatAt(f.exchange(readCh3), 7 + 30), 2.0f);
+    QCOMPARE(floatAt(f.dsp->state().modeSlotRecord(3, 3), 30), -4.5f);
+
+    QCOMPARE(f.exchange(slotWrite(0x03)).left(2), hex("EEBB")); // recall mode 3
+    QCOMPARE(floatAt(f.exchange(readCh3), 7 + 30), -4.5f);
+    QCOMPARE(int(f.exchange(hex("E0A20500B000040094")).at(7 + 6)), 3); // the mode playing
+
+    // A slot never saved into holds the factory records.
+    QCOMPARE(f.exchange(slotWrite(0x05)).left(2), hex("EEBB"));
+    QCOMPARE(f.exchange(readCh3).mid(7, 238), SimulatedDspState::defaultChannelRecord(3));
+}
+
+void TestSimulatedDsp::claimedLengthOnOneAddress()
+{
+    DspFixture f;
+    f.dsp->setClaimedLengthAt(0, 21, 2);
+    QVERIFY(f.send(hex("E0A20400B00015A5")));
+    QCOMPARE(f.readReply(), hex("E0A2"));
+    QCOMPARE(f.exchange(hex("E0A20500B7000311AB")).left(2), hex("EEBB"));
+    QVERIFY(f.exchange(hex("E0A20500B7000311AB")).size() > 2);
 }
 
 QTEST_GUILESS_MAIN(TestSimulatedDsp)

@@ -1,0 +1,86 @@
+#include "communication/ReplyPairing.h"
+
+#include <QDebug>
+#include <QElapsedTimer>
+#include <algorithm>
+
+namespace
+{
+
+constexpr int kCommandAt = 4;
+constexpr int kModuleAt = 5;
+constexpr int kAddressAt = 6;
+constexpr int kPayloadAt = 7;
+constexpr std::uint8_t kRead = 0xB0;
+constexpr std::uint8_t kMark = 0xEE;
+constexpr std::uint8_t kAck = 0xBB;
+constexpr std::uint8_t kRefused = 0x55;
+// The module-record read names the module it wants in its payload.
+constexpr std::uint8_t kSystemModule = 0;
+constexpr std::uint8_t kModuleInfoAddress = 4;
+
+} // namespace
+
+ReplyExpectation ReplyExpectation::forFrame(const unsigned char* frame, int frameLen)
+{
+    ReplyExpectation e;
+    if (!frame || frameLen <= kAddressAt)
+        return e;
+    e.m_valid = true;
+    e.m_read = frame[kCommandAt] == kRead;
+    e.m_module = frame[kModuleAt];
+    if (e.m_read && frame[kModuleAt] == kSystemModule && frame[kAddressAt] == kModuleInfoAddress
+        && frameLen > kPayloadAt)
+        e.m_module = frame[kPayloadAt];
+    return e;
+}
+
+bool ReplyExpectation::fits(const unsigned char* reply, int len) const
+{
+    if (!m_valid || !reply || len < 2)
+        return false;
+    if (reply[0] == kMark && reply[1] == kRefused)
+        return true;
+    if (reply[0] == kMark && reply[1] == kAck)
+        return !m_read;
+    return m_read && len > kModuleAt && reply[kModuleAt] == m_module;
+}
+
+void OwedReplies::jobEnded(const SystemRequest& job, bool answered, qint64 nowMs)
+{
+    const int owed = answered ? job.sendCount() - 1 : job.sendCount();
+    if (owed <= 0) {
+        m_owed = 0;
+        return;
+    }
+    m_form = ReplyExpectation::forJob(job);
+    m_owed = owed;
+    m_until = nowMs + kOwedWindowMs;
+    m_nextBy = nowMs + m_gapMs;
+}
+
+bool OwedReplies::pending(qint64 nowMs)
+{
+    if (m_owed > 0 && (nowMs > m_until || nowMs > m_nextBy))
+        m_owed = 0;
+    return m_owed > 0;
+}
+
+bool OwedReplies::takeLate(const unsigned char* reply, int len, qint64 nowMs)
+{
+    if (!pending(nowMs) || !m_form.fits(reply, len))
+        return false;
+    --m_owed;
+    m_nextBy = std::min(m_until, nowMs + m_gapMs);
+    return true;
+}
+
+qint64 linkClockMs()
+{
+    static const QElapsedTimer clock = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return clock.elapsed();
+}
