@@ -135,6 +135,162 @@ EQ</translation>
     <message>
         <source>固件版本不匹配!</source>
         <translation>Firmware version does not match!</translation>
+    <name>WidgetTitle_2</name>
+    <message>
+        <source>桥接</source>
+        <translation>Bridge</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>调用</source>
+        <translation>Call</translation>
+    </message>
+    <message>
+        <source> 选项</source>
+        <translation> Options</translation>
+    </message>
+    <message>
+        <source>路由设置</source>
+        <translation>Routing</translation>
+    </message>
+    <message>
+        <source>低优先级音源</source>
+        <translation>Low priority</translation>
+    </message>
+    <message>
+        <source>高优先级音源</source>
+        <translation>High priority</translation>
+    </message>
+    <message>
+        <source> 高电平</source>
+        <translation> High level</translation>
+    </message>
+    <message>
+        <source> 低电平</source>
+        <translation> Low level</translation>
+    </message>
+    <message>
+        <source> 光纤</source>
+        <translation> Optical</translation>
+    </message>
+    <message>
+        <source> USB声卡</source>
+        <translation> USB audio</translation>
+    </message>
+    <message>
+        <source> 蓝牙</source>
+        <translation> Bluetooth</translation>
+    </message>
+    <message>
+        <source> U盘</source>
+        <translation> USB disk</translation>
+    </message>
+    <message>
+        <source>  语言</source>
+        <translation>  Language</translation>
+    </message>
+    <message>
+        <source>  恢复出厂设置</source>
+        <translation>  Factory Reset</translation>
+    </message>
+    <message>
+        <source>  查看固件版本号</source>
+        <translation>  Firmware Version</translation>
+    </message>
+    <message>
+        <source>  查看软件版本号</source>
+        <translation>  Software Version</translation>
+    </message>
+    <message>
+        <source>  固件升级</source>
+        <translation>  Firmware Upgrade</translation>
+    </message>
+    <message>
+        <source>  Rud</source>
+        <translation>  Rud</translation>
+    </message>
+    <message>
+        <source>  噪声门阈值</source>
+        <translation>  Noise gate threshold</translation>
+    </message>
+    <message>
+        <source> 调用</source>
+        <translation> Load</translation>
+    </message>
+    <message>
+        <source> 保存</source>
+        <translation> Save</translation>
+    </message>
+    <message>
+        <source> 导入</source>
+        <translation> Import</translation>
+    </message>
+    <message>
+        <source> 导出</source>
+        <translation> Export</translation>
+    </message>
+    <message>
+        <source>  调用</source>
+        <translation>  Load</translation>
+    </message>
+    <message>
+        <source>  保存</source>
+        <translation>  Save</translation>
+    </message>
+    <message>
+        <source>  导入</source>
+        <translation>  Import</translation>
+    </message>
+    <message>
+        <source>  导出</source>
+        <translation>  Export</translation>
+    </message>
+    <message>
+        <source>保存为内置音效：</source>
+        <translation>Save as built-in sound effects:</translation>
+    </message>
+    <message>
+        <source>保存为电脑文件：</source>
+        <translation>Save as a computer file:</translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>调用内置音效：</source>
+        <translation>Load built-in sound:</translation>
+    </message>
+    <message>
+        <source>调用电脑文件：</source>
+        <translation>Load the computer file:</translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>该操作会恢复到出厂时的状态</source>
+        <translation>The operation will restore factory settings</translation>
+    </message>
+    <message>
+        <source>警告!</source>
+        <translation>Warning!</translation>
     </message>
     <message>
         <source>  提示</source>
@@ -167,6 +323,125 @@ EQ</translation>
     <message>
         <source>模式文件未写入设备!</source>
         <translation>The mode file did not reach the device!</translation>
+        <source>  高电平信号增益</source>
+        <translation>  High level signal gain</translation>
+    </message>
+    <message>
+        <source>  蓝牙信号增益</source>
+        <translation>  Bluetooth signal gain</translation>
+    </message>
+    <message>
+        <source>  USB声卡增益</source>
+        <translation>  USB Audio Gain</translation>
+    </message>
+    <message>
+        <source>获取</source>
+        <translation>Get</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Set</translation>
+    </message>
+    <message>
+        <source>请在播放高/低电平时设置</source>
+        <translation>Please set when playing high/low level</translation>
+    </message>
+    <message>
+        <source>  桥接</source>
+        <translation>  Bridge</translation>
+    </message>
+</context>
+<context>
+    <name>DialogMode</name>
+    <message>
+        <source>M1</source>
+        <translation>M1</translation>
+    </message>
+    <message>
+        <source>M2</source>
+        <translation>M2</translation>
+    </message>
+    <message>
+        <source>M3</source>
+        <translation>M3</translation>
+    </message>
+    <message>
+        <source>M4</source>
+        <translation>M4</translation>
+    </message>
+    <message>
+        <source>M5</source>
+        <translation>M5</translation>
+    </message>
+    <message>
+        <source>M6</source>
+        <translation>M6</translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+</context>
+<context>
+    <name>DialogBridge</name>
+    <message>
+        <source>使用桥接功能将清除已有 &quot;联调设置&quot;</source>
+        <translation>Use the Bridge function will clear the existing &quot;Link&quot;</translation>
+    </message>
+    <message>
+        <source>CH1与CH2桥接</source>
+        <translation>CH1 Bridges with CH2</translation>
+    </message>
+    <message>
+        <source>CH3与CH4桥接</source>
+        <translation>CH3 Bridges with CH4</translation>
+    </message>
+    <message>
+        <source>CH5与CH6桥接</source>
+        <translation>CH5 Bridges with CH6</translation>
+    </message>
+    <message>
+        <source>CH7与CH8桥接</source>
+        <translation>CH7 Bridges with CH8</translation>
+    </message>
+</context>
+<context>
+    <name>DialogNoise</name>
+    <message>
+        <source> 噪声门阈值</source>
+        <translation> Noise gate threshold</translation>
+    </message>
+    <message>
+        <source>静噪功能：</source>
+        <translation>Noise Gate:</translation>
+    </message>
+    <message>
+        <source>开  </source>
+        <translation>ON</translation>
+    </message>
+    <message>
+        <source>  关</source>
+        <translation>OFF</translation>
+    </message>
+    <message>
+        <source>门阈值：</source>
+        <translation>Threshold:</translation>
+    </message>
+    <message>
+        <source>自动设置</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>请将主机音量调到最小</source>
+        <translation>Keep the volume to minimum</translation>
+    </message>
+    <message>
+        <source>噪声检测失败</source>
+        <translation>noise detection failed</translation>
     </message>
 </context>
 </TS>

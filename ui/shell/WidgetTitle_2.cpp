@@ -1,0 +1,666 @@
+#include "ui/shell/WidgetTitle_2.h"
+
+#include "config/GlobalXMLConfiguration.h"
+#include "device/AttributeTable.h"
+#include "device/RequestData.h"
+#include "ui/foundation/Combobox.h"
+#include "ui/foundation/Label.h"
+#include "ui/foundation/PushButtonConnect.h"
+#include "ui/foundation/PushButtonSwitch.h"
+#include "ui/foundation/PushButtonSwitchText.h"
+#include "ui/foundation/PushButtonSystem.h"
+#include "ui/foundation/PushButtonTitle.h"
+#include "ui/foundation/StyleSheetRegistry.h"
+#include "ui/foundation/UIGlobalConfig.h"
+#include "ui/shell/EmbeddedImage.h"
+#include "ui/shell/TitleRequests.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDebug>
+#include <QEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPalette>
+#include <QPixmap>
+#include <QSignalBlocker>
+#include <QStringList>
+#include <cstring>
+
+namespace
+{
+
+QString sheet(const char* key)
+{
+    return styleSheetMap.value(QString::fromLatin1(key));
+}
+
+const char* const kDeviceTextStyle = "Label{font-family:Microsoft YaHei;font-size:10px;color:#1A1A1A;}";
+const char* const kLogoStyle = "border-image:url(:res/img/K905_R460_PC/logo-ZQF402-775T.png)";
+
+// Offsets in the system module block.
+constexpr int kBlockHighLevelGain = 14;
+constexpr int kBlockBluetoothGain = 18;
+constexpr int kBlockUsbCardGain = 22;
+constexpr int kBlockNoiseThreshold = 26;
+constexpr int kBlockTextLength = 93;
+constexpr int kBlockText = 94;
+
+float floatAt(const unsigned char* block, int offset)
+{
+    float v = 0.0f;
+    std::memcpy(&v, block + offset, sizeof(v));
+    return v;
+}
+
+SwitchAttributes switchAttributes(bool on, int attrId)
+{
+    SwitchAttributes a;
+    a.onValue = 1;
+    a.offValue = 0;
+    a.on = on ? 1 : 0;
+    a.attrId = static_cast<std::int16_t>(attrId);
+    a.valueKind = VALUE_KIND_BYTE;
+    return a;
+}
+
+} // namespace
+
+WidgetTitle_2::WidgetTitle_2(QWidget* parent)
+    : Widget(parent)
+{
+    tipTimer.setSingleShot(true);
+    connect(&tipTimer, &QTimer::timeout, this, &WidgetTitle_2::on_timeoutTips);
+    buildChildren();
+    buildMenus();
+    connectActions();
+    resize(kWidthPx, kHeightPx);
+}
+
+WidgetTitle_2::~WidgetTitle_2()
+{
+    // The pop-ups have no parent. The scene menu only lists actions that
+    // other menus own, so it goes first.
+    delete sceneMenu;
+    delete optionsMenu;
+    delete recallMenu;
+    delete saveMenu;
+    delete languageMenu;
+}
+
+void WidgetTitle_2::buildChildren()
+{
+    bridgeButton = new PushButtonSystem(this);
+    initButton(bridgeButton, tr("桥接"), 1036, 28, 49, 24, sheet("WidgetTitleButton"));
+    saveButton = new PushButtonSystem(this);
+    initButton(saveButton, tr("保存"), 1088, 28, 49, 24, sheet("WidgetTitleButton"));
+    callButton = new PushButtonSystem(this);
+    initButton(callButton, tr("调用"), 1141, 28, 49, 24, sheet("WidgetTitleButton"));
+    connect(bridgeButton, &QPushButton::clicked, this, &WidgetTitle_2::on_pushbuttonBridgeClick);
+    connect(saveButton, &QPushButton::clicked, this, &WidgetTitle_2::on_pushbuttonSaveClick);
+    connect(callButton, &QPushButton::clicked, this, &WidgetTitle_2::on_pushbuttonCallClick);
+    bridgeButton->hide();
+
+    optionsButton = new PushButtonTitle(this);
+    PushButtonTitle::init(optionsButton, tr(" 选项"), 1036, 28, 49, 24, sheet("WidgetTitleMenu"));
+
+    routeSwitch = new PushButtonSwitch(this);
+    PushButtonSwitch::init(routeSwitch, tr("路由设置"), 957, 28, 75, 24, sheet("WidgetTitleRoute_ON"),
+        sheet("WidgetTitleRoute_OFF"), switchAttributes(false, 0));
+    connect(routeSwitch, &QPushButton::clicked, this, &WidgetTitle_2::on_pushbuttonRouteClick);
+
+    connectButton = new PushButtonConnect(this);
+    PushButtonConnect::init(connectButton, QString(), 210, 25, 127, 26);
+    connectButton->initStyle(sheet("WidgetTitleDisconnect"));
+    connect(connectButton, &PushButtonConnect::evt_dataChanged, this, &Widget::evt_dataChanged);
+    connect(connectButton, &PushButtonConnect::evt_systemFunc, this, &Widget::evt_systemFunc);
+
+    usbCombo = new Combobox(this);
+    Combobox::init(usbCombo, QString(), 345, 25, 98, 26, sheet("WidgetTitleCombox"), QStringList());
+    connect(usbCombo, &Combobox::evt_indexChanged, this, &WidgetTitle_2::on_ComboboxUSBIndex);
+
+    logoLabel = new Label(this);
+    initLabel(logoLabel, QString(), xmlConfiguration.GetUIWidgetAttributes(QStringLiteral("logo")).geometry,
+        sheet("WidgetTitleLogo"));
+    logoLabel->setGeometry(12, 15, 151, 29);
+    logoLabel->setStyleSheet(QString::fromLatin1(kLogoStyle));
+
+    minimizeButton = new PushButtonTitle(this);
+    PushButtonTitle::init(minimizeButton, QString(), 1098, 4, 27, 22, sheet("WidgetTitleSmall"));
+    maximizeButton = new PushButtonTitle(this);
+    PushButtonTitle::init(maximizeButton, QString(), 1131, 4, 27, 22, sheet("WidgetTitleBig"));
+    closeButton = new PushButtonTitle(this);
+    PushButtonTitle::init(closeButton, QString(), 1164, 4, 27, 22, sheet("WidgetTitleClose"));
+
+    deviceTextLabel = new Label(this);
+    Label::init(deviceTextLabel, deviceText, 10, 30, 200, 29, QString::fromLatin1(kDeviceTextStyle));
+    imageLabel = new Label(this);
+    Label::init(imageLabel, QString(), 452, 5, 300, 50, QString());
+
+    lowSourceLabel = new Label(this);
+    Label::init(lowSourceLabel, tr("低优先级音源"), 745, 34, 80, 13, sheet("WidgetTitleLabel"));
+    highSourceLabel = new Label(this);
+    Label::init(highSourceLabel, tr("高优先级音源"), 512, 34, 80, 13, sheet("WidgetTitleLabel"));
+
+    lowSourceCombo = new Combobox(this);
+    Combobox::init(lowSourceCombo, QString(), 831, 30, 88, 22, sheet("Combox"),
+        { tr(" 高电平"), tr(" 低电平"), tr(" 光纤"), tr(" USB声卡") });
+    connect(lowSourceCombo, &Combobox::evt_indexChanged, this, &WidgetTitle_2::on_coboboxIndex);
+    highSourceCombo = new Combobox(this);
+    Combobox::init(highSourceCombo, QString(), 598, 30, 88, 22, sheet("Combox"), { tr(" 蓝牙"), tr(" U盘") });
+    connect(highSourceCombo, &Combobox::evt_indexChanged, this, &WidgetTitle_2::on_coboboxHighIndex);
+
+    lowLamp = new Label(this);
+    Label::init(lowLamp, QString(), 722, 32, 20, 20, sheet("WidgetTitleLabel_ON"));
+    highLamp = new Label(this);
+    Label::init(highLamp, QString(), 489, 32, 20, 20, sheet("WidgetTitleLabel_OFF"));
+
+    for (PushButtonTitle* button : { minimizeButton, maximizeButton, closeButton })
+        connect(button, &QPushButton::clicked, this, &WidgetTitle_2::onClicked);
+
+    dspSwitch = new PushButtonSwitch(this);
+    PushButtonSwitch::init(dspSwitch, QString(), 925, 3, 70, 23, sheet("PushButtonDSP_on"),
+        sheet("PushButtonDSP_off"), switchAttributes(true, TQ815_System_DSPEnable));
+    connect(dspSwitch, &PushButtonSwitch::evt_valueChanged, this, &WidgetTitle_2::on_SwitchChanged_DSP);
+    dspLabel = new Label(this);
+    Label::init(dspLabel, QStringLiteral("DSP:"), 895, 10, 40, 12, sheet("LabelText"));
+    dspLabel->hide();
+    dspSwitch->hide();
+    tipLabel = new Label(this);
+    Label::init(tipLabel, QStringLiteral("DSP:"), 1000, 10, 100, 12, sheet("styleLabelWarn"));
+    tipLabel->hide();
+}
+
+QAction* WidgetTitle_2::addSceneAction(int number, const QString& text, QMenu* parent)
+{
+    auto* a = new QAction(text, parent);
+    actionScene[number - 1] = a;
+    return a;
+}
+
+void WidgetTitle_2::buildMenus()
+{
+    optionsMenu = new QMenu;
+    action_1 = new QAction(tr("  语言"), optionsMenu);
+    action_2 = new QAction(tr("  恢复出厂设置"), optionsMenu);
+    action_3 = new QAction(tr("  查看固件版本号"), optionsMenu);
+    action_4 = new QAction(tr("  查看软件版本号"), optionsMenu);
+    action_5 = new QAction(tr("  固件升级"), optionsMenu);
+    action_KGB = new QAction(tr("  Rud"), optionsMenu);
+    action_11 = new QAction(tr("  噪声门阈值"), optionsMenu);
+
+    languageMenu = new QMenu;
+    action_6 = new QAction(QStringLiteral("  English"), languageMenu);
+    action_7 = new QAction(QStringLiteral("  中文"), languageMenu);
+    languageMenu->addAction(action_6);
+    languageMenu->addAction(action_7);
+
+    optionsMenu->addAction(action_1);
+    optionsMenu->addAction(action_2);
+    optionsMenu->addAction(action_11);
+    optionsMenu->addAction(action_3);
+    optionsMenu->addAction(action_4);
+
+    sceneMenu = new QMenu;
+    recallMenu = new QMenu;
+    saveMenu = new QMenu;
+    sceneMenu->addAction(addSceneAction(1, tr(" 调用"), optionsMenu));
+    sceneMenu->addAction(addSceneAction(2, tr(" 保存"), optionsMenu));
+    sceneMenu->addAction(addSceneAction(3, tr(" 导入"), optionsMenu));
+    sceneMenu->addAction(addSceneAction(4, tr(" 导出"), optionsMenu));
+    for (int slot = 1; slot <= 6; ++slot)
+        recallMenu->addAction(addSceneAction(4 + slot, QStringLiteral("  %1").arg(slot), recallMenu));
+    for (int slot = 1; slot <= 6; ++slot)
+        saveMenu->addAction(addSceneAction(10 + slot, QStringLiteral("  %1").arg(slot), saveMenu));
+    actionScene[0]->setMenu(recallMenu);
+    actionScene[1]->setMenu(saveMenu);
+
+    for (QMenu* menu : { sceneMenu, recallMenu, saveMenu, optionsMenu, languageMenu })
+        menu->setStyleSheet(sheet("WidgetTitleMenu"));
+    optionsButton->setMenu(optionsMenu);
+    action_1->setMenu(languageMenu);
+}
+
+void WidgetTitle_2::connectActions()
+{
+    connect(action_1, &QAction::triggered, this, &WidgetTitle_2::on_action_1);
+    connect(action_2, &QAction::triggered, this, &WidgetTitle_2::on_action_2);
+    connect(action_3, &QAction::triggered, this, &WidgetTitle_2::on_action_3);
+    connect(action_4, &QAction::triggered, this, &WidgetTitle_2::on_action_4);
+    connect(action_5, &QAction::triggered, this, &WidgetTitle_2::on_action_5);
+    connect(action_KGB, &QAction::triggered, this, &WidgetTitle_2::on_action_KGB);
+    connect(action_6, &QAction::triggered, this, &WidgetTitle_2::on_action_6);
+    connect(action_7, &QAction::triggered, this, &WidgetTitle_2::on_action_7);
+    connect(action_11, &QAction::triggered, this, &WidgetTitle_2::on_action_11);
+    using Slot = void (WidgetTitle_2::*)();
+    static constexpr Slot kSceneSlots[kSceneActions] = {
+        &WidgetTitle_2::on_actionScene_1,
+        &WidgetTitle_2::on_actionScene_2,
+        &WidgetTitle_2::on_actionScene_3,
+        &WidgetTitle_2::on_actionScene_4,
+        &WidgetTitle_2::on_actionScene_5,
+        &WidgetTitle_2::on_actionScene_6,
+        &WidgetTitle_2::on_actionScene_7,
+        &WidgetTitle_2::on_actionScene_8,
+        &WidgetTitle_2::on_actionScene_9,
+        &WidgetTitle_2::on_actionScene_10,
+        &WidgetTitle_2::on_actionScene_11,
+        &WidgetTitle_2::on_actionScene_12,
+        &WidgetTitle_2::on_actionScene_13,
+        &WidgetTitle_2::on_actionScene_14,
+        &WidgetTitle_2::on_actionScene_15,
+        &WidgetTitle_2::on_actionScene_16,
+    };
+    for (int i = 0; i < kSceneActions; ++i)
+        connect(actionScene[i], &QAction::triggered, this, kSceneSlots[i]);
+}
+
+QAction* WidgetTitle_2::action(int number) const
+{
+    switch (number) {
+    case 0:
+        return action_KGB;
+    case 1:
+        return action_1;
+    case 2:
+        return action_2;
+    case 3:
+        return action_3;
+    case 4:
+        return action_4;
+    case 5:
+        return action_5;
+    case 6:
+        return action_6;
+    case 7:
+        return action_7;
+    case 11:
+        return action_11;
+    default:
+        return nullptr;
+    }
+}
+
+QAction* WidgetTitle_2::sceneAction(int number) const
+{
+    return number >= 1 && number <= kSceneActions ? actionScene[number - 1] : nullptr;
+}
+
+// Window controls and drag
+
+void WidgetTitle_2::onClicked()
+{
+    auto* button = qobject_cast<QPushButton*>(sender());
+    QWidget* w = window();
+    if (!button || !w->isWindow())
+        return;
+    if (button == minimizeButton) {
+        w->showMinimized();
+    } else if (button == maximizeButton) {
+        if (w->isMaximized())
+            w->showNormal();
+        else
+            w->showMaximized();
+    } else if (button == closeButton) {
+        w->close();
+    }
+}
+
+bool WidgetTitle_2::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize || event->type() == QEvent::WindowStateChange) {
+        updateMaximizeButton();
+        return true;
+    }
+    return Widget::eventFilter(watched, event);
+}
+
+void WidgetTitle_2::updateMaximizeButton()
+{
+    QWidget* w = window();
+    if (!w->isWindow())
+        return;
+    if (w->isMaximized()) {
+        maximizeButton->setToolTip(QStringLiteral("Restore"));
+        maximizeButton->setProperty("maximizeProperty", QStringLiteral("restore"));
+    } else {
+        maximizeButton->setProperty("maximizeProperty", QStringLiteral("maximize"));
+        maximizeButton->setToolTip(QStringLiteral("Maximize"));
+    }
+    maximizeButton->setStyle(QApplication::style());
+}
+
+void WidgetTitle_2::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    dragging = true;
+    pressPos[0] = qRound(event->screenPos().x());
+    pressPos[1] = qRound(event->screenPos().y());
+}
+
+void WidgetTitle_2::mouseMoveEvent(QMouseEvent* event)
+{
+    QWidget* w = parentWidget();
+    if (!dragging || !w)
+        return;
+    const int x = qRound(event->screenPos().x());
+    const int y = qRound(event->screenPos().y());
+    w->move(w->pos() + QPoint(x - pressPos[0], y - pressPos[1]));
+    pressPos[0] = x;
+    pressPos[1] = y;
+}
+
+void WidgetTitle_2::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        dragging = false;
+}
+
+void WidgetTitle_2::mouseDoubleClickEvent(QMouseEvent*)
+{
+    maximizeButton->click();
+}
+
+// Language entries
+
+void WidgetTitle_2::on_action_1()
+{
+    qDebug() << "Enclish";
+}
+
+void WidgetTitle_2::on_action_6()
+{
+    qDebug() << "WidgetTitle_2::on_action_6 English";
+    titleTranslator.load(
+        QStringLiteral(":/res/tr/english.qm"), QStringLiteral(""), QStringLiteral(""), QStringLiteral(""));
+    QCoreApplication::installTranslator(&titleTranslator);
+    saveButton->setText(QStringLiteral("Save"));
+    initButton(callButton, tr("调用"), 1141, 28, 49, 24, sheet("WidgetTitleButton"));
+    emit evt_languageChanged(LANGUAGE_ENGLISH);
+}
+
+void WidgetTitle_2::on_action_7()
+{
+    qDebug() << "中文";
+    titleTranslator.load(
+        QStringLiteral(":/res/tr/German.qm"), QStringLiteral(""), QStringLiteral(""), QStringLiteral(""));
+    QCoreApplication::removeTranslator(&titleTranslator);
+    emit evt_languageChanged(LANGUAGE_GERMAN);
+    saveButton->setText(tr("保存"));
+    callButton->setText(tr("调用"));
+}
+
+void WidgetTitle_2::retranslate(LANGUAGE_NUM)
+{
+    lowSourceLabel->setText(tr("低优先级音源"));
+    highSourceLabel->setText(tr("高优先级音源"));
+    const QStringList low = { tr(" 高电平"), tr(" 低电平"), tr(" 光纤"), tr(" USB声卡") };
+    for (int i = 0; i < low.size(); ++i)
+        lowSourceCombo->setItemText(i, low[i]);
+    highSourceCombo->setItemText(0, tr(" 蓝牙"));
+    highSourceCombo->setItemText(1, tr(" U盘"));
+    optionsButton->setText(tr(" 选项"));
+    action_1->setText(tr("  语言"));
+    action_2->setText(tr("  恢复出厂设置"));
+    action_3->setText(tr("  查看固件版本号"));
+    action_4->setText(tr("  查看软件版本号"));
+    action_5->setText(tr("  固件升级"));
+    action_11->setText(tr("  噪声门阈值"));
+    routeSwitch->setText(tr("路由设置"));
+    actionScene[0]->setText(tr("  调用"));
+    actionScene[1]->setText(tr("  保存"));
+    actionScene[2]->setText(tr("  导入"));
+    actionScene[3]->setText(tr("  导出"));
+    connectButton->retranslate();
+}
+
+// Link state, device list and values from the device
+
+void WidgetTitle_2::setConnected(bool linked)
+{
+    m_linked = linked;
+    connectButton->on_statusChanged(linked);
+}
+
+bool WidgetTitle_2::isConnected() const
+{
+    return m_linked;
+}
+
+void WidgetTitle_2::setConnectEnabled(bool enabled)
+{
+    connectButton->setEnabled(enabled);
+}
+
+void WidgetTitle_2::fillUsbList(int count)
+{
+    const int previous = usbCombo->currentIndex();
+    QStringList items;
+    for (int i = 1; i <= count; ++i)
+        items << QStringLiteral("USB%1").arg(i);
+    int index = -1;
+    if (!items.isEmpty())
+        index = previous >= 0 && previous < items.size() ? previous : 0;
+    {
+        // Refilled quietly: the intermediate -1 and 0 of a refill would
+        // reselect the first device behind the user's back.
+        const QSignalBlocker blocker(usbCombo);
+        usbCombo->clear();
+        usbCombo->addItems(items);
+        usbCombo->setCurrentIndex(index);
+    }
+    on_ComboboxUSBIndex(index);
+}
+
+void WidgetTitle_2::setSourceIndexes(int sourceSwitch, int highIndex, int lowIndex)
+{
+    Q_UNUSED(sourceSwitch)
+    lowSourceCombo->setCurrentIndexQuiet(lowIndex);
+    highSourceCombo->setCurrentIndexQuiet(highIndex);
+}
+
+void WidgetTitle_2::setPriority(std::array<unsigned char, 7> status)
+{
+    const int group = status[1];
+    const int index = status[2];
+    activeSourceGroup = group;
+    if (group == 1) {
+        lowLamp->setStyleSheet(sheet("WidgetTitleLabel_ON"));
+        highLamp->setStyleSheet(sheet("WidgetTitleLabel_OFF"));
+        lowSourceCombo->setCurrentIndexQuiet(index);
+    } else {
+        lowLamp->setStyleSheet(sheet("WidgetTitleLabel_OFF"));
+        highLamp->setStyleSheet(sheet("WidgetTitleLabel_ON"));
+        highSourceCombo->setCurrentIndexQuiet(index);
+    }
+}
+
+void WidgetTitle_2::setCurrentMode(int mode)
+{
+    currentMode = mode;
+    for (int slot = 1; slot <= 6; ++slot) {
+        actionScene[4 + slot - 1]->setText(QStringLiteral("  %1").arg(slot));
+        actionScene[10 + slot - 1]->setText(QStringLiteral("  %1").arg(slot));
+    }
+    if (mode >= 1 && mode <= 6)
+        actionScene[4 + mode - 1]->setText(QStringLiteral("  %1 \u221A").arg(mode));
+}
+
+void WidgetTitle_2::updateModuleInfo(const unsigned char* block, int length)
+{
+    if (!block || length <= 0)
+        return;
+    QByteArray text;
+    if (length > kBlockText) {
+        // The count byte may claim more than the record holds.
+        const int n = qMin(int(block[kBlockTextLength]), length - kBlockText);
+        text = QByteArray(reinterpret_cast<const char*>(block + kBlockText), n);
+        const int zero = text.indexOf('\0');
+        if (zero >= 0)
+            text.truncate(zero);
+    }
+    deviceText = QString::fromUtf8(text);
+    qDebug() << "updateModuleInfo text" << deviceText;
+    if (length >= kBlockNoiseThreshold + int(sizeof(float))) {
+        highLevelGain = floatAt(block, kBlockHighLevelGain);
+        bluetoothGain = floatAt(block, kBlockBluetoothGain);
+        usbCardGain = floatAt(block, kBlockUsbCardGain);
+        noiseThreshold = floatAt(block, kBlockNoiseThreshold);
+    }
+    deviceTextLabel->setText(deviceText);
+}
+
+void WidgetTitle_2::setInputsEnabled(bool enabled)
+{
+    if (routeSwitch->isOn() && !enabled)
+        routeSwitch->click();
+    routeSwitch->setEnabled(enabled);
+    lowSourceCombo->setEnabled(enabled);
+}
+
+void WidgetTitle_2::setDSPSwitch(unsigned char value)
+{
+    dspSwitch->setValue(value);
+}
+
+void WidgetTitle_2::setLowSourceIndexQuiet(int index)
+{
+    lowSourceCombo->setCurrentIndexQuiet(index);
+}
+
+void WidgetTitle_2::showTip(int ms, const QString& text)
+{
+    tipLabel->setText(text);
+    tipLabel->show();
+    tipTimer.stop();
+    if (ms > 0)
+        tipTimer.start(ms);
+}
+
+void WidgetTitle_2::on_timeoutTips()
+{
+    tipLabel->hide();
+}
+
+void WidgetTitle_2::showEmbeddedImage()
+{
+    imageLabel->hide();
+    const QImage image = decodeEmbeddedImage(titleImageSlot());
+    if (image.isNull())
+        return;
+    const QPixmap pixmap = QPixmap::fromImage(image).scaled(
+        imageLabel->width(), imageLabel->height(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    imageLabel->setAutoFillBackground(true);
+    QPalette palette = imageLabel->palette();
+    for (QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive, QPalette::Disabled })
+        palette.setBrush(group, imageLabel->backgroundRole(), QBrush(pixmap));
+    imageLabel->setPalette(palette);
+    imageLabel->show();
+}
+
+// Requests of the connection and source controls
+
+void WidgetTitle_2::on_coboboxIndex(int index)
+{
+    qDebug() << "on_coboboxIndex = " << (index & 0xFF);
+    emit evt_dataChanged(makeByteWrite(ATTR_LOW_SOURCE, static_cast<std::uint8_t>(index)));
+    emit evt_soundSourceChanged(index);
+}
+
+void WidgetTitle_2::on_coboboxIndex1(int index)
+{
+    qDebug() << "on_coboboxIndex = " << (index & 0xFF);
+    emit evt_dataChanged(makeByteWrite(ATTR_SOURCE_INDEX, static_cast<std::uint8_t>(index)));
+    emit evt_soundSourceChanged(index);
+}
+
+void WidgetTitle_2::on_coboboxHighIndex(int index)
+{
+    qDebug() << "on_coboboxHighIndex = " << (index & 0xFF);
+    emit evt_dataChanged(makeByteWrite(ATTR_HIGH_SOURCE, static_cast<std::uint8_t>(index)));
+}
+
+void WidgetTitle_2::on_SwitchChanged_DSP()
+{
+    const int value = dspSwitch->value();
+    qDebug() << "on_SwitchChanged_DSP" << value;
+    auto* data = new RequestData;
+    data->valueKind = dspSwitch->valueKind();
+    data->attrId = dspSwitch->attrId();
+    data->command = kCommandWrite;
+    data->payload[0] = static_cast<unsigned char>(value);
+    emit evt_dataChanged(data);
+    emit evt_DSPSwitch(value);
+}
+
+void WidgetTitle_2::on_pushbuttonRouteClick()
+{
+    qDebug() << "路由设置";
+    emit evt_routeSwitch(routeSwitch->value() != 0);
+}
+
+void WidgetTitle_2::on_ComboboxUSBIndex(int index)
+{
+    qDebug() << "on_ComboboxUSBIndex" << index;
+    UIGlobalConfig::instance()->setUsbIndex(index);
+}
+
+void WidgetTitle_2::showAlternativeSelector(bool show)
+{
+    lowLamp->hide();
+    highLamp->hide();
+    for (QWidget* w :
+        { altSourceWidget1, altSourceWidget2, altSourceWidget3, static_cast<QWidget*>(altSourceCombo) })
+        if (w)
+            w->setVisible(show);
+    lowSourceLabel->setVisible(!show);
+    lowSourceCombo->setVisible(!show);
+    if (show)
+        emit evt_soundSourceChanged(altSourceCombo ? altSourceCombo->currentIndex() : -1);
+    else
+        emit evt_soundSourceChanged(lowSourceCombo->currentIndex());
+}
+
+void WidgetTitle_2::on_pushbuttonModeClick()
+{
+    // Without the alternative selector its switch counts as off.
+    const bool on = sourceSwitch && sourceSwitch->value() == 1;
+    showAlternativeSelector(on);
+    emit evt_dataChanged(makeByteWrite(ATTR_SOURCE_SWITCH, on ? 1 : 0));
+}
+
+void WidgetTitle_2::on_SwitchChanged_High() { }
+
+void WidgetTitle_2::on_SwitchChanged_Ble() { }
+
+void WidgetTitle_2::on_SwitchChanged_USB() { }
+
+void WidgetTitle_2::on_noiseEnable(int value)
+{
+    emit evt_dataChanged(makeByteWrite(ATTR_NOISE_ENABLE, static_cast<std::uint8_t>(value)));
+    noiseEnable = value;
+}
+
+void WidgetTitle_2::on_sliderChanged_1(float value)
+{
+    sendInputGain(ATTR_HIGH_LEVEL_GAIN, value, "on_sliderChanged_1 temp= ");
+}
+
+void WidgetTitle_2::on_sliderChanged_2(float value)
+{
+    sendInputGain(ATTR_BLUETOOTH_GAIN, value, "on_sliderChanged_2 temp= ");
+}
+
+void WidgetTitle_2::on_sliderChanged_3(float value)
+{
+    sendInputGain(ATTR_USB_CARD_GAIN, value, "on_sliderChanged_3 temp= ");
+}
+
+void WidgetTitle_2::sendInputGain(int attrId, float value, const char* logLine)
+{
+    const float rounded = roundedToTenth(value);
+    auto* data = makeFloatWrite(attrId, rounded);
+    qDebug() << logLine << rounded;
+    emit evt_dataChanged(data);
+}
