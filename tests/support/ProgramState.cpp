@@ -2,6 +2,7 @@
 
 #include "device/DeviceSharedState.h"
 #include "device/DeviceTiming.h"
+#include "ui/curve/CurveDataManager.h"
 #include "ui/foundation/DeviceUiState.h"
 #include "ui/foundation/UIGlobalConfig.h"
 
@@ -11,4 +12,5 @@ void resetProgramState()
     UIGlobalConfig::instance()->reset();
     DeviceSharedState::instance().reset();
     deviceTiming().reset();
+    CurveDataManager::instance()->reset();
 }

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "device/AttributeTable.h"
+#include "device/ReplyDispatch.h"
+#include "device/RequestData.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+// The payload forms of the channel parameters and the other attributes the
+// pages write, and where each value stands in a channel record. Every page
+// builds its requests here, so the bytes on the wire agree everywhere.
+
+constexpr int kEqBandCount = 31;
+constexpr int kFirstChannelAttrId = channelAttrId(1, ATTR_CH_ROUTE); // 45
+constexpr int kLastChannelAttrId = channelAttrId(kOutputChannelCount, ATTR_CH_FREQ_TYPE); // 524
+
+// Payload sizes the device layer frames for each value kind.
+constexpr int kBytePayloadBytes = 1;
+constexpr int kInt16PayloadBytes = 2;
+constexpr int kFloatPayloadBytes = 4;
+constexpr int kCrossoverPayloadBytes = 6;
+constexpr int kTonePayloadBytes = 6;
+constexpr int kBandPayloadBytes = 14;
+constexpr int kRoutingRowBytes = 28;
+constexpr int kMatrixWords = 12;
+constexpr int kMatrixPayloadBytes = 2 * kMatrixWords; // 24
+
+// Offsets inside a channel record (the device's module record of a channel
+// and a mode file's channel record share this layout).
+constexpr int kRecordRouteOffset = 0;
+constexpr int kRecordMuteOffset = 28;
+constexpr int kRecordPhaseOffset = 29;
+constexpr int kRecordGainOffset = 30;
+constexpr int kRecordDelayOffset = 34;
+constexpr int kRecordHpfOffset = 38;
+constexpr int kRecordLpfOffset = 44;
+constexpr int kRecordPeqPassOffset = 50;
+constexpr int kRecordFreqTypeOffset = 51;
+constexpr int kRecordBandsOffset = 52;
+constexpr int kBandRecordBytes = 6;
+constexpr int kCrossoverRecordBytes = 6;
+
+// band 1..31
+constexpr int recordBandOffset(int band)
+{
+    return kRecordBandsOffset + kBandRecordBytes * (band - 1);
+}
+
+static_assert(
+    recordBandOffset(kEqBandCount) + kBandRecordBytes == kChannelRecordBytes, "bands end the record");
+static_assert(kRecordHpfOffset + 2 * kCrossoverRecordBytes == kRecordPeqPassOffset, "crossover records");
+
+// Attribute id of EQ band 1..31 of channel 1..12.
+constexpr int bandAttrId(int channel, int band)
+{
+    return channelAttrId(channel, ATTR_CH_EQ_BAND + band - 1);
+}
+
+// The inverse of channelAttrId(): channel 1..12 and parameter 0..39.
+struct ChannelParam {
+    int channel = 0;
+    int param = 0;
+};
+
+// Empty for an id outside the channel blocks (45..524).
+std::optional<ChannelParam> channelParamOf(int attrId);
+
+// The builders return a new record owned by the caller (it is handed on with
+// evt_dataChanged); every byte of the kind's payload size is filled, values
+// little-endian. A builder that carries a float returns null, and logs, for
+// a non-finite value: the device must never see NaN or infinity.
+
+// valueKind 2; command 0xB7 unless a read is asked for.
+std::unique_ptr<RequestData> makeByteRequest(
+    int attrId, std::uint8_t value, std::uint8_t command = kCommandWrite);
+// valueKind 5.
+std::unique_ptr<RequestData> makeInt16Request(int attrId, std::int16_t value);
+// valueKind 3.
+std::unique_ptr<RequestData> makeFloatRequest(int attrId, float value);
+// valueKind 13: float Hz, slope index 0..7, filter type 0..2.
+std::unique_ptr<RequestData> makeCrossoverRequest(
+    int attrId, float freqHz, std::uint8_t slopeIndex, std::uint8_t filterType);
+// valueKind 11: the six-byte band record, then eight zero bytes.
+std::unique_ptr<RequestData> makeBandRequest(
+    int attrId, float freqHz, std::uint8_t gainCode, std::uint8_t qCode);
+// valueKind 12: float Hz, gain code, Q code.
+std::unique_ptr<RequestData> makeToneRequest(
+    int attrId, float freqHz, std::uint8_t gainCode, std::uint8_t qCode);
+// valueKind 29: the 28 bytes of one routing row.
+std::unique_ptr<RequestData> makeRoutingRowRequest(
+    int attrId, const std::array<std::uint8_t, kRoutingRowBytes>& row);
+// valueKind 7 with payload length 24: twelve 16-bit channel masks.
+std::unique_ptr<RequestData> makeMatrixRequest(
+    int attrId, const std::array<std::uint16_t, kMatrixWords>& words);
+// The read of ATTR_MODULE_INFO (command 0xB0) for one module.
+std::unique_ptr<RequestData> makeModuleInfoRead(int module);

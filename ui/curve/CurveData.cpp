@@ -1,0 +1,474 @@
+#include "ui/curve/CurveData.h"
+
+#include <QDebug>
+#include <QFontMetrics>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace
+{
+
+// The plot's proportions, in units of the 996 x 173 canvas it was drawn for.
+constexpr double kDesignWidth = 996;
+constexpr double kDesignHeight = 173;
+constexpr double kFreqAxisUnits = 959;
+constexpr double kGainAxisUnits = 154;
+constexpr double kLeftUnits = 35;
+constexpr double kTopUnits = 5;
+constexpr double kBottomUnits = 14;
+constexpr int kSampleSpan = kSampleCount - 1;
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// Button centres range over the band frequencies.
+constexpr float kLowestPointHz = 19.7f;
+constexpr float kHighestPointHz = 20600.0f;
+constexpr float kCrossoverRowDb = -3.0f;
+
+const std::array<TickSpec, kFreqTickCount> kFreqTicks { {
+    { 0, 0, "" },
+    { 20, 79, "20Hz" },
+    { 30, 134, "" },
+    { 40, 175, "" },
+    { 50, 200, "50Hz" },
+    { 60, 216, "" },
+    { 70, 231, "" },
+    { 80, 247, "" },
+    { 90, 262, "" },
+    { 100, 278, "100Hz" },
+    { 200, 356, "200Hz" },
+    { 300, 411, "300Hz" },
+    { 400, 452, "" },
+    { 500, 477, "500Hz" },
+    { 600, 493, "" },
+    { 700, 508, "" },
+    { 800, 524, "" },
+    { 900, 539, "" },
+    { 1000, 555, "1KHz" },
+    { 2000, 632, "2KHz" },
+    { 3000, 687, "3KHz" },
+    { 4000, 728, "" },
+    { 5000, 753, "5KHz" },
+    { 6000, 769, "" },
+    { 7000, 784, "" },
+    { 8000, 800, "" },
+    { 9000, 815, "" },
+    { 10000, 831, "10KHz" },
+    { 20000, 915, "20KHz" },
+    { 21000, 959, "" },
+} };
+
+const std::array<TickSpec, kGainTickCount> kGainTicks { {
+    { -12, 0, "-12dB" },
+    { -9, 18, "-9dB" },
+    { -6, 37, "-6dB" },
+    { -3, 57, "-3dB" },
+    { 0, 75, "0dB" },
+    { 3, 95, "3dB" },
+    { 6, 114, "6dB" },
+    { 9, 134, "9dB" },
+    { 12, 154, "12dB" },
+} };
+
+// Over consecutive ticks, the first pair around `pos` by pixel gives the
+// value; NaN outside. `closedTop` decides whether the last pixel counts.
+double valueAt(const std::vector<std::unique_ptr<CoordinatePointInfo>>& ticks, int pos, bool closedTop)
+{
+    for (std::size_t i = 1; i < ticks.size(); ++i) {
+        const CoordinatePointInfo& a = *ticks[i - 1];
+        const CoordinatePointInfo& b = *ticks[i];
+        const bool inside = a.pixel() <= pos && (closedTop ? pos <= b.pixel() : pos < b.pixel());
+        if (!inside)
+            continue;
+        if (b.pixel() == a.pixel())
+            return a.value();
+        return double(a.value())
+            + (double(b.value()) - double(a.value())) * double(pos - a.pixel())
+            / double(b.pixel() - a.pixel());
+    }
+    return kNaN;
+}
+
+// Pixel of a value over the ticks, from the axis origin; NaN when the value
+// lies in no pair.
+double pixelAt(const std::vector<std::unique_ptr<CoordinatePointInfo>>& ticks, float value)
+{
+    const double v = value;
+    for (std::size_t i = 1; i < ticks.size(); ++i) {
+        const CoordinatePointInfo& a = *ticks[i - 1];
+        const CoordinatePointInfo& b = *ticks[i];
+        if (double(a.value()) <= v && v <= double(b.value())) {
+            return a.pixel()
+                + (v - double(a.value())) / (double(b.value()) - double(a.value())) * (b.pixel() - a.pixel());
+        }
+    }
+    return kNaN;
+}
+
+} // namespace
+
+const std::array<TickSpec, kFreqTickCount>& freqTickTable()
+{
+    return kFreqTicks;
+}
+
+const std::array<TickSpec, kGainTickCount>& gainTickTable()
+{
+    return kGainTicks;
+}
+
+CurveData::CurveData(int channel, QObject* parent)
+    : QObject(parent)
+    , m_widgetNum(channel)
+{
+}
+
+CurveData::~CurveData() = default;
+
+void CurveData::setFreqType(int type)
+{
+    m_freqType = type;
+    qDebug() << "m_widgetNum" << m_widgetNum << "type" << type;
+}
+
+PlotGeometry CurveData::plotGeometryFor(int width, int height)
+{
+    // Products formed in double and truncated toward zero.
+    PlotGeometry g;
+    g.plotWidth = int(width * kFreqAxisUnits / kDesignWidth);
+    g.plotHeight = int(height * kGainAxisUnits / kDesignHeight);
+    g.top = int(height * kTopUnits / kDesignHeight);
+    g.bottomMargin = int(height * kBottomUnits / kDesignHeight);
+    g.left = int(width * kLeftUnits / kDesignWidth);
+    g.rightMargin = int(width * 0.0);
+    return g;
+}
+
+int CurveData::freqTickPixel(int width, int p)
+{
+    const double r = p / kFreqAxisUnits;
+    return int(width * r * kFreqAxisUnits / kDesignWidth);
+}
+
+int CurveData::gainTickPixel(int height, int p)
+{
+    const double r = p / kGainAxisUnits;
+    return int(height * r * kGainAxisUnits / kDesignHeight);
+}
+
+void CurveData::setupGeometry(int width, int height)
+{
+    const PlotGeometry g = plotGeometryFor(width, height);
+    clearTicks();
+    setPlotGeometry(g.top, g.bottomMargin, g.left, g.rightMargin, g.plotWidth, g.plotHeight, 0,
+        kHighestFreqHz, int(kLowestGainDb), int(kHighestGainDb));
+    for (const TickSpec& t : kFreqTicks) {
+        addTick(float(t.p / kFreqAxisUnits), freqTickPixel(width, t.p), g.plotHeight,
+            QString::fromLatin1(t.label), TICK_AXIS_FREQ, t.value);
+    }
+    for (const TickSpec& t : kGainTicks) {
+        addTick(float(t.p / kGainAxisUnits), gainTickPixel(height, t.p), g.plotHeight,
+            QString::fromLatin1(t.label), TICK_AXIS_GAIN, t.value);
+    }
+    buildSamples();
+}
+
+void CurveData::clearTicks()
+{
+    m_freqTicks.clear();
+    m_gainTicks.clear();
+}
+
+void CurveData::setPlotGeometry(int top, int bottomMargin, int left, int rightMargin, int plotWidth,
+    int plotHeight, int lowestHz, int highestHz, int lowestDb, int highestDb)
+{
+    m_top = top;
+    m_bottomMargin = bottomMargin;
+    m_left = left;
+    m_rightMargin = rightMargin;
+    m_plotWidth = plotWidth;
+    m_plotHeight = plotHeight;
+    m_lowestFreq = lowestHz;
+    m_highestFreq = highestHz;
+    m_lowestGain = lowestDb;
+    m_highestGain = highestDb;
+}
+
+void CurveData::addTick(float ratio, int pixel, int plotHeight, const QString& label, int axis, float value)
+{
+    auto make
+        = [&] { return std::make_unique<CoordinatePointInfo>(ratio, pixel, plotHeight, label, axis, value); };
+    if (axis == TICK_AXIS_GAIN) {
+        m_gainTicks.push_back(make());
+    } else if (axis == TICK_AXIS_BOTH) {
+        m_freqTicks.push_back(make());
+        m_gainTicks.push_back(make());
+    } else {
+        m_freqTicks.push_back(make());
+    }
+}
+
+void CurveData::buildSamples()
+{
+    const float step = float(double(m_plotWidth) / kSampleSpan);
+    for (auto& entry : m_points) {
+        EQPointInfo& point = *entry.second;
+        if (!point.samplesBuilt()) {
+            for (int i = 0; i < kSampleCount; ++i) {
+                CurveSample s;
+                s.freq = float(offsetToFreq(int(double(i) * double(step))));
+                point.appendSample(s);
+            }
+        }
+        // Frequencies stay as first built; a new geometry moves only x.
+        for (int i = 0; i < point.sampleCount(); ++i) {
+            CurveSample* s = point.sample(i);
+            s->x = float(m_left + double(i) * double(step));
+            s->y = 0.0f;
+        }
+    }
+}
+
+PlotGeometry CurveData::geometry() const
+{
+    PlotGeometry g;
+    g.top = m_top;
+    g.bottomMargin = m_bottomMargin;
+    g.left = m_left;
+    g.rightMargin = m_rightMargin;
+    g.plotWidth = m_plotWidth;
+    g.plotHeight = m_plotHeight;
+    return g;
+}
+
+double CurveData::freqToX(float hz) const
+{
+    if (std::isnan(hz) || double(hz) < m_lowestFreq)
+        return m_left;
+    if (double(hz) > m_highestFreq)
+        return m_left + m_plotWidth;
+    const double p = pixelAt(m_freqTicks, hz);
+    return std::isnan(p) ? double(m_left) : m_left + p;
+}
+
+double CurveData::gainToY(float db) const
+{
+    if (std::isnan(db))
+        db = 0.0f;
+    if (double(db) < m_lowestGain)
+        return m_top + m_plotHeight + 1;
+    if (double(db) > m_highestGain)
+        return m_top - 1;
+    const double p = pixelAt(m_gainTicks, db);
+    return std::isnan(p) ? double(m_top + m_plotHeight) : m_top + m_plotHeight - p;
+}
+
+double CurveData::xToFreq(int x) const
+{
+    return valueAt(m_freqTicks, x - m_left, true);
+}
+
+double CurveData::yToGain(int y) const
+{
+    return valueAt(m_gainTicks, m_top + m_plotHeight - y, true);
+}
+
+double CurveData::offsetToFreq(int offset) const
+{
+    return valueAt(m_freqTicks, offset, false);
+}
+
+EQPointInfo* CurveData::addPoint(int key, int id)
+{
+    auto point = std::make_unique<EQPointInfo>(key, id);
+    EQPointInfo* raw = point.get();
+    m_points[key] = std::move(point);
+    return raw;
+}
+
+EQPointInfo* CurveData::pointInfo(int key) const
+{
+    const auto it = m_points.find(key);
+    return it == m_points.end() ? nullptr : it->second.get();
+}
+
+const CurveInfo* CurveData::pointData(int key) const
+{
+    const EQPointInfo* point = pointInfo(key);
+    return point ? &point->data() : nullptr;
+}
+
+void CurveData::setPoint(int key, int id, int curveType, float q, float gain, float freq, float reserved,
+    int filterType, int slopeIndex)
+{
+    if (EQPointInfo* point = pointInfo(key))
+        point->setParams(id, curveType, q, gain, freq, reserved, filterType, slopeIndex);
+}
+
+void CurveData::freezePoint(int key)
+{
+    if (EQPointInfo* point = pointInfo(key))
+        point->freeze();
+}
+
+void CurveData::unfreezePoint(int key)
+{
+    if (EQPointInfo* point = pointInfo(key))
+        point->unfreeze();
+}
+
+std::vector<int> CurveData::pointKeys() const
+{
+    std::vector<int> keys;
+    keys.reserve(m_points.size());
+    for (const auto& entry : m_points)
+        keys.push_back(entry.first);
+    return keys;
+}
+
+bool CurveData::summedCurve(ShapeArray& sums) const
+{
+    sums.fill(0.0f);
+    bool any = false;
+    for (const auto& entry : m_points) {
+        const EQPointInfo& point = *entry.second;
+        if (point.sampleCount() < kSampleCount)
+            continue;
+        any = true;
+        for (int i = 0; i < kSampleCount; ++i)
+            sums[std::size_t(i)] += point.sample(i)->db;
+    }
+    const float lo = float(m_lowestGain);
+    const float hi = float(m_highestGain);
+    for (float& v : sums) {
+        if (v > hi)
+            v = hi;
+        else if (v < lo)
+            v = lo;
+    }
+    return any;
+}
+
+const QPolygonF& CurveData::curvePolygon()
+{
+    ShapeArray sums;
+    const EQPointInfo* last = nullptr;
+    for (const auto& entry : m_points) {
+        if (entry.second->sampleCount() >= kSampleCount)
+            last = entry.second.get();
+    }
+    if (!last || !summedCurve(sums)) {
+        m_curve.clear();
+        return m_curve;
+    }
+    m_curve.resize(kSampleCount);
+    for (int i = 0; i < kSampleCount; ++i)
+        m_curve[i] = QPointF(last->sample(i)->x, gainToY(sums[std::size_t(i)]));
+    return m_curve;
+}
+
+void CurveData::drawGrid(
+    QPaintDevice* target, const QColor& gridColor, const QFont& font, const QColor& labelColor) const
+{
+    QPainter painter(target);
+    painter.setPen(QPen(gridColor, 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    const int bottom = m_top + m_plotHeight;
+    for (const auto& t : m_freqTicks)
+        painter.drawLine(m_left + t->pixel(), m_top, m_left + t->pixel(), bottom);
+    for (const auto& t : m_gainTicks)
+        painter.drawLine(m_left, bottom - t->pixel(), m_left + m_plotWidth, bottom - t->pixel());
+
+    painter.setFont(font);
+    painter.setPen(labelColor);
+    const QFontMetrics metrics = painter.fontMetrics();
+    for (const auto& t : m_freqTicks) {
+        if (t->label().isEmpty())
+            continue;
+        const int w = metrics.horizontalAdvance(t->label());
+        painter.drawText(m_left + t->pixel() - w / 2, bottom + metrics.height(), t->label());
+    }
+    for (const auto& t : m_gainTicks) {
+        if (t->label().isEmpty())
+            continue;
+        const int w = metrics.horizontalAdvance(t->label());
+        painter.drawText(m_left - w - 2, bottom + metrics.ascent() / 2 - t->pixel(), t->label());
+    }
+}
+
+void CurveData::drawCurve(QPaintDevice* target, const QColor& curveColor, const QColor& fillColor, bool fill)
+{
+    const QPolygonF& curve = curvePolygon();
+    if (curve.isEmpty())
+        return;
+    QPainter painter(target);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setClipRect(QRect(m_left, m_top + 1, m_plotWidth, m_plotHeight - 2), Qt::ReplaceClip);
+    QPainterPath path;
+    path.addPolygon(curve);
+    painter.save();
+    painter.setPen(QPen(curveColor, 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    painter.drawPath(path);
+    painter.restore();
+    if (fill) {
+        const double floorY = gainToY(kLowestGainDb) - 1;
+        path.lineTo(curve.last().x(), floorY);
+        path.lineTo(curve.first().x(), floorY);
+        path.lineTo(curve.first());
+        painter.fillPath(path, QBrush(fillColor, Qt::SolidPattern));
+    }
+}
+
+ButtonLimits CurveData::bandButtonLimits(int w, int h) const
+{
+    ButtonLimits l;
+    l.minX = int(freqToX(kLowestPointHz) - w / 2);
+    l.maxX = int(freqToX(kHighestPointHz) - w / 2 + 1);
+    l.minY = m_top - h / 2;
+    l.maxY = m_top + m_plotHeight - h / 2;
+    return l;
+}
+
+float CurveData::crossoverFreq(int key, float fallback) const
+{
+    const CurveInfo* info = pointData(key);
+    return info ? info->freq : fallback;
+}
+
+int CurveData::crossoverY(int h) const
+{
+    return int(gainToY(kCrossoverRowDb) - h / 2);
+}
+
+ButtonLimits CurveData::crossoverButtonLimits(int w, int h) const
+{
+    ButtonLimits l;
+    l.minX = int(freqToX(crossoverFreq(HPF_POINT_KEY, kLowestPointHz)) - w / 2);
+    l.maxX = int(freqToX(crossoverFreq(LPF_POINT_KEY, kHighestPointHz)) - w / 2 + 1);
+    l.minY = l.maxY = crossoverY(h);
+    return l;
+}
+
+ButtonLimits CurveData::highPassButtonLimits(int w, int h) const
+{
+    ButtonLimits l;
+    l.minX = int(freqToX(kLowestPointHz) - w / 2);
+    l.maxX = int(freqToX(crossoverFreq(LPF_POINT_KEY, kHighestPointHz)) - w / 2);
+    l.minY = l.maxY = crossoverY(h);
+    return l;
+}
+
+ButtonLimits CurveData::lowPassButtonLimits(int w, int h) const
+{
+    ButtonLimits l;
+    l.minX = int(freqToX(crossoverFreq(HPF_POINT_KEY, kLowestPointHz)) - w / 2);
+    l.maxX = int(freqToX(kHighestPointHz) - w / 2 + 1);
+    l.minY = l.maxY = crossoverY(h);
+    return l;
+}
+
+void CurveData::on_dataChanged(int, int, CurveInfo) { }

@@ -1,0 +1,74 @@
+#include "ui/curve/EQPointInfo.h"
+
+EQPointInfo::EQPointInfo(int key, int id, QObject* parent)
+    : QObject(parent)
+    , m_key(key)
+{
+    m_info.id = id;
+}
+
+EQPointInfo::~EQPointInfo() = default;
+
+void EQPointInfo::appendSample(const CurveSample& sample)
+{
+    if (!m_block) {
+        m_block = std::make_unique<CurveSample[]>(kSampleCount);
+        m_samples.reserve(kSampleCount);
+    }
+    if (sampleCount() >= kSampleCount)
+        return;
+    CurveSample* slot = &m_block[static_cast<std::size_t>(sampleCount())];
+    *slot = sample;
+    m_samples.push_back(slot);
+    m_samplesBuilt = true;
+}
+
+void EQPointInfo::clearSamples()
+{
+    m_samples.clear();
+}
+
+void EQPointInfo::setParams(
+    int, int curveType, float q, float gain, float freq, float reserved, int filterType, int slopeIndex)
+{
+    if (m_frozen)
+        return;
+    m_info.curveType = curveType;
+    m_info.q = q;
+    m_info.gain = gain;
+    m_info.freq = freq;
+    m_info.reserved = reserved;
+    m_info.filterType = filterType;
+    m_info.slopeIndex = slopeIndex;
+    applyShape();
+}
+
+void EQPointInfo::recompute()
+{
+    if (!m_frozen)
+        applyShape();
+}
+
+void EQPointInfo::applyShape()
+{
+    if (m_samples.empty())
+        return;
+    const int centre = qMax(0, nearestSampleIndex(m_info.freq));
+    ShapeArray out;
+    computeResponse(m_info.curveType, m_info.freq, m_info.gain, m_info.q, centre, out);
+    const int n = qMin(sampleCount(), kSampleCount);
+    for (int i = 0; i < n; ++i)
+        m_samples[static_cast<std::size_t>(i)]->db = out[static_cast<std::size_t>(i)];
+}
+
+int EQPointInfo::nearestSampleIndex(double f) const
+{
+    const int n = sampleCount();
+    for (int i = 1; i < n; ++i) {
+        const double lo = m_samples[static_cast<std::size_t>(i - 1)]->freq;
+        const double hi = m_samples[static_cast<std::size_t>(i)]->freq;
+        if (lo <= f && f < hi)
+            return (f - lo <= hi - f) ? i - 1 : i;
+    }
+    return -1;
+}

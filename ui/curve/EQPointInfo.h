@@ -1,0 +1,65 @@
+#pragma once
+
+#include "ui/curve/BandResponse.h"
+#include "ui/curve/CurveInfo.h"
+
+#include <QObject>
+#include <memory>
+#include <vector>
+
+// One display sample of one point: its pixel column, its frequency and the
+// point's shape value there.
+struct CurveSample {
+    float x = 0.0f;
+    float y = 0.0f; // always 0
+    float freq = 0.0f; // Hz
+    float db = 0.0f;
+};
+
+// One curve point (a band or a crossover point) with its parameters and its
+// 512 samples. The samples are one block allocated with the first sample;
+// the list holds pointers into it, so a recomputation allocates nothing.
+class EQPointInfo : public QObject
+{
+    Q_OBJECT
+public:
+    EQPointInfo(int key, int id, QObject* parent = nullptr);
+    ~EQPointInfo() override;
+
+    const CurveInfo& data() const { return m_info; }
+    int key() const { return m_key; }
+
+    // index below sampleCount().
+    CurveSample* sample(int index) const { return m_samples[static_cast<std::size_t>(index)]; }
+    int sampleCount() const { return static_cast<int>(m_samples.size()); }
+    bool samplesBuilt() const { return m_samplesBuilt; }
+    // Copies the sample into the point's block; beyond 512 samples nothing
+    // is appended.
+    void appendSample(const CurveSample& sample);
+    // Empties the list; samplesBuilt stays as it was.
+    void clearSamples();
+
+    // The first argument is dropped: a point's id never changes.
+    void setParams(int ignoredId, int curveType, float q, float gain, float freq, float reserved,
+        int filterType, int slopeIndex);
+    void recompute();
+
+    void freeze() { m_frozen = true; }
+    void unfreeze() { m_frozen = false; }
+    bool isFrozen() const { return m_frozen; }
+
+    // Index of the sample whose frequency is nearest f (a tie goes to the
+    // lower index); -1 below the first, at or above the last, for NaN and
+    // with fewer than two samples.
+    int nearestSampleIndex(double f) const;
+
+private:
+    void applyShape();
+
+    CurveInfo m_info;
+    bool m_samplesBuilt = false;
+    int m_key = 0;
+    bool m_frozen = false;
+    std::vector<CurveSample*> m_samples;
+    std::unique_ptr<CurveSample[]> m_block;
+};
