@@ -88,14 +88,12 @@
     <message>
         <source>参数
 均衡</source>
-        <translation>Param
-EQ</translation>
+        <translation>PEQ</translation>
     </message>
     <message>
         <source>图示
 均衡</source>
-        <translation>Graphic
-EQ</translation>
+        <translation>GEQ</translation>
     </message>
     <message>
         <source>全频模式</source>
@@ -442,6 +440,69 @@ EQ</translation>
     <message>
         <source>噪声检测失败</source>
         <translation>noise detection failed</translation>
+    <name>WidgetPass_2</name>
+    <message>
+        <source>高通:</source>
+        <translation>HPF:</translation>
+    </message>
+    <message>
+        <source>低通:</source>
+        <translation>LPF:</translation>
+    </message>
+    <message>
+        <source>类型:</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>斜率:</source>
+        <translation>Slope</translation>
+    </message>
+    <message>
+        <source>频率:</source>
+        <translation>Freq:</translation>
+    </message>
+    <message>
+        <source>宁克</source>
+        <translation>Linkwitz</translation>
+    </message>
+    <message>
+        <source>贝塞尔</source>
+        <translation>Bessel</translation>
+    </message>
+    <message>
+        <source>巴特沃斯</source>
+        <translation>Butterw.</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetBalanceShow</name>
+    <message>
+        <source>超低音</source>
+        <translation>Sub-Bass</translation>
+    </message>
+    <message>
+        <source>低音</source>
+        <translation>Bass</translation>
+    </message>
+    <message>
+        <source>中低音</source>
+        <translation>Mid-Bass</translation>
+    </message>
+    <message>
+        <source>中音</source>
+        <translation>Midrange</translation>
+    </message>
+    <message>
+        <source>中高音</source>
+        <translation>Upper-Mid</translation>
+    </message>
+    <message>
+        <source>高音</source>
+        <translation>Treble</translation>
+    </message>
+    <message>
+        <source>超高音</source>
+        <translation>Super-HF</translation>
     </message>
 </context>
 </TS>
