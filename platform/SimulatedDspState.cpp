@@ -36,6 +36,7 @@ constexpr int kAddrArchiveChunk = 241;
 constexpr int kChannelAddrFreqType = 48;
 
 constexpr std::uint8_t kFactoryResetCode = 0xCC;
+constexpr std::uint8_t kOutputClearCode = 0xC0;
 constexpr std::uint8_t kOutputDefaultsCode = 0xC1;
 constexpr std::uint8_t kLinkCode = 0x11;
 constexpr std::uint8_t kUnlinkCode = 0xAA;
@@ -51,6 +52,8 @@ constexpr int kSysLowSource = 61;
 constexpr int kSysNameLength = 93;
 
 // Channel record offsets.
+constexpr int kChanRoute = 0;
+constexpr int kRoutingRowBytes = 28;
 constexpr int kChanHighPass = 38;
 constexpr int kChanLowPass = 44;
 constexpr int kChanFreqType = 51;
@@ -169,6 +172,35 @@ QByteArray defaultArchiveImage(int mode)
 }
 
 const char* const kDefaultDeviceName = "DSP-12CH";
+
+bool isRouteCell(int rowByte)
+{
+    // Six cells in each block of eight; the last block has only USB-L/R.
+    return rowByte < 26 && rowByte % 8 < 6;
+}
+
+// A routing row the simulated device starts with: CH n takes Hi-k and
+// Low-k (k = (n - 1) mod 6 + 1) at full level and, odd channels left and
+// even right, the four digital sources at 80; every other cell is level 100
+// not routed. The eight bytes without a cell hold values of their own, so a
+// client that rewrites them shows.
+QByteArray defaultRoutingRow(int channel)
+{
+    constexpr std::uint8_t kRouted = 0x80;
+    constexpr std::uint8_t kIdle = 100;
+    constexpr int kCellLess[] = { 6, 7, 14, 15, 22, 23, 26, 27 };
+    QByteArray row(kRoutingRowBytes, char(kIdle));
+    for (int i = 0; i < 8; ++i)
+        row[kCellLess[i]] = char(12 * i + channel); // 1..96, never 100
+    const int pair = (channel - 1) % 6;
+    row[pair] = char(kRouted | 100); // Hi
+    row[8 + pair] = char(kRouted | 100); // Low
+    const int side = (channel - 1) % 2; // 0 left, 1 right
+    for (int digital : { 16, 18, 20, 24 })
+        row[digital + side] = char(kRouted | 80);
+    return row;
+}
+
 } // namespace
 
 SimulatedDspState::SimulatedDspState()
@@ -196,7 +228,7 @@ QByteArray SimulatedDspState::defaultConfigBlock()
     return block;
 }
 
-QByteArray SimulatedDspState::defaultChannelRecord(int)
+QByteArray SimulatedDspState::defaultChannelRecord(int channel)
 {
     static constexpr float kBandHz[kBands]
         = { 20, 25, 31.5, 40, 50, 63, 80, 100, 125, 160, 200, 250, 315, 400, 500, 630, 800, 1000, 1250, 1600,
@@ -206,6 +238,7 @@ QByteArray SimulatedDspState::defaultChannelRecord(int)
     constexpr std::uint8_t kFullRange = 6;
     constexpr std::uint8_t kQ1 = 10;
     QByteArray r(kChannelRecordBytes, '\0');
+    r.replace(kChanRoute, kRoutingRowBytes, defaultRoutingRow(channel));
     putFloat(r, kChanHighPass, 20.0f);
     r[kChanHighPass + 4] = char(kSlope12dB);
     r[kChanHighPass + 5] = char(kButterworth);
@@ -357,7 +390,16 @@ QByteArray SimulatedDspState::answerWrite(const Frame& frame)
                 reset();
             return simframe::buildAcknowledge(frame);
         case kAddrOutputReset:
-            if (first == kOutputDefaultsCode) {
+            // A simulation choice: clearing un-routes every cell, defaults
+            // restores the factory channel records.
+            if (first == kOutputClearCode) {
+                for (QByteArray& record : m_channels) {
+                    for (int i = 0; i < kRoutingRowBytes; ++i) {
+                        if (isRouteCell(i))
+                            record[kChanRoute + i] = char(std::uint8_t(record.at(kChanRoute + i)) & 0x7F);
+                    }
+                }
+            } else if (first == kOutputDefaultsCode) {
                 for (int c = 1; c <= kChannels; ++c)
                     m_channels[size_t(c - 1)] = defaultChannelRecord(c);
             }

@@ -329,7 +329,8 @@ Painter smallArrow(qreal angle, bool hot)
     };
 }
 
-// Screen x of each routing column as the grid places it, with its caption.
+// Page x of each routing column's cells (the cell offset included), with
+// its caption.
 struct RouteColumn {
     int x;
     const char* caption;
@@ -356,7 +357,6 @@ constexpr RouteColumn kRouteColumns[] = {
     { 1000, "USB-L" },
     { 1055, "USB-R" },
 };
-constexpr int kRouteCellOffsetPx = 10;
 constexpr int kRouteCellWidthPx = 54;
 constexpr int kRouteGridTopPx = 57;
 constexpr int kRouteRowPitchPx = 28;
@@ -375,8 +375,8 @@ void paintRouteBackground(QPainter& p, const QSize& s)
     const Group groups[] = { { 0, 5, "HIGH LEVEL" }, { 6, 11, "LOW LEVEL" }, { 12, 19, "DIGITAL" } };
     p.setFont(uiFont(10, QFont::Bold));
     for (const Group& g : groups) {
-        const int left = kRouteColumns[g.first].x + kRouteCellOffsetPx;
-        const int right = kRouteColumns[g.last].x + kRouteCellOffsetPx + kRouteCellWidthPx;
+        const int left = kRouteColumns[g.first].x;
+        const int right = kRouteColumns[g.last].x + kRouteCellWidthPx;
         p.setPen(QPen(QColor(34, 149, 255, 160), 1));
         p.drawLine(left + 2, 21, right - 2, 21);
         p.setPen(QColor(120, 150, 180));
@@ -385,9 +385,8 @@ void paintRouteBackground(QPainter& p, const QSize& s)
     p.setFont(uiFont(11));
     p.setPen(QColor(220, 226, 234));
     for (const RouteColumn& c : kRouteColumns)
-        p.drawText(QRect(c.x + kRouteCellOffsetPx, 28, kRouteCellWidthPx, 26), Qt::AlignCenter,
-            QString::fromLatin1(c.caption));
-    const int gridRight = kRouteColumns[19].x + kRouteCellOffsetPx + kRouteCellWidthPx;
+        p.drawText(QRect(c.x, 28, kRouteCellWidthPx, 26), Qt::AlignCenter, QString::fromLatin1(c.caption));
+    const int gridRight = kRouteColumns[19].x + kRouteCellWidthPx;
     for (int row = 0; row < 12; ++row) {
         const int y = kRouteGridTopPx + kRouteRowPitchPx * row;
         p.setPen(QColor(220, 226, 234));
@@ -397,7 +396,7 @@ void paintRouteBackground(QPainter& p, const QSize& s)
     // Column separators between the three groups.
     p.setPen(QPen(QColor(52, 64, 76), 1));
     for (int i : { 6, 12 }) {
-        const int x = kRouteColumns[i].x + kRouteCellOffsetPx - 1;
+        const int x = kRouteColumns[i].x - 1;
         p.drawLine(x, 26, x, kRouteGridTopPx + kRouteRowPitchPx * 12);
     }
 }

@@ -289,6 +289,10 @@
     <message>
         <source>警告!</source>
         <translation>Warning!</translation>
+    <name>WidgetRouteSetting</name>
+    <message>
+        <source>重置</source>
+        <translation>RST</translation>
     </message>
     <message>
         <source>  提示</source>
@@ -503,6 +507,83 @@
     <message>
         <source>超高音</source>
         <translation>Super-HF</translation>
+        <source>清空</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>默认</source>
+        <translation>Default</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>输出配置清空或恢复默认</source>
+        <translation>Output claer or restore to default</translation>
+    </message>
+</context>
+<context>
+    <name>DialogKGB</name>
+    <message>
+        <source>   Rud</source>
+        <translation>   Karaoke Effects</translation>
+    </message>
+    <message>
+        <source>回声:</source>
+        <translation>Echo:</translation>
+    </message>
+    <message>
+        <source>混响:</source>
+        <translation>Reverb:</translation>
+    </message>
+    <message>
+        <source>直达声:</source>
+        <translation>Direct:</translation>
+    </message>
+    <message>
+        <source>固件版本号:</source>
+        <translation>FirmVersion:</translation>
+    </message>
+    <message>
+        <source>回声音量</source>
+        <translation>Volume</translation>
+    </message>
+    <message>
+        <source>回声延时</source>
+        <translation>Delay</translation>
+    </message>
+    <message>
+        <source>重复比率</source>
+        <translation>Attenuation</translation>
+    </message>
+    <message>
+        <source>混响音量</source>
+        <translation>Volume</translation>
+    </message>
+    <message>
+        <source>干度比例</source>
+        <translation>DryScale</translation>
+    </message>
+    <message>
+        <source>湿度比例</source>
+        <translation>WetScale</translation>
+    </message>
+    <message>
+        <source>混响时间</source>
+        <translation>ReverbTime</translation>
+    </message>
+    <message>
+        <source>混响明亮度</source>
+        <translation>HFDamping</translation>
+    </message>
+    <message>
+        <source>低音混响度</source>
+        <translation>BassGain</translation>
+    </message>
+    <message>
+        <source>直达声音量</source>
+        <translation>Volume</translation>
     </message>
 </context>
 </TS>

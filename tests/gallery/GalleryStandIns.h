@@ -4,17 +4,6 @@
 
 // Panels of the pages are not part of the foundation library; these empty
 // classes carry their class names so that the sheets' selectors apply.
-class WidgetRouteInputItem : public QWidget
-{
-    Q_OBJECT
-public:
-    explicit WidgetRouteInputItem(QWidget* parent)
-        : QWidget(parent)
-    {
-        setAttribute(Qt::WA_StyledBackground);
-    }
-};
-
 class WidgetDelayPic : public QWidget
 {
     Q_OBJECT

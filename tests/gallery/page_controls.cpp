@@ -16,6 +16,7 @@
 #include "ui/foundation/SliderAttributes.h"
 #include "ui/foundation/StyleSheetRegistry.h"
 #include "ui/foundation/WidgetSliderGroup.h"
+#include "ui/input/WidgetRouteInputItem.h"
 
 #include <QLabel>
 
@@ -265,23 +266,14 @@ void GalleryControls::buildEdits()
     comboOff->setEnabled(false);
 
     caption(this, "routing cells", 670, y);
+    // A table of their own: the gallery's cells must not edit the program's.
+    static unsigned char cells[kRouteRows][kRouteRowBytes];
     for (int row = 0; row < 2; ++row) {
         for (int col = 0; col < 4; ++col) {
-            auto* cell = new WidgetRouteInputItem(this);
-            cell->setGeometry(670 + 55 * col, y + 14 + 28 * row, 54, 27);
-            cell->setStyleSheet(sheet(row ? "WidgetRouteInputItem_2" : "WidgetRouteInputItem_1"));
-            auto* edit = new LineEditNum(cell);
-            const SliderAttributes a = [] {
-                SliderAttributes r = range(100, 0, 100);
-                r.decimals = 0;
-                r.step = 1;
-                return r;
-            }();
-            LineEditNum::init(edit, 0, 0, 54, 27,
-                sheet(col % 2 ? "WidgetRouteLineEdit_ON" : "WidgetRouteLineEdit_OFF"), &a);
-            edit->setAlignment(Qt::AlignCenter);
-            if (row == 1 && col == 3)
-                edit->setEnabled(false);
+            const bool routed = !(row == 1 && col == 3);
+            cells[row][col] = (routed ? kRouteRoutedBit : 0) | (25 * col + 20);
+            new WidgetRouteInputItem(cells, col, row, col, 660 + 55 * col, y + 14 + 28 * row, 54, 27,
+                sheet(row ? "WidgetRouteInputItem_2" : "WidgetRouteInputItem_1"), this);
         }
     }
 }

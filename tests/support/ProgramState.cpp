@@ -5,6 +5,7 @@
 #include "ui/curve/CurveDataManager.h"
 #include "ui/foundation/DeviceUiState.h"
 #include "ui/foundation/UIGlobalConfig.h"
+#include "ui/input/RoutingTable.h"
 
 void resetProgramState()
 {
@@ -13,4 +14,5 @@ void resetProgramState()
     DeviceSharedState::instance().reset();
     deviceTiming().reset();
     CurveDataManager::instance()->reset();
+    resetRoutingTable();
 }

@@ -1,0 +1,24 @@
+// The input tone panel, which no window of the application places.
+#include "tests/gallery/GalleryPages.h"
+#include "ui/input/WidgetSoundSource.h"
+
+#include <QWidget>
+
+namespace
+{
+
+QWidget* buildTone()
+{
+    auto* window = new QWidget;
+    window->setObjectName(QStringLiteral("GalleryToneWindow"));
+    window->setStyleSheet(galleryBackgroundSheet(QStringLiteral("QWidget#GalleryToneWindow")));
+    window->resize(220, 260);
+    auto* panel = new WidgetSoundSource(window);
+    panel->move(20, 20);
+    panel->setToneCode(0, 150);
+    return window;
+}
+
+} // namespace
+
+GALLERY_PAGE("tone", buildTone);

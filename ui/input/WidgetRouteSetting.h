@@ -1,0 +1,32 @@
+#pragma once
+
+#include "ui/foundation/Widget.h"
+
+class PushButtonSystem;
+class WidgetRouteInput;
+
+// The routing page: the grid over its captioned background, and the reset
+// button that clears the device's output routing or restores its defaults
+// and then reads the whole device again.
+class WidgetRouteSetting : public Widget
+{
+    Q_OBJECT
+public:
+    explicit WidgetRouteSetting(QWidget* parent);
+
+    void retranslate();
+    // The grid, for the main window's quiet setters.
+    WidgetRouteInput* routeInput() const { return m_routeInput; }
+    PushButtonSystem* resetButton() const { return m_resetButton; }
+
+public slots:
+    void on_resetClick();
+    void on_resetClear();
+    void on_resetDefault();
+
+private:
+    void sendOutputReset(unsigned char code);
+
+    WidgetRouteInput* m_routeInput = nullptr;
+    PushButtonSystem* m_resetButton = nullptr;
+};
