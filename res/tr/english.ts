@@ -133,6 +133,41 @@
     <message>
         <source>固件版本不匹配!</source>
         <translation>Firmware version does not match!</translation>
+    </message>
+    <message>
+        <source>  提示</source>
+        <translation>  Tips</translation>
+    </message>
+    <message>
+        <source>数据传输中...</source>
+        <translation>Transferring data...</translation>
+    </message>
+    <message>
+        <source>DSP音效已开启</source>
+        <translation>DSP effects on</translation>
+    </message>
+    <message>
+        <source>DSP音效已关闭</source>
+        <translation>DSP effects off</translation>
+    </message>
+    <message>
+        <source>文件无法读取!</source>
+        <translation>Cannot read the file!</translation>
+    </message>
+    <message>
+        <source>不是有效的模式文件!</source>
+        <translation>Not a mode file!</translation>
+    </message>
+    <message>
+        <source>文件保存失败!</source>
+        <translation>The file was not saved!</translation>
+    </message>
+    <message>
+        <source>模式文件未写入设备!</source>
+        <translation>The mode file did not reach the device!</translation>
+    </message>
+</context>
+<context>
     <name>WidgetTitle_2</name>
     <message>
         <source>桥接</source>
@@ -289,42 +324,12 @@
     <message>
         <source>警告!</source>
         <translation>Warning!</translation>
-    <name>WidgetRouteSetting</name>
-    <message>
-        <source>重置</source>
-        <translation>RST</translation>
     </message>
     <message>
         <source>  提示</source>
         <translation>  Tips</translation>
     </message>
     <message>
-        <source>数据传输中...</source>
-        <translation>Transferring data...</translation>
-    </message>
-    <message>
-        <source>DSP音效已开启</source>
-        <translation>DSP effects on</translation>
-    </message>
-    <message>
-        <source>DSP音效已关闭</source>
-        <translation>DSP effects off</translation>
-    </message>
-    <message>
-        <source>文件无法读取!</source>
-        <translation>Cannot read the file!</translation>
-    </message>
-    <message>
-        <source>不是有效的模式文件!</source>
-        <translation>Not a mode file!</translation>
-    </message>
-    <message>
-        <source>文件保存失败!</source>
-        <translation>The file was not saved!</translation>
-    </message>
-    <message>
-        <source>模式文件未写入设备!</source>
-        <translation>The mode file did not reach the device!</translation>
         <source>  高电平信号增益</source>
         <translation>  High level signal gain</translation>
     </message>
@@ -391,8 +396,8 @@
 <context>
     <name>DialogBridge</name>
     <message>
-        <source>使用桥接功能将清除已有 &quot;联调设置&quot;</source>
-        <translation>Use the Bridge function will clear the existing &quot;Link&quot;</translation>
+        <source>使用桥接功能将清除已有 "联调设置"</source>
+        <translation>Use the Bridge function will clear the existing "Link"</translation>
     </message>
     <message>
         <source>CH1与CH2桥接</source>
@@ -444,6 +449,9 @@
     <message>
         <source>噪声检测失败</source>
         <translation>noise detection failed</translation>
+    </message>
+</context>
+<context>
     <name>WidgetPass_2</name>
     <message>
         <source>高通:</source>
@@ -507,6 +515,198 @@
     <message>
         <source>超高音</source>
         <translation>Super-HF</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetCurveConfig</name>
+    <message>
+        <source>直通</source>
+        <translation>Thru</translation>
+    </message>
+    <message>
+        <source>重置</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>标号</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>Q值</source>
+        <translation>Q</translation>
+    </message>
+    <message>
+        <source>增益</source>
+        <translation>Gain</translation>
+    </message>
+    <message>
+        <source>频率</source>
+        <translation>Freq</translation>
+    </message>
+    <message>
+        <source>  提示</source>
+        <translation>  Tips</translation>
+    </message>
+    <message>
+        <source>所有</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>当前</source>
+        <translation>Current</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>重置所有或当前均衡</source>
+        <translation>Reset all EQ or the current channel's EQ</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetOnPainting</name>
+    <message>
+        <source>直通</source>
+        <translation>BYPASS</translation>
+    </message>
+</context>
+<context>
+    <name>InfoShowGroup</name>
+    <message>
+        <source>F: Q: G:</source>
+        <translation>F: Q: G:</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetCurveConfig_2</name>
+    <message>
+        <source>直通</source>
+        <translation>Thru</translation>
+    </message>
+    <message>
+        <source>重置</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>标号</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>Q值</source>
+        <translation>Q</translation>
+    </message>
+    <message>
+        <source>增益</source>
+        <translation>Gain</translation>
+    </message>
+    <message>
+        <source>频率</source>
+        <translation>Freq</translation>
+    </message>
+    <message>
+        <source>  提示</source>
+        <translation>  Tips</translation>
+    </message>
+    <message>
+        <source>所有</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>当前</source>
+        <translation>Current</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>重置所有或当前均衡</source>
+        <translation>Reset all EQ or the current channel's EQ</translation>
+    </message>
+    <message>
+        <source>增益
+(dB)</source>
+        <translation>Gain
+(dB)</translation>
+    </message>
+    <message>
+        <source>(Hz)
+频率</source>
+        <translation>(Hz)
+Freq</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetCurveConfig_3</name>
+    <message>
+        <source>直通</source>
+        <translation>Thru</translation>
+    </message>
+    <message>
+        <source>重置</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>标号</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>Q值</source>
+        <translation>Q</translation>
+    </message>
+    <message>
+        <source>增益</source>
+        <translation>Gain</translation>
+    </message>
+    <message>
+        <source>频率</source>
+        <translation>Freq</translation>
+    </message>
+    <message>
+        <source>  提示</source>
+        <translation>  Tips</translation>
+    </message>
+    <message>
+        <source>所有</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>当前</source>
+        <translation>Current</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>重置所有或当前均衡</source>
+        <translation>Reset all EQ or the current channel's EQ</translation>
+    </message>
+    <message>
+        <source>增益
+(dB)</source>
+        <translation>Gain
+(dB)</translation>
+    </message>
+    <message>
+        <source>(Hz)
+频率</source>
+        <translation>(Hz)
+Freq</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetRouteSetting</name>
+    <message>
+        <source>重置</source>
+        <translation>RST</translation>
+    </message>
+    <message>
+        <source>  提示</source>
+        <translation>  Tips</translation>
+    </message>
+    <message>
         <source>清空</source>
         <translation>Clear</translation>
     </message>
