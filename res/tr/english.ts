@@ -183,7 +183,7 @@
     </message>
     <message>
         <source> 选项</source>
-        <translation> Options</translation>
+        <translation>Opts</translation>
     </message>
     <message>
         <source>路由设置</source>
@@ -401,19 +401,19 @@
     </message>
     <message>
         <source>CH1与CH2桥接</source>
-        <translation>CH1 Bridges with CH2</translation>
+        <translation>CH1 Bridges CH2</translation>
     </message>
     <message>
         <source>CH3与CH4桥接</source>
-        <translation>CH3 Bridges with CH4</translation>
+        <translation>CH3 Bridges CH4</translation>
     </message>
     <message>
         <source>CH5与CH6桥接</source>
-        <translation>CH5 Bridges with CH6</translation>
+        <translation>CH5 Bridges CH6</translation>
     </message>
     <message>
         <source>CH7与CH8桥接</source>
-        <translation>CH7 Bridges with CH8</translation>
+        <translation>CH7 Bridges CH8</translation>
     </message>
 </context>
 <context>
@@ -424,7 +424,7 @@
     </message>
     <message>
         <source>静噪功能：</source>
-        <translation>Noise Gate:</translation>
+        <translation>Gate:</translation>
     </message>
     <message>
         <source>开  </source>
@@ -436,7 +436,7 @@
     </message>
     <message>
         <source>门阈值：</source>
-        <translation>Threshold:</translation>
+        <translation>Level</translation>
     </message>
     <message>
         <source>自动设置</source>
@@ -444,7 +444,7 @@
     </message>
     <message>
         <source>请将主机音量调到最小</source>
-        <translation>Keep the volume to minimum</translation>
+        <translation>Keep volume to minimum</translation>
     </message>
     <message>
         <source>噪声检测失败</source>

@@ -1,0 +1,376 @@
+#include "support_title.h"
+#include "tests/support/ModalCloser.h"
+#include "tests/support/ProgramState.h"
+#include "ui/foundation/Combobox.h"
+#include "ui/foundation/DeviceUiState.h"
+#include "ui/foundation/DialogReset.h"
+#include "ui/foundation/Label.h"
+#include "ui/foundation/LineEditNum.h"
+#include "ui/foundation/PushButtonChoose.h"
+#include "ui/foundation/PushButtonSwitch.h"
+#include "ui/foundation/PushButtonSwitchText.h"
+#include "ui/foundation/PushButtonSystem.h"
+#include "ui/foundation/StyleSheetRegistry.h"
+#include "ui/shell/DialogBridge.h"
+#include "ui/shell/DialogMode.h"
+#include "ui/shell/DialogNoise.h"
+#include "ui/shell/FileDialogs.h"
+#include "ui/shell/TitleRequests.h"
+#include "ui/shell/WidgetTitle_2.h"
+
+#include <QAction>
+#include <QSignalSpy>
+#include <QtTest>
+#include <cstring>
+
+namespace
+{
+
+QString floatHex(float v)
+{
+    QByteArray bytes(4, '\0');
+    std::memcpy(bytes.data(), &v, 4);
+    return QString::fromLatin1(bytes.toHex(' '));
+}
+
+QAbstractButton* buttonByText(QWidget* box, const QString& text)
+{
+    for (QAbstractButton* b : box->findChildren<QAbstractButton*>())
+        if (b->text() == text)
+            return b;
+    return nullptr;
+}
+
+void typeInto(LineEditNum* edit, const QString& text)
+{
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+
+QList<int> pairStates(const DialogBridge& d)
+{
+    return { d.ch1State(), d.ch3State(), d.ch5State(), d.ch7State() };
+}
+
+} // namespace
+
+class TestTitleDialogs : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { prepareShellTests(); }
+    void init() { resetProgramState(); }
+
+    void noiseBox_enableRule_data();
+    void noiseBox_enableRule();
+    void noiseBox_editAndRequests();
+    void noiseBox_replyAfterCloseTouchesNothing();
+
+    void modeDialog_currentSlot_data();
+    void modeDialog_currentSlot();
+    void modeDialog_fileButton_data();
+    void modeDialog_fileButton();
+    void modeDialog_modeButtonChosenBeforeSignal();
+
+    void bridgeRules_data();
+    void bridgeRules();
+    void bridgeDialog_okAndCancel();
+
+    void dialogNoise_gateRule();
+};
+
+void TestTitleDialogs::noiseBox_enableRule_data()
+{
+    QTest::addColumn<int>("lowIndex");
+    QTest::addColumn<int>("group");
+    QTest::addColumn<bool>("enabled");
+    for (int group : { 1, 2 })
+        for (int low = 0; low < 4; ++low)
+            QTest::addRow("source %d group %d", low, group) << low << group << (group == 1 && low < 2);
+}
+
+void TestTitleDialogs::noiseBox_enableRule()
+{
+    QFETCH(int, lowIndex);
+    QFETCH(int, group);
+    QFETCH(bool, enabled);
+    WidgetTitle_2 bar;
+    bar.show();
+    bar.lowSourceComboWidget()->setCurrentIndexQuiet(lowIndex);
+    if (group != 1)
+        bar.setPriority({ 0, std::uint8_t(group), 0, 0, 0, 0, 0 });
+    bool seen = false;
+    onNextModal([&](QWidget* box) {
+        QCOMPARE(box, static_cast<QWidget*>(bar.noiseBoxWidget()));
+        QCOMPARE(buttonByText(box, "获取")->isEnabled(), enabled);
+        QCOMPARE(buttonByText(box, "设置")->isEnabled(), enabled);
+        bool warning = false;
+        for (Label* l : box->findChildren<Label*>())
+            warning = warning || l->text() == QStringLiteral("请在播放高/低电平时设置");
+        QCOMPARE(warning, !enabled);
+        QVERIFY(bar.noiseEditWidget()->isEnabled());
+        seen = true;
+    });
+    bar.action(11)->trigger();
+    QVERIFY(seen);
+}
+
+void TestTitleDialogs::noiseBox_editAndRequests()
+{
+    WidgetTitle_2 bar;
+    bar.show();
+    TitleProbe probe(&bar);
+    QStringList shown;
+    onNextModal([&](QWidget* box) {
+        LineEditNum* edit = bar.noiseEditWidget();
+        QCOMPARE(box->size(), QSize(315, 130));
+        shown << edit->text();
+        typeInto(edit, "12345");
+        shown << edit->text();
+        typeInto(edit, "-20000");
+        shown << edit->text();
+        typeInto(edit, "-45.67");
+        QTest::mouseClick(buttonByText(box, "设置"), Qt::LeftButton);
+        QTest::mouseClick(buttonByText(box, "获取"), Qt::LeftButton);
+        bar.on_action_11SetUIValue(-60.04f);
+        shown << edit->text();
+    });
+    bar.action(11)->trigger();
+    QCOMPARE(shown, QStringList({ "-88.0", "10000.0", "-10000.0", "-60.0" }));
+    QCOMPARE(probe.lines, QStringList({ "data 3 18 b7 " + floatHex(-45.7f), "data 0 18 b0" }));
+    QVERIFY(!bar.noiseBoxWidget());
+    QVERIFY(!bar.noiseEditWidget());
+}
+
+void TestTitleDialogs::noiseBox_replyAfterCloseTouchesNothing()
+{
+    WidgetTitle_2 bar;
+    bar.show();
+    TitleProbe probe(&bar);
+    QPointer<LineEditNum> edit;
+    onNextModal([&](QWidget* box) {
+        edit = bar.noiseEditWidget();
+        QTest::mouseClick(buttonByText(box, "获取"), Qt::LeftButton);
+        box->close();
+    });
+    bar.action(11)->trigger();
+    // The box is closed but not yet deleted: the reply must not reach it.
+    QVERIFY(edit);
+    bar.on_action_11SetUIValue(-12.0f);
+    QCOMPARE(edit->text(), QStringLiteral("-88.0"));
+    QTRY_VERIFY(!edit);
+    bar.on_action_11SetUIValue(-13.0f);
+    // A box opened later shows its own start value again.
+    QString reopened;
+    onNextModal([&](QWidget*) { reopened = bar.noiseEditWidget()->text(); });
+    bar.action(11)->trigger();
+    QCOMPARE(reopened, QStringLiteral("-88.0"));
+}
+
+void TestTitleDialogs::modeDialog_currentSlot_data()
+{
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<int>("chosen");
+    QTest::newRow("0") << 0 << 1;
+    QTest::newRow("1") << 1 << 1;
+    QTest::newRow("4") << 4 << 4;
+    QTest::newRow("6") << 6 << 6;
+    QTest::newRow("7") << 7 << 1;
+}
+
+void TestTitleDialogs::modeDialog_currentSlot()
+{
+    QFETCH(int, slot);
+    QFETCH(int, chosen);
+    DialogMode dialog;
+    dialog.init(MODE_DIALOG_CALL, slot, "t", "a", "b", "c", 354, 166, 359, 231, QString(), 1);
+    QCOMPARE(dialog.size(), QSize(359, 231));
+    QCOMPARE(dialog.currentModeButton()->id(), chosen);
+    for (int id = 1; id <= 6; ++id)
+        QCOMPARE(dialog.modeButton(id)->isChosen(), id == chosen);
+    QCOMPARE(dialog.modeButton(chosen)->styleSheet(), styleSheetMap.value("WidgetDlgMode_ON"));
+    if (chosen != 1)
+        QCOMPARE(dialog.modeButton(1)->styleSheet(), styleSheetMap.value("WidgetDlgMode_OFF"));
+}
+
+void TestTitleDialogs::modeDialog_fileButton_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("asked");
+    QTest::newRow("recall") << MODE_DIALOG_CALL << "/m/a.sce"
+                            << "open 选择 DATA(*.dat *.sce)";
+    QTest::newRow("save") << MODE_DIALOG_SAVE << "/m/a"
+                          << "save 保存 *.dat;";
+    QTest::newRow("recall cancelled") << MODE_DIALOG_CALL << ""
+                                      << "open 选择 DATA(*.dat *.sce)";
+    QTest::newRow("save cancelled") << MODE_DIALOG_SAVE << ""
+                                    << "save 保存 *.dat;";
+}
+
+void TestTitleDialogs::modeDialog_fileButton()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, answer);
+    QFETCH(QString, asked);
+    QStringList questions;
+    setFileDialogAnswer([&](FileDialogKind k, QWidget*, const QString& caption, const QString& filter) {
+        questions
+            << QStringLiteral("%1 %2 %3").arg(k == FileDialogKind::Open ? "open" : "save", caption, filter);
+        return answer;
+    });
+    DialogMode dialog;
+    dialog.init(kind, 1, "t", "a", "b", "file", 354, 166, 359, 231, QString(), 1);
+    dialog.show();
+    QSignalSpy clicks(&dialog, &DialogMode::evt_click);
+    QSignalSpy modes(&dialog, &DialogMode::evt_modeClick);
+    QTest::mouseClick(dialog.fileButton(), Qt::LeftButton);
+    setFileDialogAnswer({});
+    QCOMPARE(questions, QStringList({ asked }));
+    QCOMPARE(clicks.count(), 1);
+    QCOMPARE(clicks.first().first().toString(), answer);
+    QCOMPARE(modes.count(), 0);
+    QVERIFY(!dialog.isVisible());
+}
+
+void TestTitleDialogs::modeDialog_modeButtonChosenBeforeSignal()
+{
+    DialogMode dialog;
+    dialog.init(MODE_DIALOG_SAVE, 2, "t", "a", "b", "c", 354, 166, 359, 231, QString(), 1);
+    dialog.show();
+    QList<bool> chosenAtSignal;
+    connect(&dialog, &DialogMode::evt_modeClick, &dialog, [&](int num) {
+        chosenAtSignal << (dialog.modeButton(num)->isChosen() && !dialog.modeButton(2)->isChosen());
+    });
+    QSignalSpy modes(&dialog, &DialogMode::evt_modeClick);
+    QTest::mouseClick(dialog.modeButton(5), Qt::LeftButton);
+    QCOMPARE(modes.count(), 1);
+    QCOMPARE(modes.first().first().toInt(), 5);
+    QCOMPARE(chosenAtSignal, QList<bool>({ true }));
+    // The chosen one clicked again stays chosen.
+    QTest::mouseClick(dialog.modeButton(5), Qt::LeftButton);
+    QVERIFY(dialog.modeButton(5)->isChosen());
+}
+
+void TestTitleDialogs::bridgeRules_data()
+{
+    QTest::addColumn<QList<int>>("flags");
+    QTest::addColumn<QList<int>>("types"); // freqTypeTable entries CH1..CH8
+    QTest::addColumn<QList<int>>("clicks"); // pair switches 0..3, in order
+    QTest::addColumn<QList<int>>("states");
+    const QList<int> same = { 5, 5, 5, 5, 5, 5, 5, 5 };
+    QTest::newRow("start state, any pair")
+        << QList<int>({ 0, 0, 0, 0 }) << same << QList<int>({ 1 }) << QList<int>({ 0, 1, 0, 0 });
+    QTest::newRow("one pair at most")
+        << QList<int>({ 1, 0, 0, 0 }) << same << QList<int>({ 2 }) << QList<int>({ 0, 0, 1, 0 });
+    QTest::newRow("CH3 differs from CH4")
+        << QList<int>({ 1, 0, 0, 0 }) << QList<int>({ 5, 5, 0, 2, 5, 5, 5, 5 }) << QList<int>({ 1 })
+        << QList<int>({ 1, 0, 0, 0 });
+    QTest::newRow("only pair off again")
+        << QList<int>({ 0, 0, 0, 1 }) << same << QList<int>({ 3 }) << QList<int>({ 0, 0, 0, 0 });
+    QTest::newRow("differing pair shown on until clicked")
+        << QList<int>({ 0, 1, 0, 0 }) << QList<int>({ 5, 5, 0, 2, 5, 5, 5, 5 }) << QList<int>({ 1 })
+        << QList<int>({ 0, 0, 0, 0 });
+}
+
+void TestTitleDialogs::bridgeRules()
+{
+    QFETCH(QList<int>, flags);
+    QFETCH(QList<int>, types);
+    QFETCH(QList<int>, clicks);
+    QFETCH(QList<int>, states);
+    for (int i = 0; i < 4; ++i)
+        bridgeFlags[i] = flags[i];
+    for (int i = 0; i < 8; ++i)
+        freqTypeTable[i] = types[i];
+    DialogBridge dialog;
+    dialog.init("  桥接", 354, 166, 613, 232);
+    dialog.show();
+    QCOMPARE(pairStates(dialog), flags);
+    for (int p : clicks)
+        QTest::mouseClick(dialog.pairSwitch(p), Qt::LeftButton);
+    QCOMPARE(pairStates(dialog), states);
+    for (int p = 0; p < 4; ++p) {
+        QCOMPARE(dialog.pairSwitch(p)->isOn(), states[p] == 1);
+        QVERIFY(dialog.pairSwitch(p)->isEnabled());
+    }
+    // Nothing reaches the program's flags before the opener copies them.
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(bridgeFlags[i], flags[i]);
+}
+
+void TestTitleDialogs::bridgeDialog_okAndCancel()
+{
+    WidgetTitle_2 bar;
+    bar.show();
+    TitleProbe probe(&bar);
+    bridgeFlags[0] = 1;
+    // Cancel after a change: flags stay, nothing emitted.
+    onNextModal([](QWidget* box) {
+        QCOMPARE(box->size(), QSize(613, 232));
+        QTest::mouseClick(qobject_cast<DialogBridge*>(box)->pairSwitch(2), Qt::LeftButton);
+        QTest::mouseClick(buttonByText(box, "取消"), Qt::LeftButton);
+    });
+    bar.on_pushbuttonBridgeClick();
+    QCOMPARE(QList<int>({ bridgeFlags[0], bridgeFlags[1], bridgeFlags[2], bridgeFlags[3] }),
+        QList<int>({ 1, 0, 0, 0 }));
+    QVERIFY(probe.lines.isEmpty());
+
+    onNextModal([](QWidget* box) {
+        QTest::mouseClick(qobject_cast<DialogBridge*>(box)->pairSwitch(2), Qt::LeftButton);
+        QTest::mouseClick(buttonByText(box, "确认"), Qt::LeftButton);
+    });
+    bar.on_pushbuttonBridgeClick();
+    QCOMPARE(QList<int>({ bridgeFlags[0], bridgeFlags[1], bridgeFlags[2], bridgeFlags[3] }),
+        QList<int>({ 0, 0, 1, 0 }));
+    QCOMPARE(probe.take(), QStringList({ "bridge" }));
+
+    // OK without a change still writes all four and tells the strips once.
+    bridgeFlags[3] = 7;
+    onNextModal([](QWidget* box) { QTest::mouseClick(buttonByText(box, "确认"), Qt::LeftButton); });
+    bar.on_pushbuttonBridgeClick();
+    QCOMPARE(QList<int>({ bridgeFlags[0], bridgeFlags[1], bridgeFlags[2], bridgeFlags[3] }),
+        QList<int>({ 0, 0, 1, 1 }));
+    QCOMPARE(probe.take(), QStringList({ "bridge" }));
+
+    onNextModal([](QWidget* box) { box->close(); });
+    bar.on_pushbuttonBridgeClick();
+    QVERIFY(probe.lines.isEmpty());
+    QTRY_VERIFY(bar.findChildren<QDialog*>().isEmpty());
+}
+
+void TestTitleDialogs::dialogNoise_gateRule()
+{
+    for (int start : { 0, 1 }) {
+        DialogNoise dialog(start);
+        QCOMPARE(dialog.size(), QSize(312, 140));
+        QCOMPARE(dialog.gateSwitch()->value(), start);
+        QCOMPARE(dialog.autoButton()->isEnabled(), start != 1);
+        QCOMPARE(dialog.hintLabel()->isHidden(), start == 1);
+        QVERIFY(dialog.failureLabel()->isHidden());
+        QCOMPARE(dialog.gateSwitch()->text(), start == 1 ? QStringLiteral("  关") : QStringLiteral("开  "));
+
+        QSignalSpy enables(&dialog, &DialogNoise::evt_noiseEnable);
+        dialog.show();
+        QTest::mouseClick(dialog.gateSwitch(), Qt::LeftButton);
+        QCOMPARE(enables.count(), 1);
+        QCOMPARE(enables.first().first().toInt(), 1 - start);
+        QCOMPARE(dialog.autoButton()->isEnabled(), start == 1);
+        QCOMPARE(dialog.hintLabel()->isHidden(), start != 1);
+    }
+
+    // The title bar's slot sends the switch's value and keeps it.
+    WidgetTitle_2 bar;
+    TitleProbe probe(&bar);
+    DialogNoise dialog(0, &bar);
+    connect(&dialog, &DialogNoise::evt_noiseEnable, &bar, &WidgetTitle_2::on_noiseEnable);
+    dialog.show();
+    QTest::mouseClick(dialog.gateSwitch(), Qt::LeftButton);
+    QCOMPARE(probe.lines, QStringList({ "data 2 41 b7 01" }));
+    QCOMPARE(bar.noiseEnableValue(), 1);
+}
+
+QTEST_MAIN(TestTitleDialogs)
+#include "test_title_dialogs.moc"
