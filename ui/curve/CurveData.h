@@ -8,13 +8,17 @@
 #include <QColor>
 #include <QFont>
 #include <QObject>
+#include <QPointer>
 #include <QPolygonF>
 #include <array>
 #include <map>
 #include <memory>
 #include <vector>
 
+class InfoShowGroup;
+class PushButtonEQ;
 class QPaintDevice;
+class QWidget;
 
 // One axis tick as the plot lays it out: p is its position on a 959-unit
 // (frequency) or 154-unit (gain) axis.
@@ -135,6 +139,19 @@ public:
     ButtonLimits highPassButtonLimits(int w, int h) const;
     ButtonLimits lowPassButtonLimits(int w, int h) const;
 
+    // Point buttons and the info group of the channel's canvas. The model
+    // outlives canvases, so it holds them through QPointer: a canvas that is
+    // gone leaves null entries, never dangling ones.
+    PushButtonEQ* createPointButton(int key, QWidget* canvas);
+    void createAllPointButtons(QWidget* canvas);
+    PushButtonEQ* pointButton(int key) const;
+    // The caller (the canvas) owns the returned group.
+    InfoShowGroup* createInfoGroup(QWidget* canvas);
+    InfoShowGroup* infoGroup() const;
+    void setXLocked(bool locked);
+    void initButtonLimits();
+    void updatePassButtonLimits();
+
 public slots:
     void on_dataChanged(int changeType, int changeNum, CurveInfo info);
 
@@ -159,4 +176,6 @@ private:
     std::vector<std::unique_ptr<CoordinatePointInfo>> m_freqTicks;
     std::vector<std::unique_ptr<CoordinatePointInfo>> m_gainTicks;
     QPolygonF m_curve; // reused by every paint
+    std::map<int, QPointer<PushButtonEQ>> m_buttons;
+    QPointer<InfoShowGroup> m_infoGroup;
 };

@@ -1,0 +1,556 @@
+#include "tests/support/ModalCloser.h"
+#include "tests/support/ProgramState.h"
+#include "tests/support/RequestRecorder.h"
+#include "tests/ui/curve/support_curve_page.h"
+#include "ui/curve/BandRecord.h"
+#include "ui/curve/CurveDataManager.h"
+#include "ui/curve/PushButtonEQ.h"
+#include "ui/curve/WidgetCurve.h"
+#include "ui/curve/WidgetCurveConfig.h"
+#include "ui/curve/WidgetCurveConfigItem.h"
+#include "ui/curve/WidgetOnPainting.h"
+#include "ui/foundation/LineEditNum.h"
+#include "ui/foundation/PushButtonSwitch.h"
+#include "ui/foundation/PushButtonSystem.h"
+#include "ui/foundation/Slider.h"
+#include "ui/foundation/UIGlobalConfig.h"
+
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTranslator>
+#include <QtTest>
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+using curvepage::Drag;
+using curvepage::PageStandIn;
+
+namespace
+{
+
+constexpr int kChannel = 3;
+
+int bandId(int channel, int band)
+{
+    return 40 * channel + 12 + band;
+}
+
+// "11 <id> b7 <freq> <gain code> <Q code> 00 x 8", as the recorder prints a band write.
+QString bandLine(int channel, int band, float freq, int gainCode, int qCode)
+{
+    QByteArray payload(14, '\0');
+    std::memcpy(payload.data(), &freq, sizeof(freq));
+    payload[4] = static_cast<char>(gainCode);
+    payload[5] = static_cast<char>(qCode);
+    return QStringLiteral("11 %1 b7 %2")
+        .arg(bandId(channel, band))
+        .arg(QString::fromLatin1(payload.toHex(' ')));
+}
+
+QImage render(QWidget* widget)
+{
+    QImage image(widget->size(), QImage::Format_RGB32);
+    image.fill(Qt::black);
+    widget->render(&image);
+    return image;
+}
+
+// Columns that carry some of the edit's white text, and the last of them.
+struct Ink {
+    int columns = 0;
+    int last = -1;
+};
+
+Ink inkOf(const QImage& image)
+{
+    Ink ink;
+    for (int x = 0; x < image.width(); ++x) {
+        bool any = false;
+        for (int y = 0; y < image.height() && !any; ++y)
+            any = qRed(image.pixel(x, y)) > 150 && qGreen(image.pixel(x, y)) > 150;
+        if (any) {
+            ++ink.columns;
+            ink.last = x;
+        }
+    }
+    return ink;
+}
+
+void typeInto(LineEditNum* edit, const QString& text)
+{
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+
+const CurveInfo& point(int channel, int key)
+{
+    return *CurveDataManager::instance()->pointData(channel, key);
+}
+
+} // namespace
+
+class TestBandPanel : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<PageStandIn> m_page;
+    RequestRecorder* m_rec = nullptr;
+
+    WidgetCurveConfigItem* row(int band) const { return m_page->panel->row(band); }
+
+private slots:
+    void initTestCase() { curvepage::prepareResources(); }
+
+    void init()
+    {
+        resetProgramState();
+        m_page = std::make_unique<PageStandIn>(kChannel);
+        m_rec = new RequestRecorder(m_page.get());
+        m_rec->watch(m_page->panel);
+    }
+
+    void cleanup() { m_page.reset(); }
+
+    // A row's codes are those of the values as its edits show them.
+    void typedValue_sendsShownCode_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("gainCode");
+        QTest::addColumn<int>("qCode");
+
+        QTest::newRow("gain -8.1") << "gain"
+                                   << "-8.1"
+                                   << "-8.1" << 39 << 10;
+        QTest::newRow("gain +12.0") << "gain"
+                                    << "12"
+                                    << "12.0" << 240 << 10;
+        QTest::newRow("gain -12.0") << "gain"
+                                    << "-12"
+                                    << "-12.0" << 0 << 10;
+        QTest::newRow("gain above range") << "gain"
+                                          << "30"
+                                          << "12.0" << 240 << 10;
+        QTest::newRow("gain 2.35 shown 2.3") << "gain"
+                                             << "2.35"
+                                             << "2.3" << 143 << 10;
+        QTest::newRow("Q 0.4") << "q"
+                               << "0.4"
+                               << "0.4" << 120 << 4;
+        QTest::newRow("Q 15") << "q"
+                              << "15"
+                              << "15.0" << 120 << 150;
+        QTest::newRow("Q 0.7") << "q"
+                               << "0.7"
+                               << "0.7" << 120 << 7;
+        QTest::newRow("Q below range") << "q"
+                                       << "0.1"
+                                       << "0.4" << 120 << 4;
+    }
+
+    void typedValue_sendsShownCode()
+    {
+        QFETCH(QString, edit);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(int, gainCode);
+        QFETCH(int, qCode);
+
+        WidgetCurveConfigItem* item = row(7);
+        LineEditNum* target = edit == "gain" ? item->gainEdit() : item->qEdit();
+        typeInto(target, typed);
+
+        QCOMPARE(target->text(), shown);
+        QCOMPARE(m_rec->lines(), QStringList { bandLine(kChannel, 7, 80.0f, gainCode, qCode) });
+        // The model holds the edits' values; the curve drawn is the band sent.
+        QCOMPARE(point(kChannel, 7).gain, item->gainEdit()->value());
+        QCOMPARE(point(kChannel, 7).q, item->qEdit()->value());
+    }
+
+    void slider_storesShownValue()
+    {
+        WidgetCurveConfigItem* item = row(5);
+        item->gainSlider()->setValue(347); // the user's drag lands on 3.47 dB
+
+        QCOMPARE(item->gainEdit()->text(), QStringLiteral("3.5"));
+        QCOMPARE(point(kChannel, 5).gain, 3.5f);
+        QCOMPARE(m_rec->lines(), QStringList { bandLine(kChannel, 5, 50.0f, 155, 10) });
+    }
+
+    void frequency_shownAndSentExactly_data()
+    {
+        QTest::addColumn<int>("band");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<float>("hz");
+
+        QTest::newRow("12500 without decimals") << 29 << "12500"
+                                                << "12500" << 12500.0f;
+        QTest::newRow("band 16 default 628.0") << 16 << ""
+                                               << "628.0" << 628.0f;
+        QTest::newRow("band 3 default 31.5") << 3 << ""
+                                             << "31.5" << 31.5f;
+        QTest::newRow("band 31 default 20000") << 31 << ""
+                                               << "20000" << 20000.0f;
+        QTest::newRow("below range") << 1 << "5"
+                                     << "19.7" << 19.7f;
+    }
+
+    void frequency_shownAndSentExactly()
+    {
+        QFETCH(int, band);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(float, hz);
+
+        LineEditNum* edit = row(band)->freqEdit();
+        if (typed.isEmpty())
+            QTest::keyClick(edit, Qt::Key_Return); // Enter sends the band as it stands
+        else
+            typeInto(edit, typed);
+
+        QCOMPARE(edit->text(), shown);
+        QCOMPARE(m_rec->count(), 1);
+        const RequestRecorder::Request& r = m_rec->requests().first();
+        QCOMPARE(r.payload.size(), 14);
+        QCOMPARE(r.floatAt(0), hz);
+        QCOMPARE(r.payload.mid(6), QByteArray(8, '\0'));
+    }
+
+    void muteFollowsGain_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("muted");
+
+        QTest::newRow("0.04 is flat") << "0.04" << 1;
+        QTest::newRow("-0.04 is flat") << "-0.04" << 1;
+        QTest::newRow("0.05 acts") << "0.05" << 0;
+        QTest::newRow("-0.05 acts") << "-0.05" << 0;
+        QTest::newRow("3.0 acts") << "3" << 0;
+    }
+
+    void muteFollowsGain()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, muted);
+
+        WidgetCurveConfigItem* item = row(9);
+        QCOMPARE(item->muteSwitch()->value(), 1); // a new band is flat
+        typeInto(item->gainEdit(), typed);
+        QCOMPARE(item->muteSwitch()->value(), muted);
+    }
+
+    void muteAndUnmute_restoreGain()
+    {
+        WidgetCurveConfigItem* item = row(12);
+        typeInto(item->gainEdit(), "6");
+        m_rec->clear();
+
+        QTest::mouseClick(item->muteSwitch(), Qt::LeftButton);
+        QCOMPARE(item->gainEdit()->text(), QStringLiteral("0.0"));
+        QCOMPARE(item->gainSlider()->currentValue(), 0.0f);
+        QCOMPARE(point(kChannel, 12).gain, 0.0f);
+        QTest::mouseClick(item->muteSwitch(), Qt::LeftButton);
+        QCOMPARE(item->gainEdit()->text(), QStringLiteral("6.0"));
+        QCOMPARE(item->gainSlider()->currentValue(), 6.0f);
+        QCOMPARE(point(kChannel, 12).gain, 6.0f);
+
+        QCOMPARE(m_rec->lines(),
+            QStringList(
+                { bandLine(kChannel, 12, 250.0f, 120, 10), bandLine(kChannel, 12, 250.0f, 180, 10) }));
+    }
+
+    void enter_resendsUnchanged()
+    {
+        LineEditNum* gain = row(2)->gainEdit();
+        typeInto(gain, "-4.5");
+        QTest::keyClick(gain, Qt::Key_Return);
+        const QString line = bandLine(kChannel, 2, 25.0f, 75, 10);
+        QCOMPARE(m_rec->lines(), QStringList({ line, line }));
+    }
+
+    void building_sendsNothing()
+    {
+        CurveDataManager::instance()->curveData(kChannel)->addPoint(20, kBandPointId);
+        WidgetCurveConfigItem item(bandId(kChannel, 20), kChannel, nullptr);
+        RequestRecorder rec;
+        rec.watch(&item);
+        QSignalSpy changed(&item, &WidgetCurveConfigItem::evt_ConfigChanged);
+
+        item.init(20, 1600.0f, 1.0f, 0, 0, 30, 168, QString(), QString(), QString());
+
+        QCOMPARE(rec.count(), 0);
+        QCOMPARE(changed.count(), 0);
+        // The row's start values are in the model all the same.
+        QCOMPARE(point(kChannel, 20).freq, 1600.0f);
+        QCOMPARE(point(kChannel, 20).q, 1.0f);
+        QCOMPARE(point(kChannel, 20).gain, 0.0f);
+        QCOMPARE(item.muteSwitch()->value(), 1);
+    }
+
+    void graphicMode_leavesOnlyGain()
+    {
+        m_page->panel->setGraphicMode(true);
+        for (int band = 1; band <= 31; ++band) {
+            QVERIFY(!row(band)->freqEdit()->isEnabled());
+            QVERIFY(!row(band)->qEdit()->isEnabled());
+            QVERIFY(row(band)->gainEdit()->isEnabled());
+            QVERIFY(row(band)->gainSlider()->isEnabled());
+        }
+        QTest::mouseClick(row(4)->muteSwitch(), Qt::LeftButton); // still works and sends
+        QCOMPARE(m_rec->count(), 1);
+        m_page->panel->setGraphicMode(false);
+        QVERIFY(row(4)->freqEdit()->isEnabled());
+        QVERIFY(row(4)->qEdit()->isEnabled());
+    }
+
+    // A point dragged on the canvas: the row reloads from the model and sends
+    // once per reported position, and announces no change of its own.
+    void canvasDrag_rowFollowsModelAndSendsOnce()
+    {
+        WidgetCurveConfigItem* item = row(18);
+        QSignalSpy rowChanged(item, &WidgetCurveConfigItem::evt_ConfigChanged);
+        Drag drag(m_page->canvas->pointButton(18));
+        QCOMPARE(m_rec->count(), 0); // the press selects, it does not send
+        const QPoint steps[] = { { 0, -10 }, { 12, -20 }, { 30, -35 }, { 30, 25 } };
+        int sent = 0;
+        for (const QPoint& step : steps) {
+            drag.moveBy(step.x(), step.y());
+            QCOMPARE(m_rec->count(), ++sent);
+            const CurveInfo& info = point(kChannel, 18);
+            QCOMPARE(item->gainEdit()->value(), info.gain);
+            QCOMPARE(item->freqEdit()->value(), info.freq);
+            QCOMPARE(m_rec->lines().last(),
+                bandLine(kChannel, 18, info.freq, bandGainCode(info.gain), bandQCode(info.q)));
+        }
+        drag.release();
+        QCOMPARE(m_rec->count(), sent);
+        QCOMPARE(rowChanged.count(), 0);
+        QVERIFY(point(kChannel, 18).gain < -1.0f);
+    }
+
+    void canvasDrag_linkGroupSendsForEditedChannelOnly()
+    {
+        PageStandIn page5(5);
+        PageStandIn page7(7);
+        RequestRecorder rec5;
+        RequestRecorder rec7;
+        rec5.watch(page5.panel);
+        rec7.watch(page7.panel);
+        CurveDataManager* curves = CurveDataManager::instance();
+        curves->setLink(kChannel, kChannel);
+        curves->setLink(5, kChannel);
+        curves->setLink(7, kChannel);
+
+        Drag drag(m_page->canvas->pointButton(10));
+        drag.moveBy(20, -30);
+        drag.release();
+
+        const CurveInfo& edited = point(kChannel, 10);
+        QVERIFY(edited.gain > 1.0f);
+        for (int ch : { 5, 7 }) {
+            QCOMPARE(point(ch, 10).gain, edited.gain);
+            QCOMPARE(point(ch, 10).freq, edited.freq);
+        }
+        QCOMPARE(m_rec->count(), 1);
+        QCOMPARE(m_rec->requests().first().attrId, bandId(kChannel, 10));
+        QCOMPARE(rec5.count() + rec7.count(), 0);
+    }
+
+    void peqPass_sendsPassIdThenSignal()
+    {
+        QList<int> sentBeforeSignal;
+        connect(m_page->panel, &WidgetCurveConfig::evt_PEQPASSChanged, this,
+            [&](int) { sentBeforeSignal << m_rec->count(); });
+        QSignalSpy pass(m_page->panel, &WidgetCurveConfig::evt_PEQPASSChanged);
+
+        QTest::mouseClick(m_page->panel->passSwitch(), Qt::LeftButton);
+        QTest::mouseClick(m_page->panel->passSwitch(), Qt::LeftButton);
+
+        QCOMPARE(m_rec->lines(), QStringList({ "2 132 b7 01", "2 132 b7 00" }));
+        QCOMPARE(pass.count(), 2);
+        QCOMPARE(pass.at(0).at(0).toInt(), 1);
+        QCOMPARE(pass.at(1).at(0).toInt(), 0);
+        QCOMPARE(sentBeforeSignal, QList<int>({ 1, 2 }));
+        QVERIFY(m_page->canvas->passWatermark() == false);
+    }
+
+    void reset_choices_data()
+    {
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<int>("readAll");
+
+        QTest::newRow("all") << "所有" << QStringList { "2 7 b7 ff" } << 1;
+        QTest::newRow("current") << "当前" << QStringList { "2 7 b7 03", "2 4 b0 03" } << 0;
+        QTest::newRow("cancel") << "取消" << QStringList() << 0;
+    }
+
+    void reset_choices()
+    {
+        QFETCH(QString, choice);
+        QFETCH(QStringList, lines);
+        QFETCH(int, readAll);
+
+        closeNextModal(choice);
+        QTest::mouseClick(m_page->panel->resetButton(), Qt::LeftButton);
+
+        QCOMPARE(m_rec->lines(), lines);
+        QCOMPARE(m_rec->systems().size(), readAll);
+        if (readAll) {
+            QCOMPARE(m_rec->systems().first().kindTag, 2);
+            QCOMPARE(m_rec->systems().first().funcId, int(SYSTEM_FUNC_READ_ALL));
+            QCOMPARE(m_rec->systems().first().isEmit, false);
+        }
+    }
+
+    // Records from the device or a mode file go through the band record's
+    // clamps, so the model, the rows and a later save agree; nothing is sent.
+    void applyBandRecords_takesClampedRecord_data()
+    {
+        QTest::addColumn<QByteArray>("record");
+        QTest::addColumn<float>("freq");
+        QTest::addColumn<float>("gain");
+        QTest::addColumn<float>("q");
+
+        QTest::newRow("500 Hz +1.0 dB Q 1.0")
+            << QByteArray::fromHex("0000FA43820A") << 500.0f << 1.0f << 1.0f;
+        QTest::newRow("Q code 0") << QByteArray::fromHex("0000FA438200") << 500.0f << 1.0f << 0.4f;
+        QTest::newRow("gain code 255") << QByteArray::fromHex("0000FA43FF0A") << 500.0f << 12.0f << 1.0f;
+        QTest::newRow("NaN keeps the band's frequency")
+            << QByteArray::fromHex("0000C07F820A") << 20.0f << 1.0f << 1.0f;
+        QTest::newRow("30000 Hz") << QByteArray::fromHex("0060EA46820A") << 20600.0f << 1.0f << 1.0f;
+    }
+
+    void applyBandRecords_takesClampedRecord()
+    {
+        QFETCH(QByteArray, record);
+        QFETCH(float, freq);
+        QFETCH(float, gain);
+        QFETCH(float, q);
+
+        QSignalSpy changed(m_page->panel, &WidgetCurveConfig::evt_ConfigChanged);
+        QSignalSpy pass(m_page->panel, &WidgetCurveConfig::evt_PEQPASSChanged);
+        m_page->panel->applyBandRecords(
+            reinterpret_cast<const unsigned char*>(record.constData()), record.size(), 1);
+
+        const CurveInfo& info = point(kChannel, 1);
+        QCOMPARE(info.freq, freq);
+        QCOMPARE(info.gain, gain);
+        QCOMPARE(info.q, q);
+        QCOMPARE(row(1)->freqEdit()->value(), info.freq);
+        QCOMPARE(row(1)->gainEdit()->value(), info.gain);
+        QCOMPARE(row(1)->qEdit()->value(), info.q);
+        QCOMPARE(row(1)->gainSlider()->currentValue(), info.gain);
+        QCOMPARE(m_rec->count(), 0);
+        QCOMPARE(changed.count(), 2);
+        QCOMPARE(changed.at(0).at(0).toInt(), 1);
+        QCOMPARE(changed.at(1).at(0).toInt(), 9999);
+        QCOMPARE(pass.count(), 1);
+        QCOMPARE(pass.at(0).at(0).toInt(), 1);
+        QCOMPARE(m_page->panel->passValue(), 1);
+        QVERIFY(m_page->canvas->passWatermark());
+    }
+
+    void applyBandRecords_readsWholeRecordsOnly()
+    {
+        QByteArray bytes = QByteArray::fromHex("0000FA43820A") + QByteArray::fromHex("00007A44960F");
+        const float band2Before = point(kChannel, 2).freq;
+        QSignalSpy changed(m_page->panel, &WidgetCurveConfig::evt_ConfigChanged);
+
+        // Ten bytes: one whole record and four bytes of the next.
+        m_page->panel->applyBandRecords(reinterpret_cast<const unsigned char*>(bytes.constData()), 10, 7);
+
+        QCOMPARE(point(kChannel, 1).freq, 500.0f);
+        QCOMPARE(point(kChannel, 2).freq, band2Before);
+        QCOMPARE(changed.count(), 2);
+        QCOMPARE(m_page->panel->passValue(), 0); // a pass byte other than 0 and 1 changes nothing
+
+        // A whole channel record's bands (186 bytes) reach all 31 rows.
+        QByteArray all;
+        for (int band = 1; band <= 31; ++band)
+            all += QByteArray::fromHex("00007A44960F"); // 1000 Hz, +3.0 dB, Q 1.5
+        changed.clear();
+        m_page->panel->applyBandRecords(
+            reinterpret_cast<const unsigned char*>(all.constData()), all.size(), 0);
+        QCOMPARE(changed.count(), 32);
+        QCOMPARE(point(kChannel, 31).gain, 3.0f);
+        QCOMPARE(row(31)->qEdit()->text(), QStringLiteral("1.5"));
+    }
+
+    void focusList_holdsColumnsInOrder()
+    {
+        const QList<QWidget*> list = UIGlobalConfig::instance()->focusList(kChannel);
+        QCOMPARE(list.size(), 93);
+        for (int band = 1; band <= 31; ++band) {
+            QCOMPARE(list.at(band - 1), row(band)->qEdit());
+            QCOMPARE(list.at(30 + band), row(band)->gainEdit());
+            QCOMPARE(list.at(61 + band), row(band)->freqEdit());
+        }
+    }
+
+    void layout_rowsAndDefaults()
+    {
+        for (int band = 1; band <= 31; ++band)
+            QCOMPARE(row(band)->x(), 38 + (band - 1) * 31);
+        QCOMPARE(row(31)->geometry().right() + 1, 998);
+        QCOMPARE(row(16)->freqEdit()->value(), 628.0f);
+        QCOMPARE(row(31)->freqEdit()->value(), 20000.0f);
+        QCOMPARE(row(1)->qEdit()->value(), 1.0f); // the configuration's default Q
+    }
+
+    // Texts hold inside their controls in both languages.
+    void texts_fitTheirControls_data()
+    {
+        QTest::addColumn<bool>("english");
+        QTest::newRow("Chinese") << false;
+        QTest::newRow("English") << true;
+    }
+
+    void texts_fitTheirControls()
+    {
+        QFETCH(bool, english);
+        QTranslator translator;
+        if (english) {
+            QVERIFY(translator.load(QStringLiteral(":/res/tr/english.qm")));
+            qApp->installTranslator(&translator);
+        }
+        m_page->panel->retranslate();
+        const auto fits = [](QWidget* w, const QString& text, int room) {
+            w->ensurePolished();
+            const int width = QFontMetrics(w->font()).horizontalAdvance(text);
+            if (width > room)
+                qWarning() << text << width << ">" << room;
+            return width <= room;
+        };
+        // The two 37 x 25 buttons: the text may reach into the frame's
+        // 4-pixel border image, not past the button.
+        QVERIFY(fits(m_page->panel->passSwitch(), m_page->panel->passSwitch()->text(), 37 - 4));
+        QVERIFY(fits(m_page->panel->resetButton(), m_page->panel->resetButton()->text(), 37 - 4));
+        for (QLabel* caption : m_page->panel->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+            QVERIFY(fits(caption, caption->text(), caption->width()));
+        // The frequency edit is 33 wide inside a 30-pixel row, which clips
+        // it: every digit must show whole inside the row.
+        typeInto(row(29)->freqEdit(), "12500");
+        for (int band : { 29, 16 }) {
+            LineEditNum* edit = row(band)->freqEdit();
+            const QImage shown = render(row(band)).copy(edit->geometry().intersected(row(band)->rect()));
+            LineEditNum wide;
+            wide.setStyleSheet(edit->styleSheet());
+            wide.setAlignment(Qt::AlignCenter);
+            wide.resize(80, edit->height());
+            wide.setText(edit->text());
+            const Ink inRow = inkOf(shown);
+            QVERIFY2(inRow.last < shown.width() - 1, qPrintable(edit->text())); // not cut by the row
+            QVERIFY(inRow.columns >= inkOf(render(&wide)).columns);
+        }
+        if (english)
+            qApp->removeTranslator(&translator);
+    }
+};
+
+QTEST_MAIN(TestBandPanel)
+#include "test_band_panel.moc"

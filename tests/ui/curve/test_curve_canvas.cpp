@@ -1,0 +1,510 @@
+#include "tests/support/ProgramState.h"
+#include "tests/support/RequestRecorder.h"
+#include "tests/ui/curve/support_curve_page.h"
+#include "ui/curve/BandRecord.h"
+#include "ui/curve/CurveBackground.h"
+#include "ui/curve/CurveDataManager.h"
+#include "ui/curve/EQPointInfo.h"
+#include "ui/curve/InfoShowGroup.h"
+#include "ui/curve/PushButtonEQ.h"
+#include "ui/curve/PushButtonQ.h"
+#include "ui/curve/WidgetCurve.h"
+#include "ui/curve/WidgetCurveConfig.h"
+#include "ui/curve/WidgetCurveConfigItem.h"
+#include "ui/curve/WidgetOnPainting.h"
+#include "ui/foundation/DeviceUiState.h"
+#include "ui/foundation/Label.h"
+#include "ui/foundation/LineEditNum.h"
+
+#include <QBuffer>
+#include <QSignalSpy>
+#include <QtTest>
+#include <cmath>
+#include <memory>
+
+using curvepage::Drag;
+using curvepage::PageStandIn;
+
+Q_DECLARE_METATYPE(PushButtonEQ*)
+
+namespace
+{
+
+constexpr int kChannel = 3;
+
+const CurveInfo& point(int channel, int key)
+{
+    return *CurveDataManager::instance()->pointData(channel, key);
+}
+
+QImage render(QWidget* widget)
+{
+    return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The canvas's own painting, without the point buttons on it.
+QImage renderOwn(QWidget* widget)
+{
+    QImage image(widget->size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    widget->render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    return image;
+}
+
+int countNear(const QImage& image, QRgb colour, const QRect& area, int tolerance = 40)
+{
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(colour)) + std::abs(qGreen(p) - qGreen(colour))
+                    + std::abs(qBlue(p) - qBlue(colour))
+                <= tolerance)
+                ++n;
+        }
+    return n;
+}
+
+// A point button alone on a parent, as the drag vectors have it.
+struct LoneButton {
+    LoneButton()
+    {
+        parent.resize(970, 173);
+        button = new PushButtonEQ(1, kChannel, nullptr, &parent);
+        button->init(QStringLiteral("1"), 500, 80, 16, 16, QString(), QString());
+        button->setLimits(0, 943, -3, 140);
+    }
+    QWidget parent;
+    PushButtonEQ* button = nullptr;
+};
+
+// A point at px = 500 with the info group placed at it.
+struct PlacedGroup {
+    PlacedGroup(float q, float gain, float freq)
+        : info(1, kBandPointId)
+    {
+        parent.resize(970, 173);
+        info.setParams(0, CURVE_PEAK, q, gain, freq, 0, 0, 0);
+        button = new PushButtonEQ(1, kChannel, &info, &parent);
+        button->init(QStringLiteral("1"), 500, 80, 16, 16, QString(), QString());
+        group = std::make_unique<InfoShowGroup>(&parent);
+        group->showForPoint(button, true);
+    }
+    QWidget parent;
+    EQPointInfo info;
+    PushButtonEQ* button = nullptr;
+    std::unique_ptr<InfoShowGroup> group;
+};
+
+} // namespace
+
+class TestCurveCanvas : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<PageStandIn> m_page;
+    RequestRecorder* m_rec = nullptr;
+
+    WidgetOnPainting* canvas() const { return m_page->canvas; }
+
+private slots:
+    void initTestCase()
+    {
+        qRegisterMetaType<PushButtonEQ*>();
+        curvepage::prepareResources();
+    }
+
+    void init()
+    {
+        resetProgramState();
+        overlayChannels.clear();
+        m_page = std::make_unique<PageStandIn>(kChannel);
+        m_rec = new RequestRecorder(m_page.get());
+        m_rec->watch(m_page->panel);
+    }
+
+    void cleanup()
+    {
+        m_page.reset();
+        overlayChannels.clear();
+    }
+
+    void pointButton_dragClampsToLimits_data()
+    {
+        QTest::addColumn<bool>("xLocked");
+        QTest::addColumn<QPoint>("position");
+        QTest::addColumn<QPoint>("centre");
+
+        QTest::newRow("free") << false << QPoint(510, 140) << QPoint(518, 148);
+        QTest::newRow("x-locked") << true << QPoint(500, 140) << QPoint(508, 148);
+    }
+
+    void pointButton_dragClampsToLimits()
+    {
+        QFETCH(bool, xLocked);
+        QFETCH(QPoint, position);
+        QFETCH(QPoint, centre);
+
+        LoneButton lone;
+        lone.button->setXLocked(xLocked);
+        QSignalSpy moved(lone.button, &PushButtonEQ::evt_buttonMoved);
+        QSignalSpy clicked(lone.button, &PushButtonEQ::evt_buttonClicked);
+
+        Drag drag(lone.button);
+        QCOMPARE(clicked.count(), 1); // on the press, not the release
+        QCOMPARE(moved.count(), 0);
+        drag.moveBy(10, 120); // unclamped (510, 200)
+        drag.release();
+
+        QCOMPARE(lone.button->pos(), position);
+        QCOMPARE(moved.count(), 1);
+        QCOMPARE(QPoint(moved.at(0).at(0).toInt(), moved.at(0).at(1).toInt()), centre);
+        QCOMPARE(clicked.count(), 1);
+    }
+
+    // Q 1.0 puts the handles at 418 and 584; the handle's distance from the
+    // point gives the Q and moves the other handle as its mirror.
+    void handles_dragSetsQ_data()
+    {
+        QTest::addColumn<int>("leftX");
+        QTest::addColumn<float>("q");
+        QTest::addColumn<int>("rightX");
+
+        QTest::newRow("outer end") << 416 << 0.4f << 587;
+        QTest::newRow("inner end") << 481 << 15.0f << 522;
+        QTest::newRow("13 pixels in") << 429 << 3.32f << 574;
+        QTest::newRow("past the outer end") << 380 << 0.4f << 587;
+    }
+
+    void handles_dragSetsQ()
+    {
+        QFETCH(int, leftX);
+        QFETCH(float, q);
+        QFETCH(int, rightX);
+
+        PlacedGroup placed(1.0f, -3.5f, 1000.0f);
+        PushButtonQ* left = placed.group->leftHandle();
+        QCOMPARE(left->x(), 418);
+        QCOMPARE(placed.group->rightHandle()->x(), 584);
+        QCOMPARE(left->minX(), 500 - 84);
+        QCOMPARE(left->maxX(), 500 - 19);
+        QSignalSpy moved(placed.group.get(), &InfoShowGroup::evt_QButtonMoved);
+
+        Drag drag(left);
+        drag.moveBy(leftX - 418, 0);
+        drag.release();
+
+        QCOMPARE(moved.count(), 1);
+        QCOMPARE(moved.at(0).at(0).value<PushButtonEQ*>(), placed.button);
+        QVERIFY(std::abs(moved.at(0).at(1).toFloat() - q) < 1e-5f);
+        QCOMPARE(placed.group->rightHandle()->x(), rightX);
+    }
+
+    void label_showsValuesAboveOrBelow_data()
+    {
+        QTest::addColumn<float>("gain");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("below");
+
+        QTest::newRow("-3.5 dB") << -3.5f << "F:1000.0Hz. G:-3.5dB. Q:1.0" << false;
+        QTest::newRow("+0.04 rounds to 0.0") << 0.04f << "F:1000.0Hz. G:0.0dB. Q:1.0" << false;
+        QTest::newRow("+0.06 rounds to 0.1") << 0.06f << "F:1000.0Hz. G:0.1dB. Q:1.0" << true;
+    }
+
+    void label_showsValuesAboveOrBelow()
+    {
+        QFETCH(float, gain);
+        QFETCH(QString, text);
+        QFETCH(bool, below);
+
+        PlacedGroup placed(1.0f, gain, 1000.0f);
+        Label* label = placed.group->label();
+        QCOMPARE(label->text(), text);
+        QVERIFY(!label->isHidden());
+        QCOMPARE(label->y(), below ? 80 + 16 : 80 - label->height());
+        QCOMPARE(label->x() + label->width() / 2, 500 + 8);
+    }
+
+    void setup_onlyOnSizeChange()
+    {
+        QCOMPARE(canvas()->setupCount(), 2); // the constructor's two
+        m_page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+        QTest::qWait(20);
+        const int shown = canvas()->setupCount(); // the first paint records the size
+        QVERIFY(shown <= 3);
+        render(canvas());
+        canvas()->repaint();
+        QCOMPARE(canvas()->setupCount(), shown);
+        canvas()->resize(800, 150);
+        render(canvas());
+        canvas()->repaint();
+        QTest::qWait(20);
+        QCOMPARE(canvas()->setupCount(), shown + 1);
+        // The buttons follow the new geometry: band 18 (1 kHz, 0 dB) sits on
+        // its model position again, in the size the re-layout gave it.
+        CurveData* curve = CurveDataManager::instance()->curveData(kChannel);
+        PushButtonEQ* b = canvas()->pointButton(18);
+        QCOMPARE(b->x(), int(curve->freqToX(1000.0f) - b->width() / 2));
+        QCOMPARE(b->y(), int(curve->gainToY(0.0f) - b->height() / 2));
+    }
+
+    void overlay_paintsInListOrder_data()
+    {
+        QTest::addColumn<QList<int>>("overlay");
+        QTest::addColumn<int>("topChannel");
+
+        QTest::newRow("[3, 5]: 5 on top") << QList<int> { 3, 5 } << 5;
+        QTest::newRow("[5, 3]: 3 on top") << QList<int> { 5, 3 } << 3;
+        QTest::newRow("none: own curve") << QList<int>() << 3;
+    }
+
+    void overlay_paintsInListOrder()
+    {
+        QFETCH(QList<int>, overlay);
+        QFETCH(int, topChannel);
+
+        PageStandIn page5(5); // flat as well: both curves lie on the 0 dB row
+        overlayChannels = overlay;
+        const QImage image = renderOwn(canvas());
+        const QRect row(300, 83, 200, 2);
+        QCOMPARE(countNear(image, curveColors[topChannel], row, 12), row.width() * row.height());
+    }
+
+    void watermark_followsPassValue_data()
+    {
+        QTest::addColumn<QList<int>>("values");
+        QTest::addColumn<bool>("shown");
+
+        QTest::newRow("1") << QList<int> { 1 } << true;
+        QTest::newRow("1 then 0") << QList<int> { 1, 0 } << false;
+        QTest::newRow("1 then 2 keeps it") << QList<int> { 1, 2 } << true;
+        QTest::newRow("2 alone") << QList<int> { 2 } << false;
+    }
+
+    void watermark_followsPassValue()
+    {
+        QFETCH(QList<int>, values);
+        QFETCH(bool, shown);
+
+        for (int v : values)
+            m_page->frame->evt_PEQPASSChanged(v);
+        QCOMPARE(canvas()->passWatermark(), shown);
+        const int red = countNear(render(canvas()), qRgb(255, 0, 0), QRect(300, 20, 400, 120));
+        QCOMPARE(red > 200, shown);
+    }
+
+    void infoGroup_showAndHideRules()
+    {
+        InfoShowGroup* group = canvas()->infoGroup();
+        QVERIFY(!group->isShown());
+        PushButtonEQ* band7 = canvas()->pointButton(7);
+
+        curvepage::click(band7);
+        QVERIFY(group->isShown());
+        QCOMPARE(group->key(), 7);
+        QCOMPARE(canvas()->selectedPoint(), band7);
+
+        m_page->frame->evt_ConfigChanged(9999);
+        QVERIFY(!group->isShown());
+        curvepage::click(canvas()->pointButton(9));
+        QVERIFY(group->isShown());
+        QCOMPARE(group->key(), 9);
+
+        m_page->frame->evt_ConfigLightChanged(7, false);
+        QVERIFY(group->isShown());
+        QCOMPARE(group->key(), 7);
+        m_page->frame->evt_ConfigLightChanged(HPF_POINT_KEY, true);
+        QVERIFY(!group->isShown());
+
+        // A press on a crossover point neither hides it nor selects it.
+        m_page->frame->evt_ConfigChanged(7);
+        curvepage::click(canvas()->pointButton(LPF_POINT_KEY));
+        QVERIFY(group->isShown());
+        QCOMPARE(canvas()->selectedPoint(), canvas()->pointButton(9));
+
+        // Hidden, then a resize: the set-up shows it again at the last point.
+        m_page->frame->evt_ConfigChanged(9999);
+        canvas()->resize(900, 160);
+        render(canvas());
+        QVERIFY(group->isShown());
+        QCOMPARE(group->key(), 7);
+        QCOMPARE(group->leftHandle()->minX(), group->pointButton()->x() - 84);
+        QCOMPARE(group->leftHandle()->maxX(), group->pointButton()->x() - 19);
+
+        // Every band reloaded in turn: each button on its model place, the
+        // group at the last band.
+        for (int band = 1; band <= 31; ++band)
+            m_page->frame->evt_ConfigChanged(band);
+        QCOMPARE(group->key(), 31);
+    }
+
+    void graphicMode_locksColumnsAndHandles()
+    {
+        canvas()->setGraphicMode(true);
+        InfoShowGroup* group = canvas()->infoGroup();
+        PushButtonEQ* band20 = canvas()->pointButton(20);
+        const int column = band20->x();
+        Drag drag(band20);
+        drag.moveBy(40, -20);
+        drag.release();
+
+        QCOMPARE(band20->x(), column);
+        QVERIFY(!group->leftHandle()->isEnabled());
+        QVERIFY(!group->rightHandle()->isEnabled());
+        QVERIFY(group->isShown());
+        QVERIFY(point(kChannel, 20).gain > 1.0f);
+        CurveData* curve = CurveDataManager::instance()->curveData(kChannel);
+        QCOMPARE(point(kChannel, 20).freq, float(curve->xToFreq(column + 8)));
+        QVERIFY(!canvas()->pointButton(LPF_POINT_KEY)->isXLocked());
+
+        canvas()->setGraphicMode(false);
+        QVERIFY(group->leftHandle()->isEnabled());
+        QVERIFY(!band20->isXLocked());
+    }
+
+    // A crossover drag gives the dragged button the speaker type's range.
+    void crossoverDrag_speakerTypeLimits_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("freqTypeIndex");
+        QTest::addColumn<float>("minHz");
+
+        QTest::newRow("low-pass, mid type") << LPF_POINT_KEY << 1 << 19.6f;
+        QTest::newRow("high-pass, full range") << HPF_POINT_KEY << 5 << 19.6f;
+        QTest::newRow("high-pass, tweeter") << HPF_POINT_KEY << 0 << 1000.0f;
+    }
+
+    void crossoverDrag_speakerTypeLimits()
+    {
+        QFETCH(int, key);
+        QFETCH(int, freqTypeIndex);
+        QFETCH(float, minHz);
+
+        freqTypeTable[kChannel - 1] = freqTypeIndex;
+        CurveData* curve = CurveDataManager::instance()->curveData(kChannel);
+        PushButtonEQ* button = canvas()->pointButton(key);
+        QSignalSpy pf(canvas(), &WidgetOnPainting::evt_CurvePFChanged);
+        const int lowPassMaxBefore = int(curve->freqToX(point(kChannel, LPF_POINT_KEY).freq) - 8);
+
+        Drag drag(button);
+        drag.moveBy(key == LPF_POINT_KEY ? -200 : 300, 0);
+        drag.release();
+
+        QCOMPARE(pf.count(), 1);
+        QCOMPARE(pf.at(0).at(0).toInt(), key);
+        QCOMPARE(button->minX(), int(curve->freqToX(minHz) - 8));
+        if (freqTypeIndex == 0)
+            QCOMPARE(button->maxX(), lowPassMaxBefore); // stays at the low-pass point
+        else
+            QCOMPARE(button->maxX(), int(curve->freqToX(20600.0f) - 8 + 1));
+        QCOMPARE(point(kChannel, key).gain, 0.0f);
+        QVERIFY(std::isfinite(point(kChannel, key).freq));
+        QCOMPARE(m_rec->count(), 0); // the crossover panel sends, not the band panel
+    }
+
+    void configPF_restoresPassLimits()
+    {
+        freqTypeTable[kChannel - 1] = 1;
+        CurveData* curve = CurveDataManager::instance()->curveData(kChannel);
+        Drag drag(canvas()->pointButton(LPF_POINT_KEY));
+        drag.moveBy(-300, 0);
+        drag.release();
+        PushButtonEQ* low = canvas()->pointButton(LPF_POINT_KEY);
+        PushButtonEQ* high = canvas()->pointButton(HPF_POINT_KEY);
+        QCOMPARE(low->minX(), int(curve->freqToX(19.6f) - 8));
+
+        m_page->frame->evt_ConfigPFChanged(LPF_POINT_KEY);
+        const ButtonLimits lowLimits = curve->lowPassButtonLimits(16, 16);
+        const ButtonLimits highLimits = curve->highPassButtonLimits(16, 16);
+        QCOMPARE(low->minX(), lowLimits.minX);
+        QCOMPARE(low->maxX(), lowLimits.maxX);
+        QCOMPARE(high->minX(), highLimits.minX);
+        QCOMPARE(low->y(), int(curve->gainToY(-3.0f) - 8));
+    }
+
+    // After a re-layout the buttons and handles sit where the panel put them
+    // until the next set-up; a drag from there must not put NaN or values
+    // past the band's ranges into the model, the row or the request.
+    void dragOffThePlot_keepsValuesFinite()
+    {
+        canvas()->setGraphicMode(true); // the column stays where the re-layout left it
+        PushButtonEQ* band31 = canvas()->pointButton(31);
+        band31->move(964, band31->y());
+        Drag drag(band31);
+        drag.moveBy(0, -20);
+        drag.release();
+
+        const CurveInfo& info = point(kChannel, 31);
+        QVERIFY(std::isfinite(info.freq));
+        QCOMPARE(info.freq, 20600.0f);
+        QCOMPARE(m_page->panel->row(31)->freqEdit()->value(), info.freq);
+        QCOMPARE(m_rec->count(), 1);
+        QCOMPARE(m_rec->requests().first().floatAt(0), 20600.0f);
+    }
+
+    void handleOffItsRange_keepsQInRange()
+    {
+        PushButtonEQ* band10 = canvas()->pointButton(10);
+        curvepage::click(band10);
+        // The point moves away from its handles (as a re-layout moves it).
+        band10->move(band10->x() + 60, band10->y());
+        Drag drag(canvas()->infoGroup()->leftHandle());
+        drag.moveBy(3, 0);
+        drag.release();
+
+        const float q = point(kChannel, 10).q;
+        QVERIFY(q >= 0.4f && q <= 15.0f);
+        QCOMPARE(m_page->panel->row(10)->qEdit()->value(), q);
+        QCOMPARE(m_rec->count(), 1);
+        QCOMPARE(int(static_cast<unsigned char>(m_rec->requests().first().payload[5])), bandQCode(q));
+    }
+
+    void handleDrag_emitsClickAndSetsBandQ()
+    {
+        PushButtonEQ* band18 = canvas()->pointButton(18);
+        curvepage::click(band18);
+        QSignalSpy clicks(canvas(), &WidgetOnPainting::evt_EQButtonClick);
+        InfoShowGroup* group = canvas()->infoGroup();
+        Drag drag(group->rightHandle());
+        QCOMPARE(clicks.count(), 1);
+        QCOMPARE(clicks.at(0).at(0).toInt(), 18);
+        drag.moveBy(-13, 0);
+        drag.release();
+
+        const float q = point(kChannel, 18).q;
+        QVERIFY(q > 3.9f && q < 4.1f); // 16 pixels in
+        QCOMPARE(group->label()->text(), QStringLiteral("F:1000.0Hz. G:0.0dB. Q:%1").arg(q, 0, 'f', 1));
+        QCOMPARE(m_rec->count(), 1);
+    }
+
+    void background_slotNeverReadsPastItsCount()
+    {
+        QVERIFY(curveBackgroundImage().isNull()); // none is shipped
+        QImage picture(4, 3, QImage::Format_RGB32);
+        picture.fill(Qt::green);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        const auto slot = [&](quint32 count) {
+            QByteArray s("IMGEND");
+            for (int i = 0; i < 4; ++i)
+                s.append(char((count >> (8 * i)) & 0xFF));
+            return s + png;
+        };
+        const QByteArray good = slot(quint32(png.size()));
+        const QByteArray lying = slot(quint32(png.size()) + 1);
+        QCOMPARE(decodeCurveBackground(reinterpret_cast<const unsigned char*>(good.constData()), good.size())
+                     .size(),
+            QSize(4, 3));
+        QVERIFY(decodeCurveBackground(reinterpret_cast<const unsigned char*>(lying.constData()), lying.size())
+                    .isNull());
+        QVERIFY(decodeCurveBackground(reinterpret_cast<const unsigned char*>(good.constData()), 9).isNull());
+        m_page->frame->updateBackground(); // the empty slot leaves the frame as it is
+        QVERIFY(!m_page->frame->autoFillBackground());
+    }
+};
+
+QTEST_MAIN(TestCurveCanvas)
+#include "test_curve_canvas.moc"

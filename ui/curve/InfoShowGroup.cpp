@@ -1,0 +1,186 @@
+#include "ui/curve/InfoShowGroup.h"
+
+#include "config/GlobalXMLConfiguration.h"
+#include "ui/curve/EQPointInfo.h"
+#include "ui/curve/PushButtonEQ.h"
+#include "ui/curve/PushButtonQ.h"
+#include "ui/foundation/Label.h"
+#include "ui/foundation/StyleSheetRegistry.h"
+
+#include <QDebug>
+
+namespace
+{
+
+constexpr int kHandleWidthPx = 13;
+constexpr int kHandleHeightPx = 14;
+constexpr int kLabelWidthPx = 164;
+constexpr int kLabelHeightPx = 12;
+// Q over the handles' travel of five handle widths.
+constexpr float kQMin = 0.4f;
+constexpr float kQSpan = 14.6f;
+constexpr int kTravelWidths = 5;
+
+// A value as one decimal shows it, read back.
+float oneDecimal(float v)
+{
+    return QString::number(v, 'f', 1).toFloat();
+}
+
+} // namespace
+
+InfoShowGroup::InfoShowGroup(QWidget* canvas, QObject* parent)
+    : QObject(parent)
+{
+    m_label = new Label(canvas);
+    m_label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_left = new PushButtonQ(canvas);
+    m_right = new PushButtonQ(canvas);
+    m_label->hide();
+    m_left->hide();
+    m_right->hide();
+    m_left->init(0, 0, kHandleWidthPx, kHandleHeightPx, styleSheetMap[QStringLiteral("WidgetTopButtonQL")]);
+    m_right->init(0, 0, kHandleWidthPx, kHandleHeightPx, styleSheetMap[QStringLiteral("WidgetTopButtonQR")]);
+
+    const UIWidgetAttributes look
+        = xmlConfiguration.GetUIWidgetAttributes(QStringLiteral("InfoShowGroupLabel"));
+    const QString style
+        = styleSheetMap[QStringLiteral("QLabelUniversal")].arg(look.qss.value(QStringLiteral("fontSize")),
+            look.qss.value(QStringLiteral("color")), look.qss.value(QStringLiteral("fontWeight")));
+    Label::init(m_label, tr("F: Q: G:"), 0, 0, kLabelWidthPx, kLabelHeightPx, style);
+
+    connect(m_left, &PushButtonQ::evt_buttonMoved, this, &InfoShowGroup::on_leftButtonMoved);
+    connect(m_right, &PushButtonQ::evt_buttonMoved, this, &InfoShowGroup::on_rightButtonMoved);
+    connect(m_left, &PushButtonQ::evt_buttonClicked, this, &InfoShowGroup::on_leftButtonClick);
+    connect(m_right, &PushButtonQ::evt_buttonClicked, this, &InfoShowGroup::on_rightButtonClick);
+}
+
+void InfoShowGroup::showForPoint(PushButtonEQ* button, bool show)
+{
+    m_button = button;
+    if (show && button && button->pointInfo())
+        placeAt(button);
+}
+
+void InfoShowGroup::updateFromButton()
+{
+    if (m_button && m_button->pointInfo())
+        placeAt(m_button);
+}
+
+void InfoShowGroup::EQButtonClicked(PushButtonEQ* button)
+{
+    qDebug() << "InfoShowGroup::EQButtonClicked";
+    showForPoint(button, true);
+}
+
+void InfoShowGroup::placeAt(PushButtonEQ* button)
+{
+    m_key = button->key();
+    m_pointInfo = button->pointInfo();
+    const float q1 = oneDecimal(m_pointInfo->data().q);
+    const int px = button->x();
+    const int py = button->y();
+    const int pw = button->width();
+    const int w = m_left->width();
+    const int w2 = w / 2;
+    const int travel = kTravelWidths * w;
+    m_left->setLimits(px - 6 * w - w2, px - w - w2, py, py);
+    m_right->setLimits(px + pw + w2, px + pw + w2 + travel, py, py);
+    const float o = (q1 - kQMin) / kQSpan * travel;
+    m_left->move(static_cast<int>(px - 6 * w - w2 + o), py);
+    m_right->move(static_cast<int>(px + pw + w2 + travel - o), py);
+    m_left->show();
+    m_right->show();
+    refresh();
+}
+
+void InfoShowGroup::refresh()
+{
+    if (!m_button || !m_pointInfo)
+        return;
+    const CurveInfo& info = m_pointInfo->data();
+    const float gain1 = oneDecimal(info.gain);
+    m_label->setText(QStringLiteral("F:%1Hz. G:%3dB. Q:%2")
+                         .arg(QString::number(info.freq, 'f', 1), QString::number(info.q, 'f', 1),
+                             QString::number(info.gain, 'f', 1)));
+    m_label->adjustSize();
+    const int px = m_button->x();
+    const int py = m_button->y();
+    const int x = px + m_button->width() / 2 - m_label->width() / 2;
+    const int y = gain1 > 0.0f ? py + m_button->height() : py - m_label->height();
+    m_label->move(x, y);
+    m_label->show();
+}
+
+void InfoShowGroup::hide()
+{
+    m_label->hide();
+    m_left->hide();
+    m_right->hide();
+}
+
+void InfoShowGroup::show()
+{
+    m_label->show();
+    m_left->show();
+    m_right->show();
+}
+
+bool InfoShowGroup::isShown() const
+{
+    return !m_label->isHidden();
+}
+
+void InfoShowGroup::setHandlesDisabled(bool on)
+{
+    m_left->setDisabled(on);
+    m_right->setDisabled(on);
+}
+
+void InfoShowGroup::on_leftButtonMoved(int x, int y)
+{
+    Q_UNUSED(y)
+    qDebug() << "on_leftButtonMoved";
+    if (!m_button)
+        return;
+    const int px = m_button->x();
+    const int py = m_button->y();
+    const int pw = m_button->width();
+    const int w = m_left->width();
+    const int d = x - (px - 6 * w - w / 2);
+    const float q = kQMin + kQSpan * d / (kTravelWidths * w);
+    emit evt_QButtonMoved(m_button, q);
+    m_right->move(px + pw + m_right->width() / 2 + kTravelWidths * w - d, py);
+    refresh();
+}
+
+void InfoShowGroup::on_rightButtonMoved(int x, int y)
+{
+    Q_UNUSED(y)
+    qDebug() << "on_rightButtonMoved";
+    if (!m_button)
+        return;
+    const int px = m_button->x();
+    const int py = m_button->y();
+    const int pw = m_button->width();
+    const int wr = m_right->width();
+    const int w = m_left->width();
+    const int d = (px + pw + wr / 2 + kTravelWidths * wr) - x;
+    const float q = kQMin + kQSpan * d / (kTravelWidths * wr);
+    emit evt_QButtonMoved(m_button, q);
+    m_left->move(px - w - w / 2 - kTravelWidths * wr + d, py);
+    refresh();
+}
+
+void InfoShowGroup::on_leftButtonClick()
+{
+    qDebug() << "on_leftButtonClick";
+    emit evt_QButtonClick(m_pointInfo);
+}
+
+void InfoShowGroup::on_rightButtonClick()
+{
+    qDebug() << "on_rightButtonClick";
+    emit evt_QButtonClick(m_pointInfo);
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "ui/foundation/PushButton.h"
+
+class EQPointInfo;
+
+// The draggable button of one curve point (a band number, "L" or "H"). It
+// reports a press at once and its new centre, in canvas coordinates, on
+// every move of a drag inside its limits.
+class PushButtonEQ : public PushButton
+{
+    Q_OBJECT
+public:
+    PushButtonEQ(int key, int channel, EQPointInfo* pointInfo, QWidget* parent);
+
+    void init(const QString& text, int x, int y, int w, int h, const QString& normalStyle,
+        const QString& selectedStyle);
+
+    // Limits of the top-left corner in canvas coordinates.
+    void setLimits(int minX, int maxX, int minY, int maxY);
+    void setMinX(int minX) { m_minX = minX; }
+    void setMaxX(int maxX) { m_maxX = maxX; }
+    void setXLocked(bool locked) { m_xLocked = locked; }
+    void setSelected(bool selected);
+
+    int key() const { return m_key; }
+    int channel() const { return m_channel; }
+    EQPointInfo* pointInfo() const { return m_pointInfo; }
+    bool isSelected() const { return m_selected; }
+    bool isXLocked() const { return m_xLocked; }
+    int minX() const { return m_minX; }
+    int maxX() const { return m_maxX; }
+    int minY() const { return m_minY; }
+    int maxY() const { return m_maxY; }
+
+signals:
+    void evt_buttonMoved(int x, int y);
+    void evt_buttonClicked();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    bool m_xLocked = false;
+    int m_key = 0;
+    int m_channel = 0;
+    int m_minX = 0;
+    int m_maxX = 0;
+    int m_minY = 0;
+    int m_maxY = 0;
+    EQPointInfo* m_pointInfo = nullptr;
+    QString m_normalStyle;
+    QString m_selectedStyle;
+    bool m_selected = false;
+    int m_dx = 0;
+    int m_dy = 0;
+    int m_pressX = 0;
+    int m_pressY = 0;
+    bool m_dragging = false;
+};

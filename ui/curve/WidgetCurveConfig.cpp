@@ -1,0 +1,187 @@
+#include "ui/curve/WidgetCurveConfig.h"
+
+#include "config/GlobalXMLConfiguration.h"
+#include "device/ChannelParameterBlock.h"
+#include "ui/curve/BandPanelSupport.h"
+#include "ui/curve/CurveDataManager.h"
+#include "ui/curve/WidgetCurveConfigItem.h"
+#include "ui/foundation/Label.h"
+#include "ui/foundation/PushButtonSwitch.h"
+#include "ui/foundation/PushButtonSystem.h"
+#include "ui/foundation/StyleSheetRegistry.h"
+#include "ui/foundation/UIGlobalConfig.h"
+
+#include <QDebug>
+
+namespace
+{
+
+constexpr int kWidthPx = 998;
+constexpr int kHeightPx = 168;
+constexpr int kRowWidthPx = 30;
+constexpr int kFirstRowXPx = 38;
+constexpr int kRowsSpanPx = 960;
+constexpr int kReloadedAll = 9999; // the canvas hides its point information
+
+// Band n's default frequency at entry n; band 16 is 628 Hz, not 630.
+constexpr float kIsoBands[kEqBandCount + 1]
+    = { 0, 20, 25, 31.5f, 40, 50, 63, 80, 100, 125, 160, 200, 250, 315, 400, 500, 628, 800, 1000, 1250, 1600,
+          2000, 2500, 3150, 4000, 5000, 6300, 8000, 10000, 12500, 16000, 20000 };
+
+QString sheet(const char* key)
+{
+    return styleSheetMap[QString::fromLatin1(key)];
+}
+
+} // namespace
+
+float WidgetCurveConfig::isoFrequency(int band)
+{
+    return band >= 1 && band <= kEqBandCount ? kIsoBands[band] : 0.0f;
+}
+
+WidgetCurveConfig::WidgetCurveConfig(int firstBandAttrId, int channel, int bandCount, QWidget* parent)
+    : Widget(parent)
+    , m_channel(channel)
+    , m_firstBandAttrId(firstBandAttrId)
+    , m_bandCount(qBound(0, bandCount, kEqBandCount))
+{
+    resize(kWidthPx, kHeightPx);
+    CurveData* curve = CurveDataManager::instance()->curveData(channel);
+    const float defaultQ = xmlConfiguration.GetUIConfigureAttributes(QStringLiteral("460")).Q31;
+    for (int n = 1; n <= m_bandCount; ++n) {
+        auto* row = new WidgetCurveConfigItem(firstBandAttrId + n - 1, channel, this);
+        m_rows.insert(n, row);
+        if (curve)
+            curve->addPoint(n, kBandPointId);
+        row->init(n, isoFrequency(n), defaultQ, kFirstRowXPx + (n - 1) * (kRowsSpanPx / m_bandCount + 1), 0,
+            kRowWidthPx, kHeightPx, sheet("WidgetNQGFSlider"), sheet("WidgetNQGFLineEdit"),
+            sheet("WidgetNQGFSlider_ON"));
+        // Connected after init, so building the rows sends nothing.
+        connect(
+            row, &WidgetCurveConfigItem::evt_drawOnPainting, this, &WidgetCurveConfig::evt_drawOnPainting);
+        connect(row, &WidgetCurveConfigItem::evt_ConfigChanged, this, &WidgetCurveConfig::evt_ConfigChanged);
+        connect(row, &WidgetCurveConfigItem::evt_ConfigLightChanged, this,
+            &WidgetCurveConfig::evt_ConfigLightChanged);
+        connect(row, &Widget::evt_dataChanged, this, &Widget::evt_dataChanged);
+    }
+
+    m_pass = new PushButtonSwitch(this);
+    SwitchAttributes pass;
+    pass.onValue = 1;
+    pass.offValue = 0;
+    pass.on = 0;
+    pass.attrId = static_cast<std::int16_t>(firstBandAttrId - 1);
+    pass.valueKind = VALUE_KIND_BYTE;
+    PushButtonSwitch::init(
+        m_pass, tr("直通"), 1, 69, 37, 25, sheet("WidgetNQGFPass_ON"), sheet("WidgetNQGFPass_OFF"), pass);
+    connect(m_pass, &PushButtonSwitch::evt_valueChanged, this, &WidgetCurveConfig::on_valuePEQPASSChanged);
+    m_reset = new PushButtonSystem(this);
+    initButton(m_reset, tr("重置"), 1, 101, 37, 25, sheet("WidgetNQGFReset"));
+    connect(m_reset, &QPushButton::clicked, this, &WidgetCurveConfig::on_valueReset);
+
+    const int captionY[4] = { 0, 14, 32, 138 };
+    for (int i = 0; i < 4; ++i) {
+        m_captions[i] = new Label(this);
+        Label::init(m_captions[i], QString(), 6, captionY[i], 30, 14, sheet("WidgetNQGFLabel"));
+    }
+    retranslate();
+    setStyleSheet(sheet("WidgetCurveConfig"));
+
+    UIGlobalConfig* focus = UIGlobalConfig::instance();
+    for (auto it = m_rows.cbegin(); it != m_rows.cend(); ++it)
+        focus->addColumnWidgets(it.value()->focusWidgets(), it.key() == m_bandCount);
+    focus->storeCurrentList(channel);
+}
+
+void WidgetCurveConfig::retranslate()
+{
+    m_pass->setText(tr("直通"));
+    m_reset->setText(tr("重置"));
+    m_captions[0]->setText(tr("标号"));
+    m_captions[1]->setText(tr("Q值"));
+    m_captions[2]->setText(tr("增益"));
+    m_captions[3]->setText(tr("频率"));
+}
+
+int WidgetCurveConfig::passValue() const
+{
+    return m_pass->value();
+}
+
+void WidgetCurveConfig::on_valuePEQPASSChanged()
+{
+    const int value = m_pass->value();
+    qDebug() << "on_valuePEQPASSChanged" << value;
+    if (std::unique_ptr<RequestData> request
+        = makeByteRequest(m_firstBandAttrId - 1, static_cast<std::uint8_t>(value)))
+        emit evt_dataChanged(request.release());
+    emit evt_PEQPASSChanged(value);
+}
+
+void WidgetCurveConfig::on_CurveChanged(int num)
+{
+    qDebug() << "on_CurveChanged" << num;
+    if (WidgetCurveConfigItem* item = m_rows.value(num))
+        item->on_CurveChanged(true);
+}
+
+void WidgetCurveConfig::on_EQButtonClick(int num)
+{
+    qDebug() << "on_EQButtonClick" << num;
+    if (WidgetCurveConfigItem* item = m_rows.value(num))
+        item->on_itemEQButtonActivate();
+}
+
+void WidgetCurveConfig::on_valueReset()
+{
+    runEqResetDialog(
+        this, "WidgetCurveConfig", sheet("WidgetDlgButton"), sheet("WidgetDlgResetLabel"),
+        [this] { on_resetAll(); }, [this] { on_resetCurrent(); });
+}
+
+void WidgetCurveConfig::on_resetCurrent()
+{
+    emitResetCurrent(this, m_channel);
+}
+
+void WidgetCurveConfig::on_resetAll()
+{
+    emitResetAll(this);
+}
+
+void WidgetCurveConfig::refreshFromCurve()
+{
+    for (int n = 1; n <= m_bandCount; ++n) {
+        if (WidgetCurveConfigItem* item = m_rows.value(n))
+            item->on_CurveChanged(false);
+        emit evt_ConfigChanged(n);
+    }
+    emit evt_drawOnPainting();
+}
+
+void WidgetCurveConfig::applyBandRecords(const unsigned char* bands, int length, quint8 pass)
+{
+    const int records = bands ? qMin(m_bandCount, qMax(0, length) / kBandRecordSize) : 0;
+    for (int n = 1; n <= records; ++n) {
+        applyDecodedBand(m_channel, n, decodeBandRecord(bands + kBandRecordSize * (n - 1)));
+        if (WidgetCurveConfigItem* item = m_rows.value(n))
+            item->on_CurveChanged(false);
+        emit evt_ConfigChanged(n);
+        emit evt_drawOnPainting();
+    }
+    m_pass->setValue(pass);
+    emit evt_PEQPASSChanged(m_pass->value());
+    emit evt_ConfigChanged(kReloadedAll);
+}
+
+void WidgetCurveConfig::setGraphicMode(bool on)
+{
+    for (WidgetCurveConfigItem* item : qAsConst(m_rows))
+        item->setGraphicMode(on);
+}
+
+void WidgetCurveConfig::resizeEvent(QResizeEvent* event)
+{
+    Widget::resizeEvent(event);
+}

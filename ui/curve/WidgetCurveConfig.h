@@ -1,0 +1,65 @@
+#pragma once
+
+#include "ui/foundation/Widget.h"
+
+#include <QMap>
+
+class Label;
+class PushButtonSwitch;
+class PushButtonSystem;
+class WidgetCurveConfigItem;
+
+// The band panel of one channel page: one row per EQ band, the PEQ pass
+// switch and the EQ reset. It creates the bands' points in the channel's
+// curve model, turns canvas events into row actions, and takes the bands
+// back from a device channel record or a mode file without sending.
+class WidgetCurveConfig : public Widget
+{
+    Q_OBJECT
+public:
+    WidgetCurveConfig(int firstBandAttrId, int channel, int bandCount, QWidget* parent);
+
+    void retranslate();
+    int passValue() const;
+    void refreshFromCurve();
+    // Band records of a channel record (6 bytes each, from its byte 52) and
+    // its PEQ pass byte. Only whole records inside `length` are read.
+    void applyBandRecords(const unsigned char* bands, int length, quint8 pass);
+    void setGraphicMode(bool on);
+
+    // The main window hands this switch to the channel's strip.
+    PushButtonSwitch* passSwitch() const { return m_pass; }
+    PushButtonSystem* resetButton() const { return m_reset; }
+    WidgetCurveConfigItem* row(int band) const { return m_rows.value(band); }
+    int channel() const { return m_channel; }
+    int bandCount() const { return m_bandCount; }
+
+    // Default frequency of band n (1..31); band 16 is 628 Hz.
+    static float isoFrequency(int band);
+
+signals:
+    void evt_drawOnPainting();
+    void evt_ConfigChanged(int num);
+    void evt_ConfigLightChanged(int num, bool flag);
+    void evt_PEQPASSChanged(int value);
+
+public slots:
+    void on_CurveChanged(int num);
+    void on_EQButtonClick(int num);
+    void on_valuePEQPASSChanged();
+    void on_valueReset();
+    void on_resetCurrent();
+    void on_resetAll();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    int m_channel = 0;
+    PushButtonSwitch* m_pass = nullptr;
+    PushButtonSystem* m_reset = nullptr;
+    Label* m_captions[4] = {};
+    int m_firstBandAttrId = 0;
+    QMap<int, WidgetCurveConfigItem*> m_rows; // children of the panel
+    int m_bandCount = 0;
+};

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "ui/foundation/Widget.h"
+
+class CurveDataManager;
+class Label;
+class LineEditNum;
+class PushButtonSwitch;
+class Slider;
+
+// One EQ band of a channel: band number, Q, gain (edit and slider),
+// frequency and a band mute switch. It keeps its controls, the band's point
+// in the curve model and the device in step: every change goes into the
+// model first and then leaves as one band write.
+class WidgetCurveConfigItem : public Widget
+{
+    Q_OBJECT
+public:
+    WidgetCurveConfigItem(int attrId, int channel, QWidget* parent);
+
+    void init(int band, float defaultFreq, float defaultQ, int x, int y, int width, int height,
+        const QString& sliderStyle, const QString& editStyle, const QString& sliderActiveStyle);
+
+    QList<QWidget*> focusWidgets() const;
+    void setGraphicMode(bool on);
+    void sendBand();
+    void updateMuteStyle(double gain);
+
+    int band() const { return m_band; }
+    int attrId() const { return m_attrId; }
+    LineEditNum* qEdit() const { return m_editQ; }
+    LineEditNum* gainEdit() const { return m_editGain; }
+    LineEditNum* freqEdit() const { return m_editFreq; }
+    Slider* gainSlider() const { return m_slider; }
+    PushButtonSwitch* muteSwitch() const { return m_mute; }
+    Label* numberLabel() const { return m_label; }
+
+signals:
+    void evt_drawOnPainting();
+    void evt_ConfigChanged(int num);
+    void evt_itemActivate();
+    void evt_ConfigLightChanged(int num, bool flag);
+
+public slots:
+    void on_LineEditQChanged(double value);
+    void on_LineEditGainChanged(double value);
+    void on_LineEditHzChanged(double value);
+    void on_SliderChanged(double value);
+    void on_CurveChanged(bool isSend);
+    void on_itemEditActivate(bool flag);
+    void on_itemSliderActivate();
+    void on_itemEQButtonActivate();
+    void on_checkSwitchChanged();
+    void on_checkSwitchChanged2();
+
+private:
+    // Puts the edits' values (gain replaced by `gain`) into the band's point.
+    void storePoint(float q, float gain, float freq);
+    void showGain(float gain);
+    void changed();
+
+    Slider* m_slider = nullptr;
+    LineEditNum* m_editQ = nullptr;
+    LineEditNum* m_editGain = nullptr;
+    LineEditNum* m_editFreq = nullptr;
+    Label* m_label = nullptr;
+    int m_attrId = 0;
+    CurveDataManager* m_curves = nullptr; // null until init: unbound rows neither store nor send
+    int m_band = 0;
+    int m_channel = 0;
+    int m_valueKind = 11;
+    double m_savedGain = 0.0;
+    PushButtonSwitch* m_mute = nullptr;
+};

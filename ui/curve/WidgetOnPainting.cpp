@@ -1,0 +1,353 @@
+#include "ui/curve/WidgetOnPainting.h"
+
+#include "ui/curve/BandRecord.h"
+#include "ui/curve/CurveDataManager.h"
+#include "ui/curve/InfoShowGroup.h"
+#include "ui/curve/PushButtonEQ.h"
+#include "ui/foundation/DeviceUiState.h"
+
+#include <QDebug>
+#include <QFont>
+#include <cmath>
+
+QList<int> overlayChannels;
+
+const QRgb curveColors[13] = {
+    qRgb(0x00, 0x00, 0x00),
+    qRgb(0xDC, 0xAE, 0x4C),
+    qRgb(0x5F, 0xC9, 0x00),
+    qRgb(0x10, 0xA5, 0x95),
+    qRgb(0x2E, 0x64, 0xE0),
+    qRgb(0xA3, 0x2E, 0xE0),
+    qRgb(0xD2, 0x28, 0x74),
+    qRgb(0x6F, 0x65, 0xF5),
+    qRgb(0x18, 0xD8, 0xDB),
+    qRgb(0xFF, 0x84, 0x00),
+    qRgb(0x44, 0xAA, 0xFA),
+    qRgb(0x17, 0x83, 0x20),
+    qRgb(0x6B, 0x27, 0x0D),
+};
+
+namespace
+{
+
+constexpr int kWidthPx = 970;
+constexpr int kHeightPx = 173;
+constexpr int kDesignWidth = 996; // the fonts scale with the canvas width
+constexpr int kHideInfoNum = 9999;
+constexpr float kCrossoverRowDb = -3.0f;
+constexpr float kCrossoverMinHz = 19.6f;
+constexpr float kCrossoverMaxHz = 20600.0f;
+constexpr float kQMin = 0.4f;
+constexpr float kQMax = 15.0f;
+
+bool isBandKey(int key)
+{
+    return key >= kFirstBandKey && key < LPF_POINT_KEY;
+}
+
+} // namespace
+
+WidgetOnPainting::WidgetOnPainting(int channel, QWidget* parent)
+    : Widget(parent)
+    , m_channel(channel)
+{
+    resize(kWidthPx, kHeightPx);
+    // The page registers the channel's model and its points before it builds
+    // the canvas.
+    m_curve = CurveDataManager::instance()->curveData(channel);
+    if (!m_curve) {
+        qWarning() << "WidgetOnPainting: no curve model for channel" << channel;
+        return;
+    }
+    setupGeometry();
+
+    m_pointCount = m_curve->pointCount();
+    for (int key = 1; key <= m_pointCount - 2; ++key)
+        addButton(key, false);
+    addButton(LPF_POINT_KEY, true);
+    addButton(HPF_POINT_KEY, true);
+
+    m_infoGroup.reset(m_curve->createInfoGroup(this));
+    connect(m_infoGroup.get(), &InfoShowGroup::evt_QButtonMoved, this, &WidgetOnPainting::on_QButtonMoved);
+    connect(m_infoGroup.get(), &InfoShowGroup::evt_QButtonClick, this, &WidgetOnPainting::on_QButtonClick);
+    m_infoGroup->hide();
+
+    setupGeometry();
+}
+
+WidgetOnPainting::~WidgetOnPainting() = default;
+
+void WidgetOnPainting::addButton(int key, bool crossover)
+{
+    PushButtonEQ* button = m_curve->createPointButton(key, this);
+    if (!button)
+        return;
+    if (crossover)
+        connect(button, &PushButtonEQ::evt_buttonMoved, this, &WidgetOnPainting::on_buttonPFMoved);
+    else
+        connect(button, &PushButtonEQ::evt_buttonMoved, this, &WidgetOnPainting::on_buttonMoved);
+    connect(button, &PushButtonEQ::evt_buttonClicked, this, &WidgetOnPainting::on_buttonClick);
+    m_buttons.insert(key, button);
+}
+
+void WidgetOnPainting::setupGeometry()
+{
+    if (!m_curve)
+        return;
+    ++m_setupCount;
+    m_curve->setupGeometry(width(), height());
+    m_curve->initButtonLimits();
+    for (auto it = m_buttons.cbegin(); it != m_buttons.cend(); ++it) {
+        if (isBandKey(it.key()))
+            placeBandButton(it.value());
+        else
+            placeCrossoverButton(it.value());
+    }
+    if (m_infoGroup && m_selected) {
+        m_selected->setFocus(Qt::OtherFocusReason);
+        if (isBandKey(m_selected->key()))
+            m_infoGroup->updateFromButton();
+    }
+}
+
+void WidgetOnPainting::placeBandButton(PushButtonEQ* button)
+{
+    const CurveInfo* info = CurveDataManager::instance()->pointData(m_channel, button->key());
+    if (!info)
+        return;
+    button->move(static_cast<int>(m_curve->freqToX(info->freq) - button->width() / 2),
+        static_cast<int>(m_curve->gainToY(info->gain) - button->height() / 2));
+}
+
+void WidgetOnPainting::placeCrossoverButton(PushButtonEQ* button)
+{
+    const CurveInfo* info = CurveDataManager::instance()->pointData(m_channel, button->key());
+    if (!info)
+        return;
+    button->move(static_cast<int>(m_curve->freqToX(info->freq) - button->width() / 2),
+        static_cast<int>(m_curve->gainToY(kCrossoverRowDb) - button->height() / 2));
+}
+
+void WidgetOnPainting::setGraphicMode(bool on)
+{
+    if (m_curve)
+        m_curve->setXLocked(on);
+    if (m_infoGroup)
+        m_infoGroup->setHandlesDisabled(on);
+}
+
+void WidgetOnPainting::setGridColour(const QColor& colour)
+{
+    m_gridColour = colour;
+    update();
+}
+
+void WidgetOnPainting::setPassWatermark(int value)
+{
+    m_passWatermark = value != 0;
+    update();
+}
+
+void WidgetOnPainting::paintEvent(QPaintEvent*)
+{
+    const int w = width();
+    const int h = height();
+    if (w != m_paintedWidth || h != m_paintedHeight)
+        setupGeometry();
+    m_paintedWidth = w;
+    m_paintedHeight = h;
+
+    if (m_passWatermark)
+        paintWatermark();
+
+    CurveDataManager* curves = CurveDataManager::instance();
+    QFont labelFont(QStringLiteral("Arial"));
+    labelFont.setPointSize(qMax(1, 8 * w / kDesignWidth));
+    labelFont.setWeight(QFont::Normal);
+    labelFont.setItalic(false);
+    curves->drawGrid(this, m_channel, m_gridColour, labelFont, QColor(201, 201, 201));
+    if (m_channel >= 1 && m_channel <= kDeviceUiChannels)
+        curves->drawCurve(this, m_channel, QColor(curveColors[m_channel]), m_fillColour, false);
+    for (int c : qAsConst(overlayChannels)) {
+        if (c >= 1 && c <= kDeviceUiChannels)
+            curves->drawCurve(this, c, QColor(curveColors[c]), m_fillColour, false);
+    }
+}
+
+void WidgetOnPainting::paintWatermark()
+{
+    const int w = width();
+    const int h = height();
+    qDebug() << "wid" << w;
+    QFont font(QStringLiteral("宋体"));
+    font.setPointSize(qMax(1, w * 70 / kDesignWidth));
+    font.setWeight(QFont::Bold);
+    font.setItalic(false);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 10);
+    const int x = static_cast<int>(w * m_leftRatio + w * (1.0 - m_leftRatio) * 0.5);
+    const int y = static_cast<int>(h * m_topRatio + h * (1.0 - m_bottomRatio - m_topRatio) * 0.5);
+    drawCentredText(this, font, QColor(255, 0, 0), x, y, tr("直通"));
+}
+
+void WidgetOnPainting::on_buttonClick()
+{
+    qDebug() << "on_buttonClick";
+    auto* button = qobject_cast<PushButtonEQ*>(sender());
+    if (!button)
+        return;
+    emit evt_EQButtonClick(button->key());
+    if (isBandKey(button->key()) && m_infoGroup) {
+        m_infoGroup->showForPoint(button, true);
+        m_selected = button;
+    }
+}
+
+void WidgetOnPainting::on_buttonMoved(int x, int y)
+{
+    auto* button = qobject_cast<PushButtonEQ*>(sender());
+    if (!button)
+        return;
+    CurveDataManager* curves = CurveDataManager::instance();
+    const CurveInfo* current = curves->pointData(m_channel, button->key());
+    if (!current)
+        return;
+    const CurveInfo info = *current;
+    // The mappings give NaN off the plot, and after a re-layout a button may
+    // sit off it until the next set-up: keep the centre on the plot and the
+    // values inside what a band can hold.
+    const int cx = qBound(m_curve->left(), x, m_curve->left() + m_curve->plotWidth());
+    const int cy = qBound(m_curve->top(), y, m_curve->top() + m_curve->plotHeight());
+    float freq = static_cast<float>(m_curve->xToFreq(cx));
+    float gain = static_cast<float>(m_curve->yToGain(cy));
+    freq = std::isfinite(freq) ? qBound(kBandFreqMinHz, freq, kBandFreqMaxHz) : info.freq;
+    gain
+        = std::isfinite(gain) ? qBound(CurveData::kLowestGainDb, gain, CurveData::kHighestGainDb) : info.gain;
+    curves->updatePoint(m_channel, button->key(), info.id, info.curveType, info.q, gain, freq, info.reserved,
+        info.filterType, info.slopeIndex);
+    emit evt_CurveChanged(button->key());
+    update();
+    if (m_infoGroup)
+        m_infoGroup->showForPoint(button, true);
+}
+
+void WidgetOnPainting::on_buttonPFMoved(int x, int y)
+{
+    Q_UNUSED(y)
+    auto* button = qobject_cast<PushButtonEQ*>(sender());
+    if (!button)
+        return;
+    CurveDataManager* curves = CurveDataManager::instance();
+    const CurveInfo* current = curves->pointData(m_channel, button->key());
+    if (!current)
+        return;
+    const CurveInfo info = *current;
+    const int cx = qBound(m_curve->left(), x, m_curve->left() + m_curve->plotWidth());
+    float freq = static_cast<float>(m_curve->xToFreq(cx));
+    freq = std::isfinite(freq) ? qBound(kCrossoverMinHz, freq, kCrossoverMaxHz) : info.freq;
+    curves->updatePoint(m_channel, button->key(), info.id, info.curveType, info.q, 0.0f, freq, info.reserved,
+        info.filterType, info.slopeIndex);
+    m_curve->updatePassButtonLimits();
+    applySpeakerTypeLimits(button);
+    emit evt_CurvePFChanged(button->key());
+    update();
+}
+
+void WidgetOnPainting::applySpeakerTypeLimits(PushButtonEQ* button)
+{
+    if (m_channel < 1 || m_channel > kDeviceUiChannels)
+        return;
+    const int half = button->width() / 2;
+    if (freqTypeTable[m_channel - 1] != 0) {
+        button->setMinX(static_cast<int>(m_curve->freqToX(kCrossoverMinHz) - half));
+        button->setMaxX(static_cast<int>(m_curve->freqToX(kCrossoverMaxHz) - half + 1));
+    } else {
+        // A tweeter's high-pass never goes below the device's floor.
+        const float floorHz = deviceConfigFloat(CONFIG_HIGH_HPF_FLOOR);
+        button->setMinX(static_cast<int>(m_curve->freqToX(floorHz) - half));
+    }
+}
+
+void WidgetOnPainting::on_QButtonMoved(PushButtonEQ* pEQPointInfo, float Q)
+{
+    qDebug() << "on_QButtonMoved";
+    if (!pEQPointInfo || !std::isfinite(Q))
+        return;
+    CurveDataManager* curves = CurveDataManager::instance();
+    const CurveInfo* current = curves->pointData(m_channel, pEQPointInfo->key());
+    if (!current)
+        return;
+    const CurveInfo info = *current;
+    // A handle left off its range by a re-layout must not reach past the
+    // Q a band can hold.
+    const float q = qBound(kQMin, Q, kQMax);
+    curves->updatePoint(m_channel, pEQPointInfo->key(), info.id, info.curveType, q, info.gain, info.freq,
+        info.reserved, info.filterType, info.slopeIndex);
+    emit evt_CurveChanged(pEQPointInfo->key());
+    update();
+}
+
+void WidgetOnPainting::on_QButtonClick(EQPointInfo* pEQPointInfo)
+{
+    if (pEQPointInfo)
+        emit evt_EQButtonClick(pEQPointInfo->key());
+}
+
+void WidgetOnPainting::on_ConfigChanged(int num)
+{
+    if (num == kHideInfoNum) {
+        qDebug() << "隐藏";
+        if (m_infoGroup)
+            m_infoGroup->hide();
+        return;
+    }
+    PushButtonEQ* button = m_buttons.value(num);
+    if (!button)
+        return;
+    placeBandButton(button);
+    if (m_infoGroup)
+        m_infoGroup->showForPoint(button, true);
+}
+
+void WidgetOnPainting::on_ConfigPFChanged(int num)
+{
+    PushButtonEQ* button = m_buttons.value(num);
+    if (!button)
+        return;
+    m_curve->updatePassButtonLimits();
+    placeCrossoverButton(button);
+    if (num == HPF_POINT_KEY)
+        applySpeakerTypeLimits(button);
+}
+
+void WidgetOnPainting::on_ConfigLightChanged(int num, bool flag)
+{
+    PushButtonEQ* button = m_buttons.value(num);
+    if (!button)
+        return;
+    button->setSelected(flag);
+    if (!m_infoGroup)
+        return;
+    if (isBandKey(num))
+        m_infoGroup->showForPoint(button, true);
+    else
+        m_infoGroup->hide();
+}
+
+void WidgetOnPainting::on_PEQPASSChanged(int value)
+{
+    if (value == 1) {
+        m_passWatermark = true;
+        qDebug() << "绘制直通";
+    } else if (value == 0) {
+        m_passWatermark = false;
+        qDebug() << "不绘制直通";
+    }
+    update();
+}
+
+void WidgetOnPainting::on_hideShowInfoWidget()
+{
+    if (m_infoGroup)
+        m_infoGroup->hide();
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "ui/foundation/Widget.h"
+
+#include <QColor>
+#include <QList>
+#include <QMap>
+#include <QRgb>
+#include <memory>
+
+class CurveData;
+class EQPointInfo;
+class InfoShowGroup;
+class PushButtonEQ;
+
+// Channels whose curves every canvas draws over its own, in this order.
+// Written by the main window only; read by every canvas when it paints.
+extern QList<int> overlayChannels;
+
+// Curve colour of each channel (index 1..12; entry 0 unused), the colours of
+// the channel overlay buttons.
+extern const QRgb curveColors[13];
+
+// The response canvas of one channel: grid, axis labels, the channel's own
+// curve and the overlay curves, one draggable button per point, and the
+// point information with its Q handles. A drag changes the curve model and
+// then tells the panel that owns the point, which sends it; the canvas
+// itself never sends.
+class WidgetOnPainting : public Widget
+{
+    Q_OBJECT
+public:
+    WidgetOnPainting(int channel, QWidget* parent);
+    ~WidgetOnPainting() override;
+
+    // Plot geometry, ticks, sample positions, limits and button places for
+    // the current size.
+    void setupGeometry();
+    void setGraphicMode(bool on);
+    void setCurveFillColour(const QColor& colour) { m_fillColour = colour; }
+    void setGridColour(const QColor& colour);
+    void setPassWatermark(int value);
+
+    int channel() const { return m_channel; }
+    bool passWatermark() const { return m_passWatermark; }
+    PushButtonEQ* pointButton(int key) const { return m_buttons.value(key); }
+    InfoShowGroup* infoGroup() const { return m_infoGroup.get(); }
+    PushButtonEQ* selectedPoint() const { return m_selected; }
+    // How often the geometry has been set up (the constructor does it twice).
+    int setupCount() const { return m_setupCount; }
+
+signals:
+    void evt_CurveChanged(int num);
+    void evt_CurvePFChanged(int num);
+    void evt_PEQPASSChanged(int value);
+    void evt_EQButtonClick(int num);
+
+public slots:
+    void on_buttonClick();
+    void on_buttonMoved(int x, int y);
+    void on_QButtonMoved(PushButtonEQ* pEQPointInfo, float Q);
+    void on_QButtonClick(EQPointInfo* pEQPointInfo);
+    void on_buttonPFMoved(int x, int y);
+    void on_ConfigChanged(int num);
+    void on_ConfigPFChanged(int num);
+    void on_ConfigLightChanged(int num, bool flag);
+    void on_PEQPASSChanged(int value);
+    void on_hideShowInfoWidget();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void addButton(int key, bool crossover);
+    void placeBandButton(PushButtonEQ* button);
+    void placeCrossoverButton(PushButtonEQ* button);
+    void applySpeakerTypeLimits(PushButtonEQ* button);
+    void paintWatermark();
+
+    int m_channel = 0;
+    CurveData* m_curve = nullptr;
+    int m_pointCount = 0;
+    QColor m_fillColour = Qt::black;
+    QColor m_gridColour = Qt::black;
+    bool m_passWatermark = false;
+    int m_paintedWidth = 0;
+    int m_paintedHeight = 0;
+    // Plot margins as fractions of the canvas (the model derives the rest
+    // of the plot from the same ratios); the watermark centres on them.
+    double m_topRatio = 5.0 / 173.0;
+    double m_bottomRatio = 14.0 / 173.0;
+    double m_leftRatio = 35.0 / 996.0;
+    QMap<int, PushButtonEQ*> m_buttons; // children of this canvas
+    // Created by the curve model for this canvas; its widgets are children
+    // of the canvas, the group object is owned here.
+    std::unique_ptr<InfoShowGroup> m_infoGroup;
+    PushButtonEQ* m_selected = nullptr;
+    int m_setupCount = 0;
+};
