@@ -515,6 +515,7 @@
     <message>
         <source>超高音</source>
         <translation>Super-HF</translation>
+        <translation>Air</translation>
     </message>
 </context>
 <context>

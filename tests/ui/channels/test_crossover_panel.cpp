@@ -524,6 +524,9 @@ void TestCrossoverPanel::englishTextsFit()
     QCoreApplication::installTranslator(&english);
     PanelFixture f;
     f.panel->retranslate();
+    // Items are renamed in place: no index change, so no record.
+    QCOMPARE(f.recorder.count(), 0);
+    QCOMPARE(f.panel->lowFamilyCombo()->currentIndex(), 0);
     f.panel->show();
 
     auto fits = [](QWidget* widget, const QString& text, int room) {
