@@ -79,11 +79,11 @@
     <name>PushButtonSwitchText</name>
     <message>
         <source>正相</source>
-        <translation>Normal</translation>
+        <translation>0°</translation>
     </message>
     <message>
         <source>反相</source>
-        <translation>Invert</translation>
+        <translation>180°</translation>
     </message>
     <message>
         <source>参数
@@ -519,6 +519,114 @@
     </message>
 </context>
 <context>
+    <name>WidgetMainValume_2</name>
+    <message>
+        <source>总音量</source>
+        <translation>Master Vol</translation>
+    </message>
+    <message>
+        <source>输出联调&gt;&gt;</source>
+        <translation>Outputs&gt;&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetChannel_2</name>
+    <message>
+        <source> 高频</source>
+        <translation> HF</translation>
+    </message>
+    <message>
+        <source> 中频</source>
+        <translation> MF</translation>
+    </message>
+    <message>
+        <source> 低频</source>
+        <translation> LF</translation>
+    </message>
+    <message>
+        <source> 中高频</source>
+        <translation> MHF</translation>
+    </message>
+    <message>
+        <source> 中低频</source>
+        <translation> MLF</translation>
+    </message>
+    <message>
+        <source> 全频</source>
+        <translation> FF</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetChannelItem_2</name>
+    <message>
+        <source> 高频</source>
+        <translation> HF</translation>
+    </message>
+    <message>
+        <source> 中频</source>
+        <translation> MF</translation>
+    </message>
+    <message>
+        <source> 低频</source>
+        <translation> LF</translation>
+    </message>
+    <message>
+        <source> 中高频</source>
+        <translation> MHF</translation>
+    </message>
+    <message>
+        <source> 中低频</source>
+        <translation> MLF</translation>
+    </message>
+    <message>
+        <source> 全频</source>
+        <translation> FF</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetCar</name>
+    <message>
+        <source>毫秒</source>
+        <translation>MS</translation>
+    </message>
+    <message>
+        <source>厘米</source>
+        <translation>CM</translation>
+    </message>
+    <message>
+        <source>英寸</source>
+        <translation>IN</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetConnect</name>
+    <message>
+        <source>整车调联：</source>
+        <translation>FL-FR-RL-RR:</translation>
+    </message>
+    <message>
+        <source> 关</source>
+        <translation> OFF</translation>
+    </message>
+    <message>
+        <source> 以前左为基准</source>
+        <translation> FL Benchmark</translation>
+    </message>
+    <message>
+        <source> 以前右为基准</source>
+        <translation> FR Benchmark</translation>
+    </message>
+    <message>
+        <source> 以后左为基准</source>
+        <translation> RL Benchmark</translation>
+    </message>
+    <message>
+        <source> 以后右为基准</source>
+        <translation> RR Benchmark</translation>
+    </message>
+    <message>
+        <source>未连接</source>
+        <translation>Disconnect</translation>
     <name>WidgetCurveConfig</name>
     <message>
         <source>直通</source>
@@ -549,6 +657,12 @@
         <translation>  Tips</translation>
     </message>
     <message>
+        <source>清空</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>默认</source>
+        <translation>Default</translation>
         <source>所有</source>
         <translation>All</translation>
     </message>
@@ -561,6 +675,83 @@
         <translation>Cancel</translation>
     </message>
     <message>
+        <source>输出配置清空或恢复默认</source>
+        <translation>Output claer or restore to default</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetChannel</name>
+    <message>
+        <source>前声场联调：</source>
+        <translation>Front link:</translation>
+    </message>
+    <message>
+        <source>后声场联调：</source>
+        <translation>Rear link:</translation>
+    </message>
+    <message>
+        <source>中低音联调：</source>
+        <translation>Bass link:</translation>
+    </message>
+    <message>
+        <source> 关</source>
+        <translation> OFF</translation>
+    </message>
+    <message>
+        <source> 以CH1为基准</source>
+        <translation> CH1 ref</translation>
+    </message>
+    <message>
+        <source> 以CH2为基准</source>
+        <translation> CH2 ref</translation>
+    </message>
+    <message>
+        <source> 以CH3为基准</source>
+        <translation> CH3 ref</translation>
+    </message>
+    <message>
+        <source> 以CH4为基准</source>
+        <translation> CH4 ref</translation>
+    </message>
+    <message>
+        <source> 以CH5为基准</source>
+        <translation> CH5 ref</translation>
+    </message>
+    <message>
+        <source> 以CH6为基准</source>
+        <translation> CH6 ref</translation>
+    </message>
+    <message>
+        <source> 空</source>
+        <translation> None</translation>
+    </message>
+    <message>
+        <source> 前左</source>
+        <translation> FL</translation>
+    </message>
+    <message>
+        <source> 前右</source>
+        <translation> FR</translation>
+    </message>
+    <message>
+        <source> 后左</source>
+        <translation> RL</translation>
+    </message>
+    <message>
+        <source> 后右</source>
+        <translation> RR</translation>
+    </message>
+    <message>
+        <source> 前左+前右</source>
+        <translation> FL+FR</translation>
+    </message>
+    <message>
+        <source> 前左+后左</source>
+        <translation> FL+RL</translation>
+    </message>
+    <message>
+        <source> 前右+后右</source>
+        <translation> FR+RR</translation>
         <source>重置所有或当前均衡</source>
         <translation>Reset all EQ or the current channel's EQ</translation>
     </message>

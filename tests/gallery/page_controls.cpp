@@ -1,6 +1,6 @@
 #include "tests/gallery/GalleryControls.h"
 #include "tests/gallery/GalleryPages.h"
-#include "tests/gallery/GalleryStandIns.h"
+#include "ui/channels/WidgetDelayPic.h"
 #include "ui/foundation/Combobox.h"
 #include "ui/foundation/DialogReset.h"
 #include "ui/foundation/Label.h"

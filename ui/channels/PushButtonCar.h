@@ -1,0 +1,43 @@
+#pragma once
+
+#include "ui/foundation/PushButton.h"
+
+// The draggable listening-position button of the car picture. It moves
+// itself within its bounds while pressed and reports its centre.
+class PushButtonCar : public PushButton
+{
+    Q_OBJECT
+public:
+    explicit PushButtonCar(QWidget* parent = nullptr);
+
+    static void init(QWidget* widget, int x, int y, int w, int h, const QString& style);
+    // Bounds of the button's top-left corner in its parent.
+    void setDragBounds(int minX, int maxX, int minY, int maxY);
+    void setStyle(const QString& style);
+
+    int minX() const { return m_minX; }
+    int maxX() const { return m_maxX; }
+    int minY() const { return m_minY; }
+    int maxY() const { return m_maxY; }
+
+signals:
+    void evt_buttonMoved(int x, int y);
+    void evt_buttonClicked();
+    void evt_buttonRelease();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    int m_minX = 0;
+    int m_maxX = 0;
+    int m_minY = 0;
+    int m_maxY = 0;
+    int m_grabX = 0;
+    int m_grabY = 0;
+    int m_pressX = 0;
+    int m_pressY = 0;
+    bool m_pressed = false;
+};

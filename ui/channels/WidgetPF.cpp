@@ -1,0 +1,6 @@
+#include "ui/channels/WidgetPF.h"
+
+WidgetPF::WidgetPF(QWidget* parent)
+    : QWidget(parent)
+{
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QWidget>
+
+// An empty panel kept for layouts that reserve its place.
+class WidgetPF : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit WidgetPF(QWidget* parent = nullptr);
+};
