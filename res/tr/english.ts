@@ -452,181 +452,6 @@
     </message>
 </context>
 <context>
-    <name>WidgetPass_2</name>
-    <message>
-        <source>高通:</source>
-        <translation>HPF:</translation>
-    </message>
-    <message>
-        <source>低通:</source>
-        <translation>LPF:</translation>
-    </message>
-    <message>
-        <source>类型:</source>
-        <translation>Type</translation>
-    </message>
-    <message>
-        <source>斜率:</source>
-        <translation>Slope</translation>
-    </message>
-    <message>
-        <source>频率:</source>
-        <translation>Freq:</translation>
-    </message>
-    <message>
-        <source>宁克</source>
-        <translation>Linkwitz</translation>
-    </message>
-    <message>
-        <source>贝塞尔</source>
-        <translation>Bessel</translation>
-    </message>
-    <message>
-        <source>巴特沃斯</source>
-        <translation>Butterw.</translation>
-    </message>
-</context>
-<context>
-    <name>WidgetBalanceShow</name>
-    <message>
-        <source>超低音</source>
-        <translation>Sub-Bass</translation>
-    </message>
-    <message>
-        <source>低音</source>
-        <translation>Bass</translation>
-    </message>
-    <message>
-        <source>中低音</source>
-        <translation>Mid-Bass</translation>
-    </message>
-    <message>
-        <source>中音</source>
-        <translation>Midrange</translation>
-    </message>
-    <message>
-        <source>中高音</source>
-        <translation>Upper-Mid</translation>
-    </message>
-    <message>
-        <source>高音</source>
-        <translation>Treble</translation>
-    </message>
-    <message>
-        <source>超高音</source>
-        <translation>Super-HF</translation>
-        <translation>Air</translation>
-    </message>
-</context>
-<context>
-    <name>WidgetMainValume_2</name>
-    <message>
-        <source>总音量</source>
-        <translation>Master Vol</translation>
-    </message>
-    <message>
-        <source>输出联调&gt;&gt;</source>
-        <translation>Outputs&gt;&gt;</translation>
-    </message>
-</context>
-<context>
-    <name>WidgetChannel_2</name>
-    <message>
-        <source> 高频</source>
-        <translation> HF</translation>
-    </message>
-    <message>
-        <source> 中频</source>
-        <translation> MF</translation>
-    </message>
-    <message>
-        <source> 低频</source>
-        <translation> LF</translation>
-    </message>
-    <message>
-        <source> 中高频</source>
-        <translation> MHF</translation>
-    </message>
-    <message>
-        <source> 中低频</source>
-        <translation> MLF</translation>
-    </message>
-    <message>
-        <source> 全频</source>
-        <translation> FF</translation>
-    </message>
-</context>
-<context>
-    <name>WidgetChannelItem_2</name>
-    <message>
-        <source> 高频</source>
-        <translation> HF</translation>
-    </message>
-    <message>
-        <source> 中频</source>
-        <translation> MF</translation>
-    </message>
-    <message>
-        <source> 低频</source>
-        <translation> LF</translation>
-    </message>
-    <message>
-        <source> 中高频</source>
-        <translation> MHF</translation>
-    </message>
-    <message>
-        <source> 中低频</source>
-        <translation> MLF</translation>
-    </message>
-    <message>
-        <source> 全频</source>
-        <translation> FF</translation>
-    </message>
-</context>
-<context>
-    <name>WidgetCar</name>
-    <message>
-        <source>毫秒</source>
-        <translation>MS</translation>
-    </message>
-    <message>
-        <source>厘米</source>
-        <translation>CM</translation>
-    </message>
-    <message>
-        <source>英寸</source>
-        <translation>IN</translation>
-    </message>
-</context>
-<context>
-    <name>WidgetConnect</name>
-    <message>
-        <source>整车调联：</source>
-        <translation>FL-FR-RL-RR:</translation>
-    </message>
-    <message>
-        <source> 关</source>
-        <translation> OFF</translation>
-    </message>
-    <message>
-        <source> 以前左为基准</source>
-        <translation> FL Benchmark</translation>
-    </message>
-    <message>
-        <source> 以前右为基准</source>
-        <translation> FR Benchmark</translation>
-    </message>
-    <message>
-        <source> 以后左为基准</source>
-        <translation> RL Benchmark</translation>
-    </message>
-    <message>
-        <source> 以后右为基准</source>
-        <translation> RR Benchmark</translation>
-    </message>
-    <message>
-        <source>未连接</source>
-        <translation>Disconnect</translation>
     <name>WidgetCurveConfig</name>
     <message>
         <source>直通</source>
@@ -657,12 +482,6 @@
         <translation>  Tips</translation>
     </message>
     <message>
-        <source>清空</source>
-        <translation>Clear</translation>
-    </message>
-    <message>
-        <source>默认</source>
-        <translation>Default</translation>
         <source>所有</source>
         <translation>All</translation>
     </message>
@@ -675,83 +494,6 @@
         <translation>Cancel</translation>
     </message>
     <message>
-        <source>输出配置清空或恢复默认</source>
-        <translation>Output claer or restore to default</translation>
-    </message>
-</context>
-<context>
-    <name>WidgetChannel</name>
-    <message>
-        <source>前声场联调：</source>
-        <translation>Front link:</translation>
-    </message>
-    <message>
-        <source>后声场联调：</source>
-        <translation>Rear link:</translation>
-    </message>
-    <message>
-        <source>中低音联调：</source>
-        <translation>Bass link:</translation>
-    </message>
-    <message>
-        <source> 关</source>
-        <translation> OFF</translation>
-    </message>
-    <message>
-        <source> 以CH1为基准</source>
-        <translation> CH1 ref</translation>
-    </message>
-    <message>
-        <source> 以CH2为基准</source>
-        <translation> CH2 ref</translation>
-    </message>
-    <message>
-        <source> 以CH3为基准</source>
-        <translation> CH3 ref</translation>
-    </message>
-    <message>
-        <source> 以CH4为基准</source>
-        <translation> CH4 ref</translation>
-    </message>
-    <message>
-        <source> 以CH5为基准</source>
-        <translation> CH5 ref</translation>
-    </message>
-    <message>
-        <source> 以CH6为基准</source>
-        <translation> CH6 ref</translation>
-    </message>
-    <message>
-        <source> 空</source>
-        <translation> None</translation>
-    </message>
-    <message>
-        <source> 前左</source>
-        <translation> FL</translation>
-    </message>
-    <message>
-        <source> 前右</source>
-        <translation> FR</translation>
-    </message>
-    <message>
-        <source> 后左</source>
-        <translation> RL</translation>
-    </message>
-    <message>
-        <source> 后右</source>
-        <translation> RR</translation>
-    </message>
-    <message>
-        <source> 前左+前右</source>
-        <translation> FL+FR</translation>
-    </message>
-    <message>
-        <source> 前左+后左</source>
-        <translation> FL+RL</translation>
-    </message>
-    <message>
-        <source> 前右+后右</source>
-        <translation> FR+RR</translation>
         <source>重置所有或当前均衡</source>
         <translation>Reset all EQ or the current channel's EQ</translation>
     </message>
@@ -889,6 +631,310 @@ Freq</translation>
     </message>
 </context>
 <context>
+    <name>WidgetPass_2</name>
+    <message>
+        <source>高通:</source>
+        <translation>HPF:</translation>
+    </message>
+    <message>
+        <source>低通:</source>
+        <translation>LPF:</translation>
+    </message>
+    <message>
+        <source>类型:</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>斜率:</source>
+        <translation>Slope</translation>
+    </message>
+    <message>
+        <source>频率:</source>
+        <translation>Freq:</translation>
+    </message>
+    <message>
+        <source>宁克</source>
+        <translation>Linkwitz</translation>
+    </message>
+    <message>
+        <source>贝塞尔</source>
+        <translation>Bessel</translation>
+    </message>
+    <message>
+        <source>巴特沃斯</source>
+        <translation>Butterw.</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetBalanceShow</name>
+    <message>
+        <source>超低音</source>
+        <translation>Sub-Bass</translation>
+    </message>
+    <message>
+        <source>低音</source>
+        <translation>Bass</translation>
+    </message>
+    <message>
+        <source>中低音</source>
+        <translation>Mid-Bass</translation>
+    </message>
+    <message>
+        <source>中音</source>
+        <translation>Midrange</translation>
+    </message>
+    <message>
+        <source>中高音</source>
+        <translation>Upper-Mid</translation>
+    </message>
+    <message>
+        <source>高音</source>
+        <translation>Treble</translation>
+    </message>
+    <message>
+        <source>超高音</source>
+        <translation>Air</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetMainValume_2</name>
+    <message>
+        <source>总音量</source>
+        <translation>Master Vol</translation>
+    </message>
+    <message>
+        <source>输出联调&gt;&gt;</source>
+        <translation>Outputs&gt;&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetChannel_2</name>
+    <message>
+        <source> 高频</source>
+        <translation> HF</translation>
+    </message>
+    <message>
+        <source> 中频</source>
+        <translation> MF</translation>
+    </message>
+    <message>
+        <source> 低频</source>
+        <translation> LF</translation>
+    </message>
+    <message>
+        <source> 中高频</source>
+        <translation> MHF</translation>
+    </message>
+    <message>
+        <source> 中低频</source>
+        <translation> MLF</translation>
+    </message>
+    <message>
+        <source> 全频</source>
+        <translation> FF</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetChannelItem_2</name>
+    <message>
+        <source> 高频</source>
+        <translation> HF</translation>
+    </message>
+    <message>
+        <source> 中频</source>
+        <translation> MF</translation>
+    </message>
+    <message>
+        <source> 低频</source>
+        <translation> LF</translation>
+    </message>
+    <message>
+        <source> 中高频</source>
+        <translation> MHF</translation>
+    </message>
+    <message>
+        <source> 中低频</source>
+        <translation> MLF</translation>
+    </message>
+    <message>
+        <source> 全频</source>
+        <translation> FF</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetCar</name>
+    <message>
+        <source>毫秒</source>
+        <translation>MS</translation>
+    </message>
+    <message>
+        <source>厘米</source>
+        <translation>CM</translation>
+    </message>
+    <message>
+        <source>英寸</source>
+        <translation>IN</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetConnect</name>
+    <message>
+        <source>整车调联：</source>
+        <translation>FL-FR-RL-RR:</translation>
+    </message>
+    <message>
+        <source> 关</source>
+        <translation> OFF</translation>
+    </message>
+    <message>
+        <source> 以前左为基准</source>
+        <translation> FL Benchmark</translation>
+    </message>
+    <message>
+        <source> 以前右为基准</source>
+        <translation> FR Benchmark</translation>
+    </message>
+    <message>
+        <source> 以后左为基准</source>
+        <translation> RL Benchmark</translation>
+    </message>
+    <message>
+        <source> 以后右为基准</source>
+        <translation> RR Benchmark</translation>
+    </message>
+    <message>
+        <source>未连接</source>
+        <translation>Disconnect&lt;/translation&gt;
+    &lt;name&gt;WidgetCurveConfig&lt;/name&gt;
+    &lt;message&gt;
+        &lt;source&gt;直通&lt;/source&gt;
+        &lt;translation&gt;Thru</translation>
+    </message>
+    <message>
+        <source>重置</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>标号</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>Q值</source>
+        <translation>Q</translation>
+    </message>
+    <message>
+        <source>增益</source>
+        <translation>Gain</translation>
+    </message>
+    <message>
+        <source>频率</source>
+        <translation>Freq</translation>
+    </message>
+    <message>
+        <source>  提示</source>
+        <translation>  Tips</translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>默认</source>
+        <translation>Default&lt;/translation&gt;
+        &lt;source&gt;所有&lt;/source&gt;
+        &lt;translation&gt;All</translation>
+    </message>
+    <message>
+        <source>当前</source>
+        <translation>Current</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>输出配置清空或恢复默认</source>
+        <translation>Output claer or restore to default</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetChannel</name>
+    <message>
+        <source>前声场联调：</source>
+        <translation>Front link:</translation>
+    </message>
+    <message>
+        <source>后声场联调：</source>
+        <translation>Rear link:</translation>
+    </message>
+    <message>
+        <source>中低音联调：</source>
+        <translation>Bass link:</translation>
+    </message>
+    <message>
+        <source> 关</source>
+        <translation> OFF</translation>
+    </message>
+    <message>
+        <source> 以CH1为基准</source>
+        <translation> CH1 ref</translation>
+    </message>
+    <message>
+        <source> 以CH2为基准</source>
+        <translation> CH2 ref</translation>
+    </message>
+    <message>
+        <source> 以CH3为基准</source>
+        <translation> CH3 ref</translation>
+    </message>
+    <message>
+        <source> 以CH4为基准</source>
+        <translation> CH4 ref</translation>
+    </message>
+    <message>
+        <source> 以CH5为基准</source>
+        <translation> CH5 ref</translation>
+    </message>
+    <message>
+        <source> 以CH6为基准</source>
+        <translation> CH6 ref</translation>
+    </message>
+    <message>
+        <source> 空</source>
+        <translation> None</translation>
+    </message>
+    <message>
+        <source> 前左</source>
+        <translation> FL</translation>
+    </message>
+    <message>
+        <source> 前右</source>
+        <translation> FR</translation>
+    </message>
+    <message>
+        <source> 后左</source>
+        <translation> RL</translation>
+    </message>
+    <message>
+        <source> 后右</source>
+        <translation> RR</translation>
+    </message>
+    <message>
+        <source> 前左+前右</source>
+        <translation> FL+FR</translation>
+    </message>
+    <message>
+        <source> 前左+后左</source>
+        <translation> FL+RL</translation>
+    </message>
+    <message>
+        <source> 前右+后右</source>
+        <translation> FR+RR&lt;/translation&gt;
+        &lt;source&gt;重置所有或当前均衡&lt;/source&gt;
+        &lt;translation&gt;Reset all EQ or the current channel's EQ</translation>
+    </message>
+</context>
+<context>
     <name>WidgetRouteSetting</name>
     <message>
         <source>重置</source>
@@ -904,7 +950,151 @@ Freq</translation>
     </message>
     <message>
         <source>默认</source>
-        <translation>Default</translation>
+        <translation>Default&lt;/translation&gt;
+    &lt;name&gt;WidgetTitle_2&lt;/name&gt;
+    &lt;message&gt;
+        &lt;source&gt;桥接&lt;/source&gt;
+        &lt;translation&gt;Bridge</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>调用</source>
+        <translation>Call</translation>
+    </message>
+    <message>
+        <source> 选项</source>
+        <translation>Menu</translation>
+    </message>
+    <message>
+        <source>路由设置</source>
+        <translation>Routing</translation>
+    </message>
+    <message>
+        <source>低优先级音源</source>
+        <translation>Low priority</translation>
+    </message>
+    <message>
+        <source>高优先级音源</source>
+        <translation>High priority</translation>
+    </message>
+    <message>
+        <source> 高电平</source>
+        <translation> High level</translation>
+    </message>
+    <message>
+        <source> 低电平</source>
+        <translation> Low level</translation>
+    </message>
+    <message>
+        <source> 光纤</source>
+        <translation> Optical</translation>
+    </message>
+    <message>
+        <source> USB声卡</source>
+        <translation> USB audio</translation>
+    </message>
+    <message>
+        <source> 蓝牙</source>
+        <translation> Bluetooth</translation>
+    </message>
+    <message>
+        <source> U盘</source>
+        <translation> USB disk</translation>
+    </message>
+    <message>
+        <source>  语言</source>
+        <translation>  Language</translation>
+    </message>
+    <message>
+        <source>  恢复出厂设置</source>
+        <translation>  Factory Reset</translation>
+    </message>
+    <message>
+        <source>  查看固件版本号</source>
+        <translation>  Firmware Version</translation>
+    </message>
+    <message>
+        <source>  查看软件版本号</source>
+        <translation>  Software Version</translation>
+    </message>
+    <message>
+        <source>  固件升级</source>
+        <translation>  Firmware Upgrade</translation>
+    </message>
+    <message>
+        <source>  Rud</source>
+        <translation>  Rud</translation>
+    </message>
+    <message>
+        <source>  噪声门阈值</source>
+        <translation>  Noise gate threshold</translation>
+    </message>
+    <message>
+        <source> 调用</source>
+        <translation> Load</translation>
+    </message>
+    <message>
+        <source> 保存</source>
+        <translation> Save</translation>
+    </message>
+    <message>
+        <source> 导入</source>
+        <translation> Import</translation>
+    </message>
+    <message>
+        <source> 导出</source>
+        <translation> Export</translation>
+    </message>
+    <message>
+        <source>  调用</source>
+        <translation>  Load</translation>
+    </message>
+    <message>
+        <source>  保存</source>
+        <translation>  Save</translation>
+    </message>
+    <message>
+        <source>  导入</source>
+        <translation>  Import</translation>
+    </message>
+    <message>
+        <source>  导出</source>
+        <translation>  Export</translation>
+    </message>
+    <message>
+        <source>保存为内置音效：</source>
+        <translation>Save as built-in sound effects:</translation>
+    </message>
+    <message>
+        <source>保存为电脑文件：</source>
+        <translation>Save as a computer file:</translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>调用内置音效：</source>
+        <translation>Load built-in sound:</translation>
+    </message>
+    <message>
+        <source>调用电脑文件：</source>
+        <translation>Load the computer file:</translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>OK</translation>
     </message>
     <message>
         <source>取消</source>
@@ -975,7 +1165,45 @@ Freq</translation>
     </message>
     <message>
         <source>直达声音量</source>
-        <translation>Volume</translation>
+        <translation>Volume&lt;/translation&gt;
+        &lt;source&gt;该操作会恢复到出厂时的状态&lt;/source&gt;
+        &lt;translation&gt;The operation will restore factory settings</translation>
+    </message>
+    <message>
+        <source>警告!</source>
+        <translation>Warning!</translation>
+    </message>
+    <message>
+        <source>  提示</source>
+        <translation>  Tips</translation>
+    </message>
+    <message>
+        <source>  高电平信号增益</source>
+        <translation>  High level signal gain</translation>
+    </message>
+    <message>
+        <source>  蓝牙信号增益</source>
+        <translation>  Bluetooth signal gain</translation>
+    </message>
+    <message>
+        <source>  USB声卡增益</source>
+        <translation>  USB Audio Gain</translation>
+    </message>
+    <message>
+        <source>获取</source>
+        <translation>Get</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Set</translation>
+    </message>
+    <message>
+        <source>请在播放高/低电平时设置</source>
+        <translation>Please set when playing high/low level</translation>
+    </message>
+    <message>
+        <source>  桥接</source>
+        <translation>  Bridge</translation>
     </message>
 </context>
 </TS>

@@ -6,6 +6,7 @@
 #include "device/SystemMessages.h"
 #include "tests/gallery/GalleryPages.h"
 #include "ui/foundation/DeviceUiState.h"
+#include "ui/foundation/PushButtonSystem.h"
 #include "ui/input/WidgetRouteInput.h"
 #include "ui/input/WidgetRouteSetting.h"
 
@@ -21,6 +22,7 @@ class GalleryRouteWindow : public QWidget
 public:
     GalleryRouteWindow()
     {
+        setAttribute(Qt::WA_StyledBackground);
         setStyleSheet(galleryBackgroundSheet(QStringLiteral("GalleryRouteWindow")));
         resize(1216, 468);
         m_page = new WidgetRouteSetting(this);
@@ -28,6 +30,7 @@ public:
         connect(m_page, &Widget::evt_dataChanged, this, &GalleryRouteWindow::evt_dataChanged);
         connect(m_page, &Widget::evt_systemFunc, this, &GalleryRouteWindow::evt_systemFunc);
 
+        CoreRuntime::readConfiguration(); // the firmware version the link checks
         CoreRuntime::prepareApplication();
         m_core.start();
         m_core.connectWindow(this);
@@ -35,6 +38,8 @@ public:
             0, this, [this] { emit evt_systemFunc(makeRequest(SYSTEM_FUNC_CONNECT, 0), false); });
     }
     ~GalleryRouteWindow() override { m_core.shutdown(); }
+
+    WidgetRouteSetting* page() const { return m_page; }
 
 signals:
     void evt_dataChanged(RequestData* data);
@@ -63,5 +68,11 @@ private:
 } // namespace
 
 GALLERY_PAGE("routing", [] { return new GalleryRouteWindow; });
+// The same with its reset box open.
+GALLERY_PAGE("routing-reset", [] {
+    auto* window = new GalleryRouteWindow;
+    QTimer::singleShot(1000, window, [window] { window->page()->resetButton()->click(); });
+    return window;
+});
 
 #include "page_routing.moc"

@@ -10,6 +10,7 @@ namespace
 QWidget* buildTone()
 {
     auto* window = new QWidget;
+    window->setAttribute(Qt::WA_StyledBackground);
     window->setObjectName(QStringLiteral("GalleryToneWindow"));
     window->setStyleSheet(galleryBackgroundSheet(QStringLiteral("QWidget#GalleryToneWindow")));
     window->resize(220, 260);

@@ -7,6 +7,8 @@
 
 namespace
 {
+// The switch picture (44 x 17) sits in the right part of its 55 x 38
+// button, clear of the group caption that ends just left of the button.
 const QHash<QString, QString>& ownSheets()
 {
     static const QHash<QString, QString> sheets {
@@ -30,10 +32,10 @@ const QHash<QString, QString>& ownSheets()
         { QStringLiteral("QFrameLine"),
             QStringLiteral("QFrame { background-color: #3B4B57; border: none; }") },
         { QStringLiteral("PushButtonSwitchKGB_on"),
-            QStringLiteral("PushButtonSwitch { border: none; background: transparent;"
+            QStringLiteral("PushButtonSwitch { border: none; background: transparent; padding-left: 10px;"
                            " image: url(:/res/img/K905_R460_PC/switch_on.png); }") },
         { QStringLiteral("PushButtonSwitchKGB_off"),
-            QStringLiteral("PushButtonSwitch { border: none; background: transparent;"
+            QStringLiteral("PushButtonSwitch { border: none; background: transparent; padding-left: 10px;"
                            " image: url(:/res/img/K905_R460_PC/switch_off.png); }") },
     };
     return sheets;

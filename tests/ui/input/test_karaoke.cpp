@@ -308,17 +308,21 @@ void TestKaraoke::lookIsLegible()
             QCOMPARE(
                 dialog.row(DialogKGB::ROW_REVERB_BRIGHTNESS)->caption()->text(), QStringLiteral("HFDamping"));
 
-        // Group captions end before their switches.
-        for (QLabel* label : dialog.findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) {
-            const QString text = label->text();
-            if (text == dialog.tr("回声:") || text == dialog.tr("混响:")) {
-                const PushButtonSwitch* button
-                    = text == dialog.tr("回声:") ? dialog.echoSwitch() : dialog.reverbSwitch();
-                QVERIFY2(label->x() + label->fontMetrics().horizontalAdvance(text) < button->x(),
-                    qPrintable(text));
-                QCOMPARE(label->font().pixelSize(), 16);
-                QCOMPARE(label->palette().color(QPalette::WindowText), QColor("#FEFEFE"));
+        // Group captions end before their switches' pictures, which sit
+        // past the sheet's 10-pixel left padding.
+        const QList<QLabel*> captions = dialog.findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+        for (const PushButtonSwitch* button : { dialog.echoSwitch(), dialog.reverbSwitch() }) {
+            const QLabel* group = nullptr;
+            for (const QLabel* label : captions) {
+                if (label->y() == 70 && label->x() < button->x() && (!group || label->x() > group->x()))
+                    group = label;
             }
+            QVERIFY(group);
+            const int textEnd = group->x() + group->fontMetrics().horizontalAdvance(group->text());
+            QVERIFY2(textEnd + 2 <= button->x() + 10,
+                qPrintable(QStringLiteral("%1 ends at %2").arg(group->text()).arg(textEnd)));
+            QCOMPARE(group->font().pixelSize(), 16);
+            QCOMPARE(group->palette().color(QPalette::WindowText), QColor("#FEFEFE"));
         }
 
         // The widest dB value fits its box, in a light colour on the dark dialog.
