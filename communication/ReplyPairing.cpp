@@ -48,7 +48,9 @@ bool ReplyExpectation::fits(const unsigned char* reply, int len) const
 
 void OwedReplies::jobEnded(const SystemRequest& job, bool answered, qint64 nowMs)
 {
-    const int owed = answered ? job.sendCount() - 1 : job.sendCount();
+    const int owed = answered ? (m_lastCopyOnly ? 0 : job.sendCount() - 1) : job.sendCount();
+    m_owedAtEnd = owed;
+    m_fromAnswer = answered;
     if (owed <= 0) {
         m_owed = 0;
         return;
@@ -61,8 +63,13 @@ void OwedReplies::jobEnded(const SystemRequest& job, bool answered, qint64 nowMs
 
 bool OwedReplies::pending(qint64 nowMs)
 {
-    if (m_owed > 0 && (nowMs > m_until || nowMs > m_nextBy))
+    if (m_owed > 0 && (nowMs > m_until || nowMs > m_nextBy)) {
+        // Not one late answer came for an answered job's re-sends: the
+        // device answers the last copy it gets.
+        if (m_fromAnswer && m_owed == m_owedAtEnd)
+            m_lastCopyOnly = true;
         m_owed = 0;
+    }
     return m_owed > 0;
 }
 
@@ -71,6 +78,7 @@ bool OwedReplies::takeLate(const unsigned char* reply, int len, qint64 nowMs)
     if (!pending(nowMs) || !m_form.fits(reply, len))
         return false;
     --m_owed;
+    m_lastCopyOnly = false;
     m_nextBy = std::min(m_until, nowMs + m_gapMs);
     return true;
 }

@@ -36,7 +36,8 @@ private:
 // not be taken by the next job. The link holds the next job back while
 // answers are owed and drops the ones that come; it gives up waiting when
 // none has come for one re-send period (the device answered the last copy
-// only) or when the owed window has passed.
+// only) or when the owed window has passed. A device seen to answer only
+// the last copy is not waited for again until a late answer shows otherwise.
 class OwedReplies
 {
 public:
@@ -57,12 +58,20 @@ public:
     // A reply that came while answers are owed: true when it is one of them
     // (and is now paid).
     bool takeLate(const unsigned char* reply, int len, qint64 nowMs);
-    void clear() { m_owed = 0; }
+    // A new link: nothing owed, nothing known of the device.
+    void clear()
+    {
+        m_owed = 0;
+        m_lastCopyOnly = false;
+    }
 
 private:
     int m_gapMs;
     ReplyExpectation m_form;
     int m_owed = 0;
+    int m_owedAtEnd = 0;
+    bool m_fromAnswer = false;
+    bool m_lastCopyOnly = false;
     qint64 m_until = 0;
     qint64 m_nextBy = 0;
 };

@@ -304,9 +304,15 @@ void VirtualDeviceTQ815Executor::handleTimeout(const RequestData& request)
         return;
     }
     const bool unlink = request.attrId == TQ815_System_Connect_Status && request.payload[0] == kUnlinkCommand;
-    const bool linkRunning = m_state != LinkState::Idle;
-    // A link that already ended (or was never asked for) is reported once.
-    if (!linkRunning && !(unlink && m_disconnectRequested)) {
+    // Only the request the current state sent ends the link: a status read
+    // while linked, a link command while linking, an unlink after a
+    // disconnect. One left over from an earlier link (its time-out can come
+    // in just after a new connect) is not this link's, and a link that
+    // already ended is reported once.
+    const bool current = unlink         ? m_disconnectRequested
+        : request.attrId == ATTR_STATUS ? m_state == LinkState::Linked
+                                        : m_state == LinkState::Linking;
+    if (!current) {
         qDebug() << "";
         return;
     }

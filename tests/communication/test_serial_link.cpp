@@ -8,6 +8,7 @@
 
 #include <QSignalSpy>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QtTest>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -95,6 +96,7 @@ private slots:
     void replyFormsWithoutLength_data();
     void replyFormsWithoutLength();
     void dataReplyThenAcknowledgeAnswersOneJob();
+    void lateAnswerToResendNotTakenByNextJob();
     void silentDeviceTimesOutAfterFourSends();
     void jobsExpireWhilePortIsNotOpen();
     void closeClosesPortAndFlushes();
@@ -236,6 +238,31 @@ void TestSerialLink::dataReplyThenAcknowledgeAnswersOneJob()
     device.write(replies.takeFirst());
     QTRY_COMPARE_WITH_TIMEOUT(returned.jobs.size(), 2, 2000);
     QCOMPARE(rxBytes(returned.jobs[1]).left(2), QByteArray::fromHex("EEBB"));
+}
+
+// A device slower than one turn answers both copies of a frame; the second
+// answer must not be taken as the reply to the next read, which has the same
+// form (a data reply about module 0).
+void TestSerialLink::lateAnswerToResendNotTakenByNextJob()
+{
+    constexpr int kLatencyMs = 400;
+    PtyDevice device;
+    device.onReply = [&device](const QByteArray& reply) {
+        QTimer::singleShot(kLatencyMs, &device, [&device, reply] { device.write(reply); });
+    };
+    CommunicationComWorker worker;
+    Returned returned(&worker);
+    worker.on_startThread();
+    openPort(worker, device.portName());
+
+    worker.on_sendPacket(makeJob(statusReadFrame()));
+    worker.on_sendPacket(makeJob(QByteArray::fromHex("E0A20400B0000999"))); // firmware version
+    QTRY_COMPARE_WITH_TIMEOUT(returned.jobs.size(), 2, 6000);
+    for (int i = 0; i < 2; ++i)
+        QCOMPARE(returned.jobs[i]->status(), COMMUNICATION_OK);
+    QCOMPARE(int(std::uint8_t(rxBytes(returned.jobs[0]).at(6))), 21);
+    QCOMPARE(int(std::uint8_t(rxBytes(returned.jobs[1]).at(6))), 9);
+    QVERIFY(returned.jobs[0]->sendCount() >= 2);
 }
 
 void TestSerialLink::silentDeviceTimesOutAfterFourSends()

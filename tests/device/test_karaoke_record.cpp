@@ -65,14 +65,16 @@ private slots:
         unsigned char bytes[4];
         std::memcpy(bytes, &direct, sizeof bytes);
         QVERIFY(applyKaraokeModule(record, kDirectModule, bytes));
-        QCOMPARE(record.directVolume, direct);
+        const float directVolume = record.directVolume; // by value: the field is misaligned
+        QCOMPARE(directVolume, direct);
 
         const QByteArray echo = QByteArray::fromHex("01000048C22C0150");
         QVERIFY(applyKaraokeModule(
             record, kEchoModule, reinterpret_cast<const unsigned char*>(echo.constData())));
         QCOMPARE(bytesOf(record).mid(11, 8), echo);
         QCOMPARE(int(record.echoDelay), 300);
-        QCOMPARE(record.echoVolume, -50.0f);
+        const float echoVolume = record.echoVolume;
+        QCOMPARE(echoVolume, -50.0f);
 
         QVERIFY(!applyKaraokeValue(record, 536, bytes));
         QVERIFY(!applyKaraokeModule(record, 195, bytes));
