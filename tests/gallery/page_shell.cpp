@@ -32,7 +32,7 @@ public:
         const QByteArray name("DSP-460 V1.0");
         block[93] = char(name.size());
         block.append(name);
-        bar->updateModuleInfo(reinterpret_cast<const unsigned char*>(block.constData()), block.size());
+        bar->updateModuleInfo(reinterpret_cast<const unsigned char*>(block.constData()));
         if (open)
             QTimer::singleShot(kOpenDelayMs, this, [this, open] { open(bar); });
     }

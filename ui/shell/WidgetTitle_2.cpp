@@ -487,27 +487,19 @@ void WidgetTitle_2::setCurrentMode(int mode)
         actionScene[4 + mode - 1]->setText(QStringLiteral("  %1 \u221A").arg(mode));
 }
 
-void WidgetTitle_2::updateModuleInfo(const unsigned char* block, int length)
+void WidgetTitle_2::updateModuleInfo(const unsigned char* block)
 {
-    if (!block || length <= 0)
-        return;
-    QByteArray text;
-    if (length > kBlockText) {
-        // The count byte may claim more than the record holds.
-        const int n = qMin(int(block[kBlockTextLength]), length - kBlockText);
-        text = QByteArray(reinterpret_cast<const char*>(block + kBlockText), n);
-        const int zero = text.indexOf('\0');
-        if (zero >= 0)
-            text.truncate(zero);
-    }
+    const int n = block[kBlockTextLength];
+    QByteArray text(reinterpret_cast<const char*>(block + kBlockText), n);
+    const int zero = text.indexOf('\0');
+    if (zero >= 0)
+        text.truncate(zero);
     deviceText = QString::fromUtf8(text);
     qDebug() << "updateModuleInfo text" << deviceText;
-    if (length >= kBlockNoiseThreshold + int(sizeof(float))) {
-        highLevelGain = floatAt(block, kBlockHighLevelGain);
-        bluetoothGain = floatAt(block, kBlockBluetoothGain);
-        usbCardGain = floatAt(block, kBlockUsbCardGain);
-        noiseThreshold = floatAt(block, kBlockNoiseThreshold);
-    }
+    highLevelGain = floatAt(block, kBlockHighLevelGain);
+    bluetoothGain = floatAt(block, kBlockBluetoothGain);
+    usbCardGain = floatAt(block, kBlockUsbCardGain);
+    noiseThreshold = floatAt(block, kBlockNoiseThreshold);
     deviceTextLabel->setText(deviceText);
 }
 

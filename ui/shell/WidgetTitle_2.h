@@ -53,9 +53,9 @@ public:
     // status: the status reply's seven payload bytes.
     void setPriority(std::array<unsigned char, 7> status);
     void setCurrentMode(int mode);
-    // block: the system module block of length bytes; a short block or a
-    // text count past its end reads only what is there.
-    void updateModuleInfo(const unsigned char* block, int length);
+    // block: the system module block; the device layer passes it up only
+    // whole, its text included (94 fixed bytes, then the counted text).
+    void updateModuleInfo(const unsigned char* block);
     void setInputsEnabled(bool enabled);
     void setDSPSwitch(unsigned char value);
     void setLowSourceIndexQuiet(int index);

@@ -375,8 +375,7 @@ void TestTitleBar::updateModuleInfo_textAndGains_data()
     QTest::newRow("utf8 text") << QByteArray("DSP-460 V1.2") << 12 << 94 + 12 << "DSP-460 V1.2";
     QTest::newRow("zero length") << QByteArray("ABC") << 0 << 94 + 3 << "";
     QTest::newRow("zero ends it early") << QByteArray("AB\0CD", 5) << 5 << 94 + 5 << "AB";
-    QTest::newRow("count past the record") << QByteArray("ABCD") << 200 << 94 + 4 << "ABCD";
-    QTest::newRow("record without text") << QByteArray() << 0 << 40 << "";
+    QTest::newRow("not UTF-8") << QByteArray("A\xff") << 2 << 94 + 2 << QString::fromUtf8("A\xff");
 }
 
 void TestTitleBar::updateModuleInfo_textAndGains()
@@ -394,7 +393,7 @@ void TestTitleBar::updateModuleInfo_textAndGains()
 
     WidgetTitle_2 bar;
     bar.deviceTextLabelWidget()->setText("old");
-    bar.updateModuleInfo(reinterpret_cast<const unsigned char*>(block.constData()), block.size());
+    bar.updateModuleInfo(reinterpret_cast<const unsigned char*>(block.constData()));
     QCOMPARE(bar.deviceTextValue(), shown);
     QCOMPARE(bar.deviceTextLabelWidget()->text(), shown);
     QCOMPARE(bar.highLevelGainValue(), -3.5f);

@@ -296,7 +296,7 @@ void TestTitleRequests::noiseAuto()
     QByteArray block(94, '\0');
     const float stale = -70.0f;
     std::memcpy(block.data() + 26, &stale, 4);
-    bar.updateModuleInfo(reinterpret_cast<const unsigned char*>(block.constData()), block.size());
+    bar.updateModuleInfo(reinterpret_cast<const unsigned char*>(block.constData()));
     TitleProbe probe(&bar);
     DialogNoise dialog(0, &bar);
     connect(&dialog, &DialogNoise::evt_noiseAuto, &bar, &WidgetTitle_2::on_noiseAuto);
