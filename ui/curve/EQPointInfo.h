@@ -32,6 +32,8 @@ public:
     // index below sampleCount().
     CurveSample* sample(int index) const { return m_samples[static_cast<std::size_t>(index)]; }
     int sampleCount() const { return static_cast<int>(m_samples.size()); }
+    // The samples in index order, contiguous; null before the first append.
+    const CurveSample* samples() const { return m_block.get(); }
     bool samplesBuilt() const { return m_samplesBuilt; }
     // Copies the sample into the point's block; beyond 512 samples nothing
     // is appended.
