@@ -162,16 +162,43 @@ void WidgetCurveConfig::refreshFromCurve()
 
 void WidgetCurveConfig::applyBandRecords(const unsigned char* bands, int length, quint8 pass)
 {
-    const int records = bands ? qMin(m_bandCount, qMax(0, length) / kBandRecordSize) : 0;
+    takeRecords(bands, length, pass, RecordForm::SixByte);
+}
+
+void WidgetCurveConfig::applyFloatBandRecords(const unsigned char* bands, int length, quint8 pass)
+{
+    takeRecords(bands, length, pass, RecordForm::FloatCodes);
+}
+
+void WidgetCurveConfig::applyBandRecordsUnfrozen(const unsigned char* bands, int length, quint8 pass)
+{
+    takeRecords(bands, length, pass, RecordForm::Unfrozen);
+}
+
+void WidgetCurveConfig::takeRecords(const unsigned char* bands, int length, quint8 pass, RecordForm form)
+{
+    CurveDataManager* curves = CurveDataManager::instance();
+    const int size = form == RecordForm::FloatCodes ? kFloatBandRecordBytes : kBandRecordSize;
+    const int records = bands ? qMin(m_bandCount, qMax(0, length) / size) : 0;
     for (int n = 1; n <= records; ++n) {
-        applyDecodedBand(m_channel, n, decodeBandRecord(bands + kBandRecordSize * (n - 1)));
-        if (WidgetCurveConfigItem* item = m_rows.value(n))
+        const unsigned char* record = bands + size * (n - 1);
+        WidgetCurveConfigItem* item = m_rows.value(n);
+        if (form == RecordForm::Unfrozen) {
+            if (item)
+                item->muteSwitch()->setValue(1);
+            curves->unfreezePoint(m_channel, n);
+        }
+        applyDecodedBand(m_channel, n,
+            form == RecordForm::FloatCodes ? decodeFloatBandRecord(record, curves->pointData(m_channel, n))
+                                           : decodeBandRecord(record));
+        if (item)
             item->on_CurveChanged(false);
         emit evt_ConfigChanged(n);
         emit evt_drawOnPainting();
     }
     m_pass->setValue(pass);
-    emit evt_PEQPASSChanged(m_pass->value());
+    if (form != RecordForm::FloatCodes)
+        emit evt_PEQPASSChanged(m_pass->value());
     emit evt_ConfigChanged(kReloadedAll);
 }
 

@@ -25,6 +25,12 @@ public:
     // Band records of a channel record (6 bytes each, from its byte 52) and
     // its PEQ pass byte. Only whole records inside `length` are read.
     void applyBandRecords(const unsigned char* bands, int length, quint8 pass);
+    // The same from 14-byte records (float Hz at byte 2, float gain code at
+    // 6, float Q code at 10), without announcing the pass.
+    void applyFloatBandRecords(const unsigned char* bands, int length, quint8 pass);
+    // As applyBandRecords, each band first marked flat and its point
+    // unfrozen.
+    void applyBandRecordsUnfrozen(const unsigned char* bands, int length, quint8 pass);
     void setGraphicMode(bool on);
 
     // The main window hands this switch to the channel's strip.
@@ -55,6 +61,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    enum class RecordForm { SixByte, FloatCodes, Unfrozen };
+    void takeRecords(const unsigned char* bands, int length, quint8 pass, RecordForm form);
+
     int m_channel = 0;
     PushButtonSwitch* m_pass = nullptr;
     PushButtonSystem* m_reset = nullptr;

@@ -21,6 +21,9 @@ constexpr float kQMax = 15.0f;
 constexpr float kQMin = 0.4f;
 constexpr float kStep = 0.1f;
 constexpr float kMutedBelowDb = 0.05f; // a gain this close to 0 counts as flat
+// What the row shows of its 33-pixel frequency edit: it clips it at 30, and
+// the edit's border takes one.
+constexpr int kFreqVisiblePx = 29;
 
 // A value as one decimal shows it, read back.
 float oneDecimal(float v)
@@ -66,6 +69,14 @@ WidgetCurveConfigItem::WidgetCurveConfigItem(int attrId, int channel, QWidget* p
     connect(m_editFreq, &LineEditNum::evt_itemActivate, this, &WidgetCurveConfigItem::on_itemEditActivate);
     connect(
         m_mute, &PushButtonSwitch::evt_valueChanged, this, &WidgetCurveConfigItem::on_checkSwitchChanged2);
+    // A value it is given (not one being typed) shows from its start.
+    // Focused for its slider or point, the gain edit skips re-reading its
+    // text when it loses the focus; once the user types, it must read it.
+    connect(m_editGain, &QLineEdit::textEdited, this, [this] { m_editGain->setFocusBySlider(false); });
+    connect(m_editFreq, &QLineEdit::textChanged, this, [this] {
+        if (!m_editFreq->isModified())
+            placeFreqText();
+    });
 }
 
 void WidgetCurveConfigItem::init(int band, float defaultFreq, float defaultQ, int x, int y, int width,
@@ -208,6 +219,7 @@ void WidgetCurveConfigItem::on_CurveChanged(bool isSend)
         return;
     showGain(info->gain);
     m_editFreq->on_updateUi(info->freq);
+    placeFreqText(); // the same text again leaves the cursor at its end
     m_editQ->on_updateUi(info->q);
     m_savedGain = info->gain;
     updateMuteStyle(info->gain);
@@ -215,8 +227,18 @@ void WidgetCurveConfigItem::on_CurveChanged(bool isSend)
         sendBand();
 }
 
+void WidgetCurveConfigItem::placeFreqText()
+{
+    m_editFreq->ensurePolished();
+    const QString text = m_editFreq->text();
+    const bool tooWide = m_editFreq->fontMetrics().horizontalAdvance(text) > kFreqVisiblePx;
+    m_editFreq->setCursorPosition(tooWide ? 0 : text.size());
+}
+
 void WidgetCurveConfigItem::on_itemEditActivate(bool flag)
 {
+    if (!flag && !m_editFreq->hasFocus())
+        placeFreqText();
     m_slider->setActive(flag);
     emit evt_ConfigLightChanged(m_band, flag);
 }

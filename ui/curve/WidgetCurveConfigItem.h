@@ -57,6 +57,10 @@ private:
     // Puts the edits' values (gain replaced by `gain`) into the band's point.
     void storePoint(float q, float gain, float freq);
     void showGain(float gain);
+    // "1000.0" to "9999.9" are wider than the row shows; scrolled to their
+    // end they would lose the leading digit, so the edit shows their start.
+    // Values that fit keep the edit's own placing.
+    void placeFreqText();
     void changed();
 
     Slider* m_slider = nullptr;

@@ -8,6 +8,8 @@
 
 #include <QDebug>
 #include <QFont>
+#include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 QList<int> overlayChannels;
@@ -158,24 +160,68 @@ void WidgetOnPainting::paintEvent(QPaintEvent*)
     m_paintedWidth = w;
     m_paintedHeight = h;
 
-    if (m_passWatermark)
-        paintWatermark();
-
-    CurveDataManager* curves = CurveDataManager::instance();
-    QFont labelFont(QStringLiteral("Arial"));
-    labelFont.setPointSize(qMax(1, 8 * w / kDesignWidth));
-    labelFont.setWeight(QFont::Normal);
-    labelFont.setItalic(false);
-    curves->drawGrid(this, m_channel, m_gridColour, labelFont, QColor(201, 201, 201));
-    if (m_channel >= 1 && m_channel <= kDeviceUiChannels)
-        curves->drawCurve(this, m_channel, QColor(curveColors[m_channel]), m_fillColour, false);
-    for (int c : qAsConst(overlayChannels)) {
-        if (c >= 1 && c <= kDeviceUiChannels)
-            curves->drawCurve(this, c, QColor(curveColors[c]), m_fillColour, false);
-    }
+    updateFrame();
+    QPainter painter(this);
+    painter.drawImage(QPoint(0, 0), m_frame);
 }
 
-void WidgetOnPainting::paintWatermark()
+void WidgetOnPainting::updateFrame()
+{
+    CurveDataManager* curves = CurveDataManager::instance();
+    QList<int> channels;
+    if (m_channel >= 1 && m_channel <= kDeviceUiChannels)
+        channels << m_channel;
+    for (int c : qAsConst(overlayChannels)) {
+        if (c >= 1 && c <= kDeviceUiChannels)
+            channels << c;
+    }
+    const qreal dpr = devicePixelRatioF();
+    const QSize pixels = size() * dpr;
+    bool same = !m_frame.isNull() && m_frame.size() == pixels && m_frameChannels == channels
+        && m_frameWatermark == m_passWatermark && m_frameGridColour == m_gridColour;
+    m_framePolygons.resize(std::size_t(channels.size()));
+    for (int i = 0; i < channels.size(); ++i) {
+        CurveData* curve = curves->curveData(channels[i]);
+        if (!curve)
+            continue;
+        // A copy of our own: sharing the model's polygon would make it
+        // reallocate on its next recomputation.
+        const QPolygonF& polygon = curve->curvePolygon();
+        std::vector<QPointF>& drawn = m_framePolygons[std::size_t(i)];
+        if (!std::equal(polygon.cbegin(), polygon.cend(), drawn.cbegin(), drawn.cend())) {
+            same = false;
+            drawn.assign(polygon.cbegin(), polygon.cend());
+        }
+    }
+    if (same)
+        return;
+
+    ++m_frameRenders;
+    m_frameChannels = channels;
+    m_frameWatermark = m_passWatermark;
+    m_frameGridColour = m_gridColour;
+    if (m_frame.size() != pixels) {
+        m_frame = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_frame.setDevicePixelRatio(dpr);
+        // Text sizes in points come out as on the screen.
+        m_frame.setDotsPerMeterX(qRound(logicalDpiX() / 0.0254));
+        m_frame.setDotsPerMeterY(qRound(logicalDpiY() / 0.0254));
+    }
+    // The canvas fills no background: between the lines the frame shows.
+    m_frame.fill(Qt::transparent);
+
+    if (m_passWatermark)
+        paintWatermark(&m_frame);
+    QFont labelFont(QStringLiteral("Arial"));
+    labelFont.setPointSize(qMax(1, 8 * width() / kDesignWidth));
+    labelFont.setWeight(QFont::Normal);
+    labelFont.setItalic(false);
+    curves->drawGrid(&m_frame, m_channel, m_gridColour, labelFont, QColor(201, 201, 201));
+    for (int c : qAsConst(channels))
+        curves->drawCurve(&m_frame, c, QColor(curveColors[c]), m_fillColour, false);
+}
+
+void WidgetOnPainting::paintWatermark(QPaintDevice* target)
 {
     const int w = width();
     const int h = height();
@@ -187,7 +233,7 @@ void WidgetOnPainting::paintWatermark()
     font.setLetterSpacing(QFont::AbsoluteSpacing, 10);
     const int x = static_cast<int>(w * m_leftRatio + w * (1.0 - m_leftRatio) * 0.5);
     const int y = static_cast<int>(h * m_topRatio + h * (1.0 - m_bottomRatio - m_topRatio) * 0.5);
-    drawCentredText(this, font, QColor(255, 0, 0), x, y, tr("直通"));
+    drawCentredText(target, font, QColor(255, 0, 0), x, y, tr("直通"));
 }
 
 void WidgetOnPainting::on_buttonClick()

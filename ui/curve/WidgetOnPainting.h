@@ -3,10 +3,13 @@
 #include "ui/foundation/Widget.h"
 
 #include <QColor>
+#include <QImage>
 #include <QList>
 #include <QMap>
+#include <QPointF>
 #include <QRgb>
 #include <memory>
+#include <vector>
 
 class CurveData;
 class EQPointInfo;
@@ -48,6 +51,8 @@ public:
     PushButtonEQ* selectedPoint() const { return m_selected; }
     // How often the geometry has been set up (the constructor does it twice).
     int setupCount() const { return m_setupCount; }
+    // How often the curves have been drawn anew (not taken from the last frame).
+    int frameRenders() const { return m_frameRenders; }
 
 signals:
     void evt_CurveChanged(int num);
@@ -75,7 +80,10 @@ private:
     void placeBandButton(PushButtonEQ* button);
     void placeCrossoverButton(PushButtonEQ* button);
     void applySpeakerTypeLimits(PushButtonEQ* button);
-    void paintWatermark();
+    void paintWatermark(QPaintDevice* target);
+    // Draws grid, labels and curves into the frame image unless it already
+    // shows exactly these curves.
+    void updateFrame();
 
     int m_channel = 0;
     CurveData* m_curve = nullptr;
@@ -96,4 +104,13 @@ private:
     std::unique_ptr<InfoShowGroup> m_infoGroup;
     PushButtonEQ* m_selected = nullptr;
     int m_setupCount = 0;
+    // The last painting, reused while nothing it shows has changed: with
+    // every channel overlaid, stroking thirteen curves costs far more than
+    // a frame allows, and most repaints change none of them.
+    QImage m_frame;
+    QList<int> m_frameChannels;
+    std::vector<std::vector<QPointF>> m_framePolygons;
+    bool m_frameWatermark = false;
+    QColor m_frameGridColour;
+    int m_frameRenders = 0;
 };

@@ -360,6 +360,27 @@ private slots:
         QCOMPARE(rec5.count() + rec7.count(), 0);
     }
 
+    // A click on a band's point focuses its gain edit without re-reading it
+    // later; text the user is still typing there is not thrown away.
+    void pointClick_keepsTextBeingTyped()
+    {
+        m_page->show();
+        m_page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_page.get()));
+        LineEditNum* gain = row(7)->gainEdit();
+
+        curvepage::click(m_page->canvas->pointButton(7));
+        QTRY_VERIFY(gain->hasFocus());
+        gain->selectAll();
+        QTest::keyClicks(gain, QStringLiteral("5"));
+        curvepage::click(m_page->canvas->pointButton(7)); // again, while typing
+        row(9)->gainEdit()->setFocus();
+        QTRY_VERIFY(!gain->hasFocus());
+
+        QCOMPARE(point(kChannel, 7).gain, 5.0f);
+        QCOMPARE(m_rec->lines(), QStringList { bandLine(kChannel, 7, 80.0f, 170, 10) });
+    }
+
     void peqPass_sendsPassIdThenSignal()
     {
         QList<int> sentBeforeSignal;
@@ -481,6 +502,36 @@ private slots:
         QCOMPARE(row(31)->qEdit()->text(), QStringLiteral("1.5"));
     }
 
+    void otherRecordForms_floatCodesAndUnfrozen()
+    {
+        QSignalSpy pass(m_page->panel, &WidgetCurveConfig::evt_PEQPASSChanged);
+        QSignalSpy changed(m_page->panel, &WidgetCurveConfig::evt_ConfigChanged);
+        QByteArray floats(2 * 14, '\0');
+        const float values[] = { 2000.0f, 90.0f, 25.0f }; // -3.0 dB, Q 2.5
+        for (int r = 0; r < 2; ++r)
+            for (int i = 0; i < 3; ++i)
+                std::memcpy(floats.data() + 14 * r + 2 + 4 * i, &values[i], 4);
+        m_page->panel->applyFloatBandRecords(
+            reinterpret_cast<const unsigned char*>(floats.constData()), floats.size(), 1);
+        QCOMPARE(point(kChannel, 2).freq, 2000.0f);
+        QCOMPARE(point(kChannel, 2).gain, -3.0f);
+        QCOMPARE(row(2)->qEdit()->text(), QStringLiteral("2.5"));
+        QCOMPARE(pass.count(), 0);
+        QCOMPARE(changed.last().at(0).toInt(), 9999);
+
+        // A frozen point ignores a record; the unfreezing form takes it.
+        CurveDataManager::instance()->freezePoint(kChannel, 4);
+        const QByteArray record = QByteArray::fromHex("0000a041780a0000a041780a0000a041780a0000fa43960f");
+        const auto* bytes = reinterpret_cast<const unsigned char*>(record.constData());
+        m_page->panel->applyBandRecords(bytes, record.size(), 0);
+        QCOMPARE(point(kChannel, 4).freq, 40.0f);
+        m_page->panel->applyBandRecordsUnfrozen(bytes, record.size(), 0);
+        QCOMPARE(point(kChannel, 4).freq, 500.0f);
+        QCOMPARE(point(kChannel, 4).gain, 3.0f);
+        QCOMPARE(row(4)->muteSwitch()->value(), 0);
+        QCOMPARE(m_rec->count(), 0);
+    }
+
     void focusList_holdsColumnsInOrder()
     {
         const QList<QWidget*> list = UIGlobalConfig::instance()->focusList(kChannel);
@@ -498,6 +549,17 @@ private slots:
             QCOMPARE(row(band)->x(), 38 + (band - 1) * 31);
         QCOMPARE(row(31)->geometry().right() + 1, 998);
         QCOMPARE(row(16)->freqEdit()->value(), 628.0f);
+        // Wider than the row: the leading digits stay in view.
+        QCOMPARE(row(18)->freqEdit()->text(), QStringLiteral("1000.0"));
+        QCOMPARE(row(18)->freqEdit()->cursorPosition(), 0);
+        const QByteArray same = QByteArray::fromHex("00007a44780a"); // 1000 Hz again
+        QByteArray bands(18 * 6, '\0');
+        bands.replace(17 * 6, 6, same);
+        for (int band = 1; band < 18; ++band)
+            bands.replace((band - 1) * 6, 6, QByteArray::fromHex("0000a041780a"));
+        m_page->panel->applyBandRecords(
+            reinterpret_cast<const unsigned char*>(bands.constData()), bands.size(), 0);
+        QCOMPARE(row(18)->freqEdit()->cursorPosition(), 0);
         QCOMPARE(row(31)->freqEdit()->value(), 20000.0f);
         QCOMPARE(row(1)->qEdit()->value(), 1.0f); // the configuration's default Q
     }

@@ -249,6 +249,36 @@ private slots:
         QCOMPARE(b->y(), int(curve->gainToY(0.0f) - b->height() / 2));
     }
 
+    // A repaint that changes nothing shown reuses the last frame; a changed
+    // curve, overlay list or pass watermark draws anew.
+    void repaint_reusesFrameUntilSomethingChanges()
+    {
+        PageStandIn page5(5);
+        overlayChannels = { 5 };
+        render(canvas());
+        const int drawn = canvas()->frameRenders();
+        render(canvas());
+        canvas()->repaint();
+        QCOMPARE(canvas()->frameRenders(), drawn);
+
+        CurveDataManager::instance()->updatePoint(5, 10, 0, CURVE_PEAK, 1.0f, 6.0f, 160.0f, 0, 0, 0);
+        const QImage changed = renderOwn(canvas());
+        QCOMPARE(canvas()->frameRenders(), drawn + 1);
+        const CurveData* curve = CurveDataManager::instance()->curveData(5);
+        const int peakY = int(curve->gainToY(6.0f));
+        const int x = int(curve->freqToX(160.0f));
+        QVERIFY(countNear(changed, curveColors[5], QRect(x - 2, peakY - 2, 5, 5), 30) > 0);
+
+        overlayChannels = { 5, 3 };
+        render(canvas());
+        QCOMPARE(canvas()->frameRenders(), drawn + 2);
+        canvas()->on_PEQPASSChanged(1);
+        render(canvas());
+        QCOMPARE(canvas()->frameRenders(), drawn + 3);
+        render(canvas());
+        QCOMPARE(canvas()->frameRenders(), drawn + 3);
+    }
+
     void overlay_paintsInListOrder_data()
     {
         QTest::addColumn<QList<int>>("overlay");

@@ -1,0 +1,219 @@
+// The EQ editor's two hot paths: repainting one canvas while every channel
+// is overlaid, and a band dragged through the whole stack to the device,
+// whose writes the device layer thins to one per coalescing window.
+#include "app/CoreRuntime.h"
+#include "config/GlobalXMLConfiguration.h"
+#include "device/DeviceTiming.h"
+#include "device/SystemMessages.h"
+#include "platform/SimulatedDsp.h"
+#include "platform/SimulatedHidBackend.h"
+#include "tests/support/CoreHarness.h"
+#include "ui/curve/CurveDataManager.h"
+#include "ui/curve/PushButtonEQ.h"
+#include "ui/curve/WidgetCurve.h"
+#include "ui/curve/WidgetCurveConfig.h"
+#include "ui/curve/WidgetOnPainting.h"
+#include "ui/foundation/StyleSheetRegistry.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QMouseEvent>
+#include <benchmark/benchmark.h>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace
+{
+
+constexpr int kChannels = 12;
+constexpr int kMoves = 100;
+constexpr int kDragMs = 1000;
+constexpr int kHoldMs = 200;
+
+template <typename Predicate> bool waitForEvents(Predicate done, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.hasExpired(timeoutMs))
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    }
+    return true;
+}
+
+// One channel's canvas and band panel as a page builds and wires them.
+struct Page {
+    WidgetCurveConfig* panel = nullptr;
+    WidgetCurve* frame = nullptr;
+
+    Page(int channel, QWidget* parent)
+    {
+        CurveDataManager* curves = CurveDataManager::instance();
+        curves->createCurveData(channel);
+        CurveData* curve = curves->curveData(channel);
+        curve->addPoint(LPF_POINT_KEY, kLowPassPointId);
+        curve->addPoint(HPF_POINT_KEY, kHighPassPointId);
+        curves->updatePoint(
+            channel, LPF_POINT_KEY, kLowPassPointId, CURVE_LOW_PASS_24, 0.64f, 0, 12000, 0, 0, 3);
+        curves->updatePoint(
+            channel, HPF_POINT_KEY, kHighPassPointId, CURVE_HIGH_PASS_24, 0.64f, 0, 60, 0, 0, 3);
+        panel = new WidgetCurveConfig(40 * channel + 13, channel, 31, parent);
+        frame = new WidgetCurve(channel, parent);
+        QObject::connect(frame, &WidgetCurve::evt_CurveChanged, panel, &WidgetCurveConfig::on_CurveChanged);
+        QObject::connect(
+            panel, &WidgetCurveConfig::evt_ConfigChanged, frame, &WidgetCurve::evt_ConfigChanged);
+        // Every channel's curve carries some shape.
+        for (int band = 1; band <= 31; band += 3)
+            curves->updatePoint(channel, band, 0, CURVE_PEAK, 1.0f + band % 4,
+                (band % 7) - 3.0f + channel * 0.1f, WidgetCurveConfig::isoFrequency(band), 0, 0, 0);
+    }
+};
+
+void BM_CanvasRepaint(benchmark::State& state)
+{
+    const int scale = static_cast<int>(state.range(0));
+    const bool watermark = state.range(1) != 0;
+    const int overlaid = static_cast<int>(state.range(2));
+    // A drag changes the canvas's own curve before every repaint; other
+    // repaints (exposes, a pass switch elsewhere) change nothing it shows.
+    const bool changed = state.range(3) != 0;
+    CurveDataManager::instance()->reset();
+    QWidget host;
+    std::vector<std::unique_ptr<Page>> pages;
+    for (int ch = 1; ch <= kChannels; ++ch)
+        pages.push_back(std::make_unique<Page>(ch, &host));
+    overlayChannels.clear();
+    for (int ch = 1; ch <= overlaid; ++ch)
+        overlayChannels << ch;
+    const QSize size(970 * scale, 173 * scale);
+    for (auto& page : pages) {
+        page->frame->resize(size);
+        page->frame->canvas()->resize(size);
+        page->frame->canvas()->setupGeometry();
+    }
+    WidgetOnPainting* canvas = pages.front()->frame->canvas();
+    canvas->setPassWatermark(watermark ? 1 : 0);
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    canvas->render(&image); // the first paint after a size change sets up once
+    CurveDataManager* curves = CurveDataManager::instance();
+    float gain = 0.0f;
+    const int rendersBefore = canvas->frameRenders();
+    for (auto _ : state) {
+        if (changed) {
+            gain = gain > 5.0f ? -5.0f : gain + 0.5f;
+            curves->updatePoint(1, 18, 0, CURVE_PEAK, 1.0f, gain, 1000.0f, 0, 0, 0);
+        }
+        canvas->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.counters["setups"] = canvas->setupCount();
+    state.counters["redraws"] = canvas->frameRenders() - rendersBefore;
+    overlayChannels.clear();
+}
+BENCHMARK(BM_CanvasRepaint)
+    ->ArgsProduct({ { 1, 2 }, { 0, 1 }, { kChannels }, { 0, 1 } })
+    ->ArgNames({ "scale", "watermark", "overlaid", "changed" })
+    ->Unit(benchmark::kMillisecond);
+
+struct DeviceCore : CoreFixture {
+    void start() { startCore(std::make_shared<platform::SimulatedDsp>(), 1000, kHoldMs); }
+    void stop() { stopCore(); }
+    CoreHarness* harness() const { return m_harness.get(); }
+    FrameWatch* watch() const { return m_watch.get(); }
+};
+
+void sendMouse(QWidget* w, QEvent::Type type, const QPoint& global, Qt::MouseButton b, Qt::MouseButtons held)
+{
+    QMouseEvent event(type, QPointF(w->mapFromGlobal(global)), QPointF(global), b, held, Qt::NoModifier);
+    QApplication::sendEvent(w, &event);
+}
+
+// 100 moves of one band over about a second: every move leaves the panel as
+// a request, the wire sees the first at once and then one per window.
+void BM_BandDragToDevice(benchmark::State& state)
+{
+    CurveDataManager::instance()->reset();
+    DeviceCore core;
+    core.start();
+    emit core.harness()->evt_systemFunc(makeRequest(SYSTEM_FUNC_CONNECT, 0), false);
+    if (!core.harness()->waitForResult(SYSTEM_RESULT_LINK_STATUS, LINK_STATUS_LINKED)
+        || !core.harness()->waitForResult(SYSTEM_RESULT_TRANSFER_DONE)) {
+        state.SkipWithError("no link");
+        core.stop();
+        return;
+    }
+    QWidget host;
+    Page page(3, &host);
+    int requests = 0;
+    QObject::connect(page.panel, &Widget::evt_dataChanged, core.harness(), [&](RequestData* data) {
+        ++requests;
+        emit core.harness()->evt_dataChanged(data);
+    });
+    WidgetOnPainting* canvas = page.frame->canvas();
+    PushButtonEQ* button = canvas->pointButton(18);
+    constexpr int kModule = 3;
+    constexpr int kAddress = 8 + 17;
+
+    for (auto _ : state) {
+        const int framesBefore = core.watch()->framesFor(kWrite, kModule, kAddress).size();
+        const QPoint start = button->mapToGlobal(QPoint(8, 8));
+        sendMouse(button, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+        QElapsedTimer clock;
+        clock.start();
+        qint64 uiNs = 0;
+        for (int i = 1; i <= kMoves; ++i) {
+            const QPoint at = start + QPoint(i / 2 - 25, -(i / 3));
+            QElapsedTimer move;
+            move.start();
+            sendMouse(button, QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
+            uiNs += move.nsecsElapsed();
+            const qint64 due = qint64(i) * kDragMs / kMoves;
+            waitForEvents([&] { return clock.elapsed() >= due; }, kDragMs);
+        }
+        sendMouse(button, QEvent::MouseButtonRelease, start, Qt::LeftButton, Qt::NoButton);
+        const CurveInfo final = *CurveDataManager::instance()->pointData(3, 18);
+        waitForEvents(
+            [&] {
+                const auto frames = core.watch()->framesFor(kWrite, kModule, kAddress);
+                if (frames.size() <= framesBefore)
+                    return false;
+                float hz;
+                std::memcpy(&hz, frames.last().bytes.constData() + 7, 4);
+                return hz == final.freq && clock.elapsed() > kDragMs + 2 * kHoldMs;
+            },
+            5000);
+        const auto frames = core.watch()->framesFor(kWrite, kModule, kAddress);
+        const int onWire = frames.size() - framesBefore;
+        state.SetIterationTime(uiNs / 1e9 / kMoves);
+        state.counters["requests"] = requests;
+        state.counters["frames"] = onWire;
+        // The first at once, then at most one per window and the held last.
+        state.counters["frames_allowed"] = 1 + (clock.elapsed() + kHoldMs - 1) / kHoldMs;
+        state.counters["ui_us_per_move"] = uiNs / 1e3 / kMoves;
+        float lastHz = 0;
+        if (onWire > 0)
+            std::memcpy(&lastHz, frames.last().bytes.constData() + 7, 4);
+        state.counters["last_is_final"] = lastHz == final.freq ? 1 : 0;
+    }
+    core.stop();
+}
+BENCHMARK(BM_BandDragToDevice)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    CoreRuntime::readConfiguration();
+    QApplication app(argc, argv);
+    CoreRuntime::prepareApplication();
+    loadStyleSheets();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
