@@ -65,6 +65,8 @@ SliderAttributes frequencyAttributes(bool highPass)
     a.limitsOn = 1;
     a.limitMax = kHighestHz;
     a.limitMin = kLowestHz;
+    // "20000.0Hz" overflows the 51 px edit; whole hertz are enough up there.
+    a.wholeAbove10000 = 1;
     return a;
 }
 

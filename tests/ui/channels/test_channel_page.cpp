@@ -7,6 +7,7 @@
 #include "ui/curve/PushButtonEQ.h"
 #include "ui/curve/WidgetCurve.h"
 #include "ui/curve/WidgetCurveConfig.h"
+#include "ui/curve/WidgetCurveConfigItem.h"
 #include "ui/curve/WidgetOnPainting.h"
 #include "ui/foundation/Combobox.h"
 #include "ui/foundation/Label.h"
@@ -239,6 +240,9 @@ void TestChannelPage::toggleOnlyAsks()
     QCOMPARE(page->eqToggle()->text(), QStringLiteral("图示\n均衡"));
     QVERIFY(!page->balanceLine()->isVisible());
     QVERIFY(page->balanceShow()->isVisible());
+    // Canvas and band panel follow: bands move only in gain.
+    QVERIFY(page->curveFrame()->canvas()->pointButton(5)->isXLocked());
+    QVERIFY(!page->curveConfig()->row(5)->freqEdit()->isEnabled());
 
     QTest::mouseClick(page->eqToggle(), Qt::LeftButton);
     QCOMPARE(clicked.count(), 2);
@@ -249,6 +253,8 @@ void TestChannelPage::toggleOnlyAsks()
     QCOMPARE(page->eqToggle()->text(), QStringLiteral("参数\n均衡"));
     QVERIFY(page->balanceLine()->isVisible());
     QVERIFY(!page->balanceShow()->isVisible());
+    QVERIFY(!page->curveFrame()->canvas()->pointButton(5)->isXLocked());
+    QVERIFY(page->curveConfig()->row(5)->freqEdit()->isEnabled());
     QCOMPARE(clicked.count(), 2);
     QCOMPARE(recorder.count(), 0);
 }

@@ -133,11 +133,13 @@ private slots:
     void arrowsDoNotWrap();
     void presets_data();
     void presets();
+    void presetLimitsMoveNoValue();
     void tweeterFloorFollowsType();
     void crossoverRecord_data();
     void crossoverRecord();
     void recordRealignsStaleLimits();
     void recordOnLinkedChannel();
+    void draggedCornerMovesPartnerOnce();
     void englishTextsFit();
 };
 
@@ -303,17 +305,17 @@ void TestCrossoverPanel::presets_data()
     // Block: lowest 40, highest 18000, high 3000 (floor 1500), mid 250/3500,
     // low 120, mid-high 800, mid-low 1200.
     QTest::newRow("custom 1 high") << true << 1 << 3000.0f << 18000.0f << "3000.0Hz"
-                                   << "18000.0Hz";
+                                   << "18000Hz";
     QTest::newRow("custom 2 mid") << true << 2 << 250.0f << 3500.0f << "250.0Hz"
                                   << "3500.0Hz";
     QTest::newRow("custom 3 low") << true << 3 << 40.0f << 120.0f << "40.0Hz"
                                   << "120.0Hz";
     QTest::newRow("custom 4 mid-high") << true << 4 << 800.0f << 18000.0f << "800.0Hz"
-                                       << "18000.0Hz";
+                                       << "18000Hz";
     QTest::newRow("custom 5 mid-low") << true << 5 << 40.0f << 1200.0f << "40.0Hz"
                                       << "1200.0Hz";
     QTest::newRow("custom 6 full") << true << 6 << 40.0f << 18000.0f << "40.0Hz"
-                                   << "18000.0Hz";
+                                   << "18000Hz";
 }
 
 void TestCrossoverPanel::presets()
@@ -367,6 +369,26 @@ void TestCrossoverPanel::presets()
     QCOMPARE(other.highText(), QStringLiteral("OFF"));
 }
 
+void TestCrossoverPanel::presetLimitsMoveNoValue()
+{
+    const float floats[9] = { 40, 18000, 3000, 1500, 250, 3500, 120, 800, 1200 };
+    const QByteArray block = configBlock(floats);
+    QVERIFY(applyDeviceConfigBlock(reinterpret_cast<const unsigned char*>(block.constData()), block.size()));
+    PanelFixture f;
+    // Corners outside the block's range: its limits must not clip and send
+    // them on the way to the presets.
+    const QByteArray bytes = crossoverBytes(19000, 3, 0, 19500, 3, 0);
+    f.panel->applyCrossoverRecord(reinterpret_cast<const unsigned char*>(bytes.constData()));
+    f.clear();
+
+    f.panel->on_freqTypeChanged(kChannel, 2);
+    QCOMPARE(f.recorder.count(), 0);
+    QCOMPARE(f.highText(), QStringLiteral("250.0Hz"));
+    QCOMPARE(f.lowText(), QStringLiteral("3500.0Hz"));
+    QCOMPARE(f.point(HPF_POINT_KEY)->freq, 250.0f);
+    QCOMPARE(f.point(LPF_POINT_KEY)->freq, 3500.0f);
+}
+
 void TestCrossoverPanel::tweeterFloorFollowsType()
 {
     PanelFixture f;
@@ -401,7 +423,7 @@ void TestCrossoverPanel::crossoverRecord_data()
     QTest::addColumn<int>("lowFamily");
 
     QTest::newRow("simulated device default") << simulated << 20.0f << 20000.0f << "20.0Hz"
-                                              << "20000.0Hz" << 1 << 2 << 1 << 2;
+                                              << "20000Hz" << 1 << 2 << 1 << 2;
     QTest::newRow("fixture hex") << QByteArray::fromHex("0000c8420401"
                                                         "0000fa44 0702")
                                  << 100.0f << 2000.0f << "100.0Hz"
@@ -515,6 +537,28 @@ void TestCrossoverPanel::recordOnLinkedChannel()
     QCOMPARE(other.panel->lowFamilyCombo()->currentIndex(), 1);
     QCOMPARE(other.recorder.count(), 0);
     curves->clearGroups();
+}
+
+void TestCrossoverPanel::draggedCornerMovesPartnerOnce()
+{
+    PanelFixture f;
+    const QByteArray bytes = crossoverBytes(2000, 3, 0, 5000, 3, 0);
+    f.panel->applyCrossoverRecord(reinterpret_cast<const unsigned char*>(bytes.constData()));
+    f.clear();
+
+    // The canvas writes a dragged corner into the model, then tells the
+    // panel. A frequency between two slider steps must still move the
+    // partner once, to exactly that frequency.
+    const float dragged = 1234.567f;
+    CurveDataManager::instance()->updatePoint(kChannel, LPF_POINT_KEY, 0, 5, 0.64f, 0, dragged, 0, 0, 3);
+    f.panel->on_CurvePFChanged(LPF_POINT_KEY);
+
+    QCOMPARE(f.timeline.join(" | "),
+        QStringList({ record(kHpfId, dragged, 3, 0), pf(HPF_POINT_KEY), record(kLpfId, dragged, 3, 0) })
+            .join(" | "));
+    QCOMPARE(f.point(HPF_POINT_KEY)->freq, dragged);
+    QCOMPARE(f.highText(), QStringLiteral("1234.6Hz"));
+    QCOMPARE(f.lowText(), QStringLiteral("1234.6Hz"));
 }
 
 void TestCrossoverPanel::englishTextsFit()
