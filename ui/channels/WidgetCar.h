@@ -33,7 +33,6 @@ public:
     void setDelayUnit(int unit);
     // The stored delay (already whole steps); 0 for a channel outside 1..12.
     float delayForSave(int channel) const;
-    float channelDelay(int channel) const { return delayForSave(channel); }
     int delayUnit() const { return m_unit; }
 
     void retranslate();

@@ -4,6 +4,7 @@
 #include "device/ChannelParameterBlock.h"
 #include "ui/channels/WidgetChannelItem.h"
 #include "ui/curve/CurveDataManager.h"
+#include "ui/curve/WidgetCurveConfig.h"
 #include "ui/foundation/Combobox.h"
 #include "ui/foundation/Label.h"
 #include "ui/foundation/PushButtonSwitch.h"
@@ -285,11 +286,11 @@ void WidgetChannel::copyPass(WidgetChannelItem* member, int value, bool onlyWhen
         return;
     if (onlyWhenDifferent && passSwitch->value() == value)
         return;
-    auto* bandPanel = static_cast<QObject*>(nullptr); // band panel lands with the EQ editor
+    auto* bandPanel = qobject_cast<WidgetCurveConfig*>(passSwitch->parent());
     if (!bandPanel)
         return;
     passSwitch->setValue(static_cast<std::uint8_t>(value));
-    QMetaObject::invokeMethod(bandPanel, "on_valuePEQPASSChanged");
+    bandPanel->on_valuePEQPASSChanged();
     QThread::msleep(kPassPauseMs);
 }
 

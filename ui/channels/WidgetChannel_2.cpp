@@ -4,6 +4,7 @@
 #include "device/ChannelParameterBlock.h"
 #include "ui/channels/WidgetChannelItem_2.h"
 #include "ui/curve/CurveDataManager.h"
+#include "ui/curve/WidgetCurveConfig.h"
 #include "ui/foundation/DeviceUiState.h"
 #include "ui/foundation/PushButtonSwitch.h"
 #include "ui/foundation/StyleSheetRegistry.h"
@@ -183,11 +184,11 @@ bool WidgetChannel_2::copyPassTo(WidgetChannelItem_2* member, int value)
     PushButtonSwitch* passSwitch = member->passSwitch();
     if (!passSwitch)
         return false;
-    auto* bandPanel = static_cast<QObject*>(nullptr); // band panel lands with the EQ editor
+    auto* bandPanel = qobject_cast<WidgetCurveConfig*>(passSwitch->parent());
     if (!bandPanel)
         return false;
     passSwitch->setValue(static_cast<std::uint8_t>(value));
-    QMetaObject::invokeMethod(bandPanel, "on_valuePEQPASSChanged");
+    bandPanel->on_valuePEQPASSChanged();
     return true;
 }
 

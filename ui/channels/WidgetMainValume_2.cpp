@@ -10,6 +10,7 @@
 #include "ui/foundation/StyleSheetRegistry.h"
 
 #include <QDebug>
+#include <algorithm>
 #include <cmath>
 
 namespace
