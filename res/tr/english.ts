@@ -79,21 +79,23 @@
     <name>PushButtonSwitchText</name>
     <message>
         <source>正相</source>
-        <translation>0°</translation>
+        <translation>Normal</translation>
     </message>
     <message>
         <source>反相</source>
-        <translation>180°</translation>
+        <translation>Invert</translation>
     </message>
     <message>
         <source>参数
 均衡</source>
-        <translation>PEQ</translation>
+        <translation>Param
+EQ</translation>
     </message>
     <message>
         <source>图示
 均衡</source>
-        <translation>GEQ</translation>
+        <translation>Graphic
+EQ</translation>
     </message>
     <message>
         <source>全频模式</source>
@@ -118,53 +120,6 @@
     <message>
         <source>混音模式</source>
         <translation>Mix mode</translation>
-    </message>
-</context>
-<context>
-    <name>TQ817_MainWindow</name>
-    <message>
-        <source>连接超时!</source>
-        <translation>Connection timed out!</translation>
-    </message>
-    <message>
-        <source>连接设备失败!</source>
-        <translation>Connecting to the device failed!</translation>
-    </message>
-    <message>
-        <source>固件版本不匹配!</source>
-        <translation>Firmware version does not match!</translation>
-    </message>
-    <message>
-        <source>  提示</source>
-        <translation>  Tips</translation>
-    </message>
-    <message>
-        <source>数据传输中...</source>
-        <translation>Transferring data...</translation>
-    </message>
-    <message>
-        <source>DSP音效已开启</source>
-        <translation>DSP effects on</translation>
-    </message>
-    <message>
-        <source>DSP音效已关闭</source>
-        <translation>DSP effects off</translation>
-    </message>
-    <message>
-        <source>文件无法读取!</source>
-        <translation>Cannot read the file!</translation>
-    </message>
-    <message>
-        <source>不是有效的模式文件!</source>
-        <translation>Not a mode file!</translation>
-    </message>
-    <message>
-        <source>文件保存失败!</source>
-        <translation>The file was not saved!</translation>
-    </message>
-    <message>
-        <source>模式文件未写入设备!</source>
-        <translation>The mode file did not reach the device!</translation>
     </message>
 </context>
 <context>
@@ -449,6 +404,96 @@
     <message>
         <source>噪声检测失败</source>
         <translation>noise detection failed</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetRouteSetting</name>
+    <message>
+        <source>重置</source>
+        <translation>RST</translation>
+    </message>
+    <message>
+        <source>  提示</source>
+        <translation>  Tips</translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>默认</source>
+        <translation>Default</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>输出配置清空或恢复默认</source>
+        <translation>Output claer or restore to default</translation>
+    </message>
+</context>
+<context>
+    <name>DialogKGB</name>
+    <message>
+        <source>   Rud</source>
+        <translation>   Karaoke Effects</translation>
+    </message>
+    <message>
+        <source>回声:</source>
+        <translation>Echo:</translation>
+    </message>
+    <message>
+        <source>混响:</source>
+        <translation>Reverb:</translation>
+    </message>
+    <message>
+        <source>直达声:</source>
+        <translation>Direct:</translation>
+    </message>
+    <message>
+        <source>固件版本号:</source>
+        <translation>FirmVersion:</translation>
+    </message>
+    <message>
+        <source>回声音量</source>
+        <translation>Volume</translation>
+    </message>
+    <message>
+        <source>回声延时</source>
+        <translation>Delay</translation>
+    </message>
+    <message>
+        <source>重复比率</source>
+        <translation>Attenuation</translation>
+    </message>
+    <message>
+        <source>混响音量</source>
+        <translation>Volume</translation>
+    </message>
+    <message>
+        <source>干度比例</source>
+        <translation>DryScale</translation>
+    </message>
+    <message>
+        <source>湿度比例</source>
+        <translation>WetScale</translation>
+    </message>
+    <message>
+        <source>混响时间</source>
+        <translation>ReverbTime</translation>
+    </message>
+    <message>
+        <source>混响明亮度</source>
+        <translation>HFDamping</translation>
+    </message>
+    <message>
+        <source>低音混响度</source>
+        <translation>BassGain</translation>
+    </message>
+    <message>
+        <source>直达声音量</source>
+        <translation>Volume</translation>
     </message>
 </context>
 <context>
@@ -804,31 +849,7 @@ Freq</translation>
     </message>
     <message>
         <source>未连接</source>
-        <translation>Disconnect&lt;/translation&gt;
-    &lt;name&gt;WidgetCurveConfig&lt;/name&gt;
-    &lt;message&gt;
-        &lt;source&gt;直通&lt;/source&gt;
-        &lt;translation&gt;Thru</translation>
-    </message>
-    <message>
-        <source>重置</source>
-        <translation>Reset</translation>
-    </message>
-    <message>
-        <source>标号</source>
-        <translation>No.</translation>
-    </message>
-    <message>
-        <source>Q值</source>
-        <translation>Q</translation>
-    </message>
-    <message>
-        <source>增益</source>
-        <translation>Gain</translation>
-    </message>
-    <message>
-        <source>频率</source>
-        <translation>Freq</translation>
+        <translation>Disconnect</translation>
     </message>
     <message>
         <source>  提示</source>
@@ -840,13 +861,7 @@ Freq</translation>
     </message>
     <message>
         <source>默认</source>
-        <translation>Default&lt;/translation&gt;
-        &lt;source&gt;所有&lt;/source&gt;
-        &lt;translation&gt;All</translation>
-    </message>
-    <message>
-        <source>当前</source>
-        <translation>Current</translation>
+        <translation>Default</translation>
     </message>
     <message>
         <source>取消</source>
@@ -929,281 +944,54 @@ Freq</translation>
     </message>
     <message>
         <source> 前右+后右</source>
-        <translation> FR+RR&lt;/translation&gt;
-        &lt;source&gt;重置所有或当前均衡&lt;/source&gt;
-        &lt;translation&gt;Reset all EQ or the current channel's EQ</translation>
+        <translation> FR+RR</translation>
     </message>
 </context>
 <context>
-    <name>WidgetRouteSetting</name>
+    <name>TQ817_MainWindow</name>
     <message>
-        <source>重置</source>
-        <translation>RST</translation>
+        <source>连接超时!</source>
+        <translation>Connection timed out!</translation>
+    </message>
+    <message>
+        <source>连接设备失败!</source>
+        <translation>Connecting to the device failed!</translation>
+    </message>
+    <message>
+        <source>固件版本不匹配!</source>
+        <translation>Firmware version does not match!</translation>
     </message>
     <message>
         <source>  提示</source>
         <translation>  Tips</translation>
     </message>
     <message>
-        <source>清空</source>
-        <translation>Clear</translation>
+        <source>数据传输中...</source>
+        <translation>Transferring data...</translation>
     </message>
     <message>
-        <source>默认</source>
-        <translation>Default&lt;/translation&gt;
-    &lt;name&gt;WidgetTitle_2&lt;/name&gt;
-    &lt;message&gt;
-        &lt;source&gt;桥接&lt;/source&gt;
-        &lt;translation&gt;Bridge</translation>
+        <source>DSP音效已开启</source>
+        <translation>DSP effects on</translation>
     </message>
     <message>
-        <source>保存</source>
-        <translation>Save</translation>
+        <source>DSP音效已关闭</source>
+        <translation>DSP effects off</translation>
     </message>
     <message>
-        <source>调用</source>
-        <translation>Call</translation>
+        <source>文件无法读取!</source>
+        <translation>Cannot read the file!</translation>
     </message>
     <message>
-        <source> 选项</source>
-        <translation>Menu</translation>
+        <source>不是有效的模式文件!</source>
+        <translation>Not a mode file!</translation>
     </message>
     <message>
-        <source>路由设置</source>
-        <translation>Routing</translation>
+        <source>文件保存失败!</source>
+        <translation>The file was not saved!</translation>
     </message>
     <message>
-        <source>低优先级音源</source>
-        <translation>Low priority</translation>
-    </message>
-    <message>
-        <source>高优先级音源</source>
-        <translation>High priority</translation>
-    </message>
-    <message>
-        <source> 高电平</source>
-        <translation> High level</translation>
-    </message>
-    <message>
-        <source> 低电平</source>
-        <translation> Low level</translation>
-    </message>
-    <message>
-        <source> 光纤</source>
-        <translation> Optical</translation>
-    </message>
-    <message>
-        <source> USB声卡</source>
-        <translation> USB audio</translation>
-    </message>
-    <message>
-        <source> 蓝牙</source>
-        <translation> Bluetooth</translation>
-    </message>
-    <message>
-        <source> U盘</source>
-        <translation> USB disk</translation>
-    </message>
-    <message>
-        <source>  语言</source>
-        <translation>  Language</translation>
-    </message>
-    <message>
-        <source>  恢复出厂设置</source>
-        <translation>  Factory Reset</translation>
-    </message>
-    <message>
-        <source>  查看固件版本号</source>
-        <translation>  Firmware Version</translation>
-    </message>
-    <message>
-        <source>  查看软件版本号</source>
-        <translation>  Software Version</translation>
-    </message>
-    <message>
-        <source>  固件升级</source>
-        <translation>  Firmware Upgrade</translation>
-    </message>
-    <message>
-        <source>  Rud</source>
-        <translation>  Rud</translation>
-    </message>
-    <message>
-        <source>  噪声门阈值</source>
-        <translation>  Noise gate threshold</translation>
-    </message>
-    <message>
-        <source> 调用</source>
-        <translation> Load</translation>
-    </message>
-    <message>
-        <source> 保存</source>
-        <translation> Save</translation>
-    </message>
-    <message>
-        <source> 导入</source>
-        <translation> Import</translation>
-    </message>
-    <message>
-        <source> 导出</source>
-        <translation> Export</translation>
-    </message>
-    <message>
-        <source>  调用</source>
-        <translation>  Load</translation>
-    </message>
-    <message>
-        <source>  保存</source>
-        <translation>  Save</translation>
-    </message>
-    <message>
-        <source>  导入</source>
-        <translation>  Import</translation>
-    </message>
-    <message>
-        <source>  导出</source>
-        <translation>  Export</translation>
-    </message>
-    <message>
-        <source>保存为内置音效：</source>
-        <translation>Save as built-in sound effects:</translation>
-    </message>
-    <message>
-        <source>保存为电脑文件：</source>
-        <translation>Save as a computer file:</translation>
-    </message>
-    <message>
-        <source>导出</source>
-        <translation>Export</translation>
-    </message>
-    <message>
-        <source>调用内置音效：</source>
-        <translation>Load built-in sound:</translation>
-    </message>
-    <message>
-        <source>调用电脑文件：</source>
-        <translation>Load the computer file:</translation>
-    </message>
-    <message>
-        <source>导入</source>
-        <translation>Import</translation>
-    </message>
-    <message>
-        <source>选择</source>
-        <translation>Select</translation>
-    </message>
-    <message>
-        <source>确认</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>取消</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>输出配置清空或恢复默认</source>
-        <translation>Output claer or restore to default</translation>
-    </message>
-</context>
-<context>
-    <name>DialogKGB</name>
-    <message>
-        <source>   Rud</source>
-        <translation>   Karaoke Effects</translation>
-    </message>
-    <message>
-        <source>回声:</source>
-        <translation>Echo:</translation>
-    </message>
-    <message>
-        <source>混响:</source>
-        <translation>Reverb:</translation>
-    </message>
-    <message>
-        <source>直达声:</source>
-        <translation>Direct:</translation>
-    </message>
-    <message>
-        <source>固件版本号:</source>
-        <translation>FirmVersion:</translation>
-    </message>
-    <message>
-        <source>回声音量</source>
-        <translation>Volume</translation>
-    </message>
-    <message>
-        <source>回声延时</source>
-        <translation>Delay</translation>
-    </message>
-    <message>
-        <source>重复比率</source>
-        <translation>Attenuation</translation>
-    </message>
-    <message>
-        <source>混响音量</source>
-        <translation>Volume</translation>
-    </message>
-    <message>
-        <source>干度比例</source>
-        <translation>DryScale</translation>
-    </message>
-    <message>
-        <source>湿度比例</source>
-        <translation>WetScale</translation>
-    </message>
-    <message>
-        <source>混响时间</source>
-        <translation>ReverbTime</translation>
-    </message>
-    <message>
-        <source>混响明亮度</source>
-        <translation>HFDamping</translation>
-    </message>
-    <message>
-        <source>低音混响度</source>
-        <translation>BassGain</translation>
-    </message>
-    <message>
-        <source>直达声音量</source>
-        <translation>Volume&lt;/translation&gt;
-        &lt;source&gt;该操作会恢复到出厂时的状态&lt;/source&gt;
-        &lt;translation&gt;The operation will restore factory settings</translation>
-    </message>
-    <message>
-        <source>警告!</source>
-        <translation>Warning!</translation>
-    </message>
-    <message>
-        <source>  提示</source>
-        <translation>  Tips</translation>
-    </message>
-    <message>
-        <source>  高电平信号增益</source>
-        <translation>  High level signal gain</translation>
-    </message>
-    <message>
-        <source>  蓝牙信号增益</source>
-        <translation>  Bluetooth signal gain</translation>
-    </message>
-    <message>
-        <source>  USB声卡增益</source>
-        <translation>  USB Audio Gain</translation>
-    </message>
-    <message>
-        <source>获取</source>
-        <translation>Get</translation>
-    </message>
-    <message>
-        <source>设置</source>
-        <translation>Set</translation>
-    </message>
-    <message>
-        <source>请在播放高/低电平时设置</source>
-        <translation>Please set when playing high/low level</translation>
-    </message>
-    <message>
-        <source>  桥接</source>
-        <translation>  Bridge</translation>
+        <source>模式文件未写入设备!</source>
+        <translation>The mode file did not reach the device!</translation>
     </message>
 </context>
 </TS>

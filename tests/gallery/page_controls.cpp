@@ -1,3 +1,4 @@
+#include "device/RequestData.h"
 #include "tests/gallery/GalleryControls.h"
 #include "tests/gallery/GalleryPages.h"
 #include "ui/channels/WidgetDelayPic.h"
@@ -272,8 +273,10 @@ void GalleryControls::buildEdits()
         for (int col = 0; col < 4; ++col) {
             const bool routed = !(row == 1 && col == 3);
             cells[row][col] = (routed ? kRouteRoutedBit : 0) | (25 * col + 20);
-            new WidgetRouteInputItem(cells, col, row, col, 660 + 55 * col, y + 14 + 28 * row, 54, 27,
-                sheet(row ? "WidgetRouteInputItem_2" : "WidgetRouteInputItem_1"), this);
+            auto* cell = new WidgetRouteInputItem(cells, col, row, col, 660 + 55 * col, y + 14 + 28 * row, 54,
+                27, sheet(row ? "WidgetRouteInputItem_2" : "WidgetRouteInputItem_1"), this);
+            // No device here: the row writes are dropped.
+            connect(cell, &Widget::evt_dataChanged, cell, [](RequestData* data) { delete data; });
         }
     }
 }

@@ -1,4 +1,5 @@
 // The input tone panel, which no window of the application places.
+#include "device/RequestData.h"
 #include "tests/gallery/GalleryPages.h"
 #include "ui/input/WidgetSoundSource.h"
 
@@ -17,6 +18,8 @@ QWidget* buildTone()
     auto* panel = new WidgetSoundSource(window);
     panel->move(20, 20);
     panel->setToneCode(0, 150);
+    // No device here: the writes are dropped.
+    QObject::connect(panel, &Widget::evt_dataChanged, panel, [](RequestData* data) { delete data; });
     return window;
 }
 

@@ -20,6 +20,7 @@ constexpr int kFlatCode = 120; // 0 dB
 constexpr int kCodePerDb = 10;
 constexpr std::uint8_t kToneQCode = 10; // Q 1.0
 constexpr float kGainLimitDb = 12.0f;
+constexpr const char* kOwnLabelStyle = "Label { color: #FEFEFE; font-size: 12px; background: transparent; }";
 
 // Frequencies of bass, mid and treble.
 constexpr float kBandHz[WidgetSoundSource::kBands] = { 80.3f, 1000.0f, 12000.0f };
@@ -58,7 +59,11 @@ WidgetSoundSource::WidgetSoundSource(QWidget* parent)
     m_presetBox = new Combobox(this);
     m_title = new Label(this);
 
-    const QString labelStyle = styleSheetMap[QStringLiteral("WidgetSoundSourceLabel")];
+    // The theme has no sheet for these labels; the framework's dark text
+    // would vanish on a dark panel.
+    QString labelStyle = styleSheetMap.value(QStringLiteral("WidgetSoundSourceLabel"));
+    if (labelStyle.isEmpty())
+        labelStyle = QString::fromLatin1(kOwnLabelStyle);
     Label::init(m_title, QString(), 12, 5, 90, 16, labelStyle);
 
     SliderAttributes attributes;

@@ -14,6 +14,7 @@
 #include "ui/foundation/SliderAttributes.h"
 #include "ui/foundation/StyleSheetRegistry.h"
 #include "ui/foundation/WidgetSliderGroup.h"
+#include "ui/input/DialogKGB.h"
 #include "ui/shell/DialogBridge.h"
 #include "ui/shell/DialogMode.h"
 #include "ui/shell/DialogNoise.h"
@@ -232,6 +233,10 @@ void WidgetTitle_2::on_action_5()
 void WidgetTitle_2::on_action_KGB()
 {
     qDebug() << "on_action_KGB";
+    auto* dialog = new DialogKGB(this);
+    connect(dialog, &DialogKGB::dataChanged, this, &Widget::evt_dataChanged);
+    dialog->exec();
+    dialog->deleteLater();
 }
 
 // Options entries

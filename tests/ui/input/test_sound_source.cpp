@@ -140,9 +140,10 @@ void TestSoundSource::handEditsMatchPreset()
 void TestSoundSource::customSendsNothing()
 {
     WidgetSoundSource panel;
-    panel.presetBox()->setCurrentIndex(3);
     RequestRecorder rec;
     rec.watch(&panel);
+    panel.presetBox()->setCurrentIndex(3);
+    rec.clear();
     panel.presetBox()->setCurrentIndex(0);
     QCOMPARE(rec.count(), 0);
     QCOMPARE(panel.toneCode(0), 160);
@@ -163,9 +164,10 @@ void TestSoundSource::nextPresetWraps()
     QFETCH(int, from);
     QFETCH(int, to);
     WidgetSoundSource panel;
-    panel.presetBox()->setCurrentIndex(from);
     RequestRecorder rec;
     rec.watch(&panel);
+    panel.presetBox()->setCurrentIndex(from);
+    rec.clear();
     QTest::mouseClick(panel.nextButton(), Qt::LeftButton);
     QCOMPARE(panel.presetBox()->currentIndex(), to);
     QCOMPARE(rec.count(), 12);
@@ -174,9 +176,10 @@ void TestSoundSource::nextPresetWraps()
 void TestSoundSource::bypassFlattensAndRestores()
 {
     WidgetSoundSource panel;
-    typeDb(panel, 0, 4);
     RequestRecorder rec;
     rec.watch(&panel);
+    typeDb(panel, 0, 4);
+    rec.clear();
     const QString boxText = panel.presetBox()->currentText();
 
     QTest::mouseClick(panel.bypassSwitch(), Qt::LeftButton);
