@@ -79,23 +79,21 @@
     <name>PushButtonSwitchText</name>
     <message>
         <source>正相</source>
-        <translation>Normal</translation>
+        <translation>0°</translation>
     </message>
     <message>
         <source>反相</source>
-        <translation>Invert</translation>
+        <translation>180°</translation>
     </message>
     <message>
         <source>参数
 均衡</source>
-        <translation>Param
-EQ</translation>
+        <translation>PEQ</translation>
     </message>
     <message>
         <source>图示
 均衡</source>
-        <translation>Graphic
-EQ</translation>
+        <translation>GEQ</translation>
     </message>
     <message>
         <source>全频模式</source>

@@ -264,7 +264,7 @@ void TQ817_MainWindow::on_updateUi(RequestData* data)
             break;
         if (module == 0) {
             // The device layer passes up only whole blocks: 94 bytes and the text.
-            applySystemBlock(record, kSystemBlockFixedBytes + record[kSystemBlockFixedBytes - 1]);
+            applySystemBlock(record);
         } else if (module <= kChannelCount) {
             applyChannelRecord(module, record);
             On_chButsChanged();
@@ -311,7 +311,7 @@ void TQ817_MainWindow::applyChannelRecord(int channel, const unsigned char* reco
     page->passPanel()->applyCrossoverRecord(record + kRecordHpfOffset);
 }
 
-void TQ817_MainWindow::applySystemBlock(const unsigned char* block, int length)
+void TQ817_MainWindow::applySystemBlock(const unsigned char* block)
 {
     WidgetChannel_2* strips = bottom->channelPanel();
     WidgetMainValume_2* volume = bottom->volumeStrip();
@@ -324,7 +324,7 @@ void TQ817_MainWindow::applySystemBlock(const unsigned char* block, int length)
     title->setSourceIndexes(block[kSysSourceSwitch], block[kSysHighSource], block[kSysLowSource]);
     title->setCurrentMode(block[kSysMode]);
     qDebug() << "系统模块";
-    title->updateModuleInfo(block, length);
+    title->updateModuleInfo(block);
     strips->refreshView();
 }
 

@@ -100,7 +100,7 @@ private:
     bool handleDeviceChange(std::uint32_t change, const platform::DeviceChangeEvent& event);
 
     void applyChannelRecord(int channel, const unsigned char* record);
-    void applySystemBlock(const unsigned char* block, int length);
+    void applySystemBlock(const unsigned char* block);
     void applyStatusReply(const unsigned char* status);
     void showMessage(const QString& text);
     void showTransferNotice();
