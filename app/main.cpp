@@ -1,9 +1,8 @@
 #include "app/CoreRuntime.h"
-#include "config/GlobalXMLConfiguration.h"
 #include "ui/foundation/StyleSheetRegistry.h"
+#include "ui/shell/TQ817_MainWindow.h"
 
 #include <QApplication>
-#include <QWidget>
 
 int main(int argc, char* argv[])
 {
@@ -16,12 +15,12 @@ int main(int argc, char* argv[])
     core.start();
     int exitCode = 0;
     {
-        const UIConfigureAttributes ui = xmlConfiguration.GetUIConfigureAttributes(QStringLiteral("460"));
-        QWidget window;
-        window.setWindowTitle(ui.APP_Name + QLatin1Char(' ') + ui.Software_Version);
-        window.resize(1200, 700);
+        TQ817_MainWindow window;
+        core.connectWindow(&window);
         window.show();
         exitCode = app.exec();
+        // The device layer and the transport end before the window they
+        // post to is destroyed.
         core.shutdown();
     }
     return exitCode;

@@ -364,7 +364,8 @@ constexpr int kRouteRowPitchPx = 28;
 void paintRouteBackground(QPainter& p, const QSize& s)
 {
     p.setPen(QPen(QColor(52, 64, 76), 1));
-    p.setBrush(QColor(16, 21, 27, 220));
+    // Opaque: the page lies over a channel page, which must not show through.
+    p.setBrush(QColor(16, 21, 27));
     p.drawRoundedRect(QRectF(5.5, 4.5, s.width() - 11, s.height() - 9), 6, 6);
 
     // Group headers above the captions.

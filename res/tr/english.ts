@@ -945,4 +945,51 @@ Freq</translation>
         <translation> FR+RR</translation>
     </message>
 </context>
+<context>
+    <name>TQ817_MainWindow</name>
+    <message>
+        <source>连接超时!</source>
+        <translation>Connection timed out!</translation>
+    </message>
+    <message>
+        <source>连接设备失败!</source>
+        <translation>Connecting to the device failed!</translation>
+    </message>
+    <message>
+        <source>固件版本不匹配!</source>
+        <translation>Firmware version does not match!</translation>
+    </message>
+    <message>
+        <source>  提示</source>
+        <translation>  Tips</translation>
+    </message>
+    <message>
+        <source>数据传输中...</source>
+        <translation>Transferring data...</translation>
+    </message>
+    <message>
+        <source>DSP音效已开启</source>
+        <translation>DSP effects on</translation>
+    </message>
+    <message>
+        <source>DSP音效已关闭</source>
+        <translation>DSP effects off</translation>
+    </message>
+    <message>
+        <source>文件无法读取!</source>
+        <translation>Cannot read the file!</translation>
+    </message>
+    <message>
+        <source>不是有效的模式文件!</source>
+        <translation>Not a mode file!</translation>
+    </message>
+    <message>
+        <source>文件保存失败!</source>
+        <translation>The file was not saved!</translation>
+    </message>
+    <message>
+        <source>模式文件未写入设备!</source>
+        <translation>The mode file did not reach the device!</translation>
+    </message>
+</context>
 </TS>

@@ -1,0 +1,448 @@
+// The main window's construction, forwarding, resize, view switches and
+// language, through the real panels.
+#include "app/CoreRuntime.h"
+#include "device/AttributeTable.h"
+#include "device/SystemMessages.h"
+#include "log/DialogLogger.h"
+#include "platform/SimulatedHidBackend.h"
+#include "tests/support/ProgramState.h"
+#include "tests/support/RequestRecorder.h"
+#include "tests/ui/shell/support_main_window.h"
+#include "ui/channels/WidgetBottom_2.h"
+#include "ui/channels/WidgetCar.h"
+#include "ui/channels/WidgetChannelItem_2.h"
+#include "ui/channels/WidgetChannel_2.h"
+#include "ui/channels/WidgetTop_2.h"
+#include "ui/curve/CurveDataManager.h"
+#include "ui/curve/WidgetCurve.h"
+#include "ui/curve/WidgetCurveConfig.h"
+#include "ui/curve/WidgetOnPainting.h"
+#include "ui/foundation/Combobox.h"
+#include "ui/foundation/DialogReset.h"
+#include "ui/foundation/Label.h"
+#include "ui/foundation/LineEditNum.h"
+#include "ui/foundation/PushButtonChannel.h"
+#include "ui/foundation/PushButtonConnect.h"
+#include "ui/foundation/PushButtonSwitch.h"
+#include "ui/foundation/PushButtonSwitchText.h"
+#include "ui/foundation/PushButtonSystem.h"
+#include "ui/foundation/PushButtonTitle.h"
+#include "ui/foundation/StyleSheetRegistry.h"
+#include "ui/foundation/UIGlobalConfig.h"
+#include "ui/input/WidgetRouteInput.h"
+#include "ui/input/WidgetRouteSetting.h"
+#include "ui/shell/TQ817_MainWindow.h"
+#include "ui/shell/WidgetTitle_2.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTimer>
+#include <memory>
+
+using namespace mwtest;
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void construction();
+    void withoutDevice();
+    void forwarding_data();
+    void forwarding();
+    void resizeDoubles();
+
+    void channelSelection();
+    void routeSwitchWithChannelChange();
+    void overlays();
+    void dspSwitch_data();
+    void dspSwitch();
+    void logWindowKeys_data();
+    void logWindowKeys();
+    void resetUiSendsEmptyLinkMatrix();
+
+    void language();
+
+private:
+    void makeWindow();
+    std::unique_ptr<TQ817_MainWindow> window;
+};
+
+void TestMainWindow::initTestCase()
+{
+    CoreRuntime::readConfiguration();
+    loadStyleSheets();
+}
+
+void TestMainWindow::init()
+{
+    resetProgramState();
+    platform::setHidBackend(platform::SimulatedHidBackend::withOneDsp());
+}
+
+void TestMainWindow::cleanup()
+{
+    window.reset();
+    platform::setHidBackend(nullptr);
+}
+
+void TestMainWindow::makeWindow()
+{
+    window = std::make_unique<TQ817_MainWindow>();
+}
+
+void TestMainWindow::construction()
+{
+    makeWindow();
+    TQ817_MainWindow& w = *window;
+    QCOMPARE(w.size(), QSize(1200, 700));
+    QVERIFY(w.windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(w.windowTitle(), QStringLiteral("ZQF402-775T 调音软件"));
+
+    QCOMPARE(w.titleBar()->geometry(), QRect(0, 0, 1200, 55));
+    QCOMPARE(w.bottomPanel()->pos(), QPoint(0, 463));
+    QCOMPARE(w.routingPage()->pos(), QPoint(8, 56));
+    QVERIFY(w.routingPage()->isHidden());
+    for (int c = 1; c <= 12; ++c) {
+        QVERIFY(w.page(c));
+        QCOMPARE(w.page(c)->pos(), QPoint(0, 56));
+        QCOMPARE(w.page(c)->isHidden(), c != 1);
+        // Each strip got its page's PEQ pass switch.
+        QCOMPARE(
+            w.bottomPanel()->channelPanel()->strip(c)->passSwitch(), w.page(c)->curveConfig()->passSwitch());
+    }
+    QCOMPARE(w.selectedChannel(), 1);
+    QCOMPARE(w.selectedPage(), w.page(1));
+    QCOMPARE(UIGlobalConfig::instance()->currentList(), UIGlobalConfig::instance()->focusList(1));
+    QVERIFY(UIGlobalConfig::instance()->isUiReady());
+
+    QCOMPARE(w.overlayButtons().size(), 12);
+    for (int i = 1; i <= 12; ++i) {
+        PushButtonSwitch* b = w.overlayButtons().at(i - 1);
+        QCOMPARE(b->geometry(), QRect(993, 52 + 14 * i, 28, 13));
+        QCOMPARE(b->text(), QStringLiteral("CH%1").arg(i));
+        QCOMPARE(b->value(), 0);
+        QCOMPARE(int(b->attrId()), i);
+        QVERIFY(b->styleSheet().contains(QStringLiteral("#232C36")));
+        b->ensurePolished();
+        QVERIFY2(QFontMetrics(b->font()).horizontalAdvance(b->text()) <= b->width(), qPrintable(b->text()));
+    }
+    QTest::mouseClick(w.overlayButtons().at(6), Qt::LeftButton);
+    QVERIFY(w.overlayButtons().at(6)->styleSheet().contains(QLatin1String(channelColors[6])));
+
+    QVERIFY(w.startTimer()->isActive());
+    QCOMPARE(w.startTimer()->interval(), 100);
+    QVERIFY(!w.transferNoticeTimer()->isActive());
+    QCOMPARE(w.transferNoticeTimer()->interval(), 2000);
+    QVERIFY(w.transferNotice() && w.transferNotice()->isHidden());
+
+    // One simulated device attached: "USB1", connect enabled.
+    QCOMPARE(w.attachedDeviceCount(), 1);
+    QVERIFY(w.titleBar()->connectButtonWidget()->isEnabled());
+    QVERIFY(!w.scanHandleOpen());
+
+    // The start-up timer fires once.
+    QTRY_VERIFY(!w.startTimer()->isActive());
+}
+
+void TestMainWindow::withoutDevice()
+{
+    platform::setHidBackend(std::make_shared<platform::SimulatedHidBackend>());
+    makeWindow();
+    QCOMPARE(window->attachedDeviceCount(), 0);
+    QVERIFY(!window->titleBar()->connectButtonWidget()->isEnabled());
+    // Only the connect button: the rest of the bar stays usable.
+    QVERIFY(window->titleBar()->optionsButtonWidget()->isEnabled());
+    QVERIFY(window->titleBar()->isEnabled());
+    QCOMPARE(window->titleBar()->usbComboWidget()->count(), 0);
+}
+
+void TestMainWindow::forwarding_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<bool>("systemFunctions"); // the panel relays them too
+    QTest::newRow("title bar") << "title" << true;
+    QTest::newRow("a strip") << "strip" << false;
+    QTest::newRow("page 7 band panel") << "page7" << true;
+    QTest::newRow("routing grid") << "route" << false;
+    QTest::newRow("routing page") << "routePage" << true;
+    QTest::newRow("car view") << "car" << true;
+}
+
+void TestMainWindow::forwarding()
+{
+    QFETCH(QString, source);
+    QFETCH(bool, systemFunctions);
+    makeWindow();
+    Widget* from = nullptr;
+    if (source == QLatin1String("title"))
+        from = window->titleBar();
+    else if (source == QLatin1String("strip"))
+        from = window->bottomPanel()->channelPanel()->strip(4);
+    else if (source == QLatin1String("page7"))
+        from = window->page(7)->curveConfig();
+    else if (source == QLatin1String("route"))
+        from = window->routingPage()->routeInput();
+    else if (source == QLatin1String("routePage"))
+        from = window->routingPage();
+    else
+        from = window->bottomPanel()->carView();
+    QVERIFY(from);
+
+    QList<RequestData*> data;
+    QList<SystemData*> systems;
+    connect(window.get(), &TQ817_MainWindow::evt_dataChanged, this, [&](RequestData* d) { data.append(d); });
+    connect(window.get(), &TQ817_MainWindow::evt_systemFunc, this,
+        [&](SystemData* d, bool isEmit) { systems.append(isEmit ? nullptr : d); });
+
+    auto* request = new RequestData;
+    request->attrId = ATTR_MASTER_VOLUME;
+    emit from->evt_dataChanged(request);
+    QCOMPARE(data.size(), 1);
+    QCOMPARE(data.first(), request);
+    delete request;
+    if (!systemFunctions)
+        return;
+    SystemData* function = makeRequest(SYSTEM_FUNC_READ_ALL);
+    emit from->evt_systemFunc(function, false);
+    QCOMPARE(systems.size(), 1);
+    QCOMPARE(systems.first(), function);
+    freeResult(function);
+}
+
+void TestMainWindow::resizeDoubles()
+{
+    makeWindow();
+    TQ817_MainWindow& w = *window;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.on_channelChecked(5);
+
+    QVector<QRect> before;
+    const QList<QWidget*> children = w.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    for (QWidget* child : children)
+        before.append(child->geometry());
+    QVector<QSize> canvases;
+    QVector<int> setups;
+    for (int c = 1; c <= 12; ++c) {
+        canvases.append(w.page(c)->curveFrame()->canvas()->size());
+        setups.append(w.page(c)->curveFrame()->canvas()->setupCount());
+    }
+
+    w.resize(2400, 1400);
+    QTRY_COMPARE(w.size(), QSize(2400, 1400));
+    for (int i = 0; i < children.size(); ++i) {
+        if (children[i]->isWindow())
+            continue;
+        const QRect b = before[i];
+        QCOMPARE(children[i]->geometry(), QRect(b.x() * 2, b.y() * 2, b.width() * 2, b.height() * 2));
+    }
+    QCOMPARE(w.overlayButtons().last()->geometry(), QRect(1986, 440, 56, 26));
+    for (int c = 1; c <= 12; ++c) {
+        WidgetOnPainting* canvas = w.page(c)->curveFrame()->canvas();
+        QCOMPARE(canvas->size(), canvases[c - 1] * 2);
+        QVERIFY2(canvas->setupCount() > setups[c - 1], qPrintable(QStringLiteral("canvas %1").arg(c)));
+        QCOMPARE(w.page(c)->isVisible(), c == 5);
+    }
+    QCOMPARE(w.selectedPage(), w.page(5));
+}
+
+void TestMainWindow::channelSelection()
+{
+    makeWindow();
+    RequestRecorder rec;
+    rec.watch(window.get());
+    // Through a strip's channel button, as the user picks a channel.
+    QTest::mouseClick(window->bottomPanel()->channelPanel()->strip(7)->channelButton(), Qt::LeftButton);
+    QCOMPARE(window->selectedChannel(), 7);
+    for (int c = 1; c <= 12; ++c)
+        QCOMPARE(window->page(c)->isHidden(), c != 7);
+    QCOMPARE(UIGlobalConfig::instance()->currentList(), UIGlobalConfig::instance()->focusList(7));
+    QCOMPARE(CurveDataManager::instance()->currentChannel(), 7);
+    // A channel without a page changes nothing.
+    window->on_channelChecked(13);
+    window->on_channelChecked(0);
+    QCOMPARE(window->selectedChannel(), 7);
+    QVERIFY(window->page(7)->isVisibleTo(window.get()));
+}
+
+void TestMainWindow::routeSwitchWithChannelChange()
+{
+    makeWindow();
+    TQ817_MainWindow& w = *window;
+    w.show();
+    // The title bar's route switch, clicked as the user does.
+    QTest::mouseClick(w.titleBar()->routeSwitchWidget(), Qt::LeftButton);
+    QVERIFY(w.routingPage()->isVisible());
+    for (PushButtonSwitch* b : w.overlayButtons())
+        QVERIFY(b->isHidden());
+    QVERIFY(!UIGlobalConfig::instance()->mainList().isEmpty());
+    QCOMPARE(UIGlobalConfig::instance()->currentList(), UIGlobalConfig::instance()->mainList());
+
+    w.on_channelChecked(4);
+    QCOMPARE(w.selectedChannel(), 4);
+    QVERIFY(w.page(4)->isVisible());
+    QVERIFY(w.routingPage()->isVisible());
+    QCOMPARE(UIGlobalConfig::instance()->currentList(), UIGlobalConfig::instance()->focusList(4));
+
+    QTest::mouseClick(w.titleBar()->routeSwitchWidget(), Qt::LeftButton);
+    QVERIFY(w.routingPage()->isHidden());
+    for (PushButtonSwitch* b : w.overlayButtons())
+        QVERIFY(b->isVisible());
+    QCOMPARE(UIGlobalConfig::instance()->currentList(), UIGlobalConfig::instance()->focusList(4));
+}
+
+void TestMainWindow::overlays()
+{
+    makeWindow();
+    window->show();
+    QTest::mouseClick(window->overlayButtons().at(2), Qt::LeftButton);
+    QTest::mouseClick(window->overlayButtons().at(9), Qt::LeftButton);
+    QCOMPARE(overlayChannels, (QList<int> { 3, 10 }));
+    QTest::mouseClick(window->overlayButtons().at(2), Qt::LeftButton);
+    QCOMPARE(overlayChannels, (QList<int> { 10 }));
+    QTest::mouseClick(window->overlayButtons().at(9), Qt::LeftButton);
+    QVERIFY(overlayChannels.isEmpty());
+}
+
+void TestMainWindow::dspSwitch_data()
+{
+    QTest::addColumn<int>("channel");
+    for (int c = 1; c <= 12; ++c)
+        QTest::addRow("page %d", c) << c;
+}
+
+void TestMainWindow::dspSwitch()
+{
+    QFETCH(int, channel);
+    makeWindow();
+    RequestRecorder rec;
+    rec.watch(window.get());
+    window->on_channelChecked(channel);
+    window->on_DSPSwitch(0);
+    for (int c = 1; c <= 12; ++c)
+        QCOMPARE(window->page(c)->isEnabled(), c != channel);
+    QVERIFY(!window->bottomPanel()->channelPanel()->isEnabled());
+    QVERIFY(!window->titleBar()->lowSourceComboWidget()->isEnabled());
+    QVERIFY(window->titleBar()->tipLabelWidget()->isVisibleTo(window->titleBar()));
+    QCOMPARE(window->titleBar()->tipLabelWidget()->text(), QStringLiteral("DSP音效已关闭"));
+    QCOMPARE(window->titleBar()->dspSwitchWidget()->value(), 0);
+
+    // A value other than 0 and 1 only logs.
+    window->on_DSPSwitch(2);
+    QVERIFY(!window->page(channel)->isEnabled());
+
+    window->on_DSPSwitch(1);
+    QVERIFY(window->page(channel)->isEnabled());
+    QVERIFY(window->bottomPanel()->channelPanel()->isEnabled());
+    QVERIFY(window->titleBar()->lowSourceComboWidget()->isEnabled());
+    QCOMPARE(window->titleBar()->tipLabelWidget()->text(), QStringLiteral("DSP音效已开启"));
+    QCOMPARE(window->titleBar()->dspSwitchWidget()->value(), 1);
+    // Showing values sends nothing.
+    QCOMPARE(rec.count(), 0);
+}
+
+void TestMainWindow::logWindowKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("presses");
+    QTest::addColumn<int>("windows");
+    QTest::newRow("Ctrl+F1 three times") << int(Qt::Key_F1) << int(Qt::ControlModifier) << 3 << 3;
+    QTest::newRow("F1 alone") << int(Qt::Key_F1) << int(Qt::NoModifier) << 2 << 0;
+    QTest::newRow("Ctrl+F2") << int(Qt::Key_F2) << int(Qt::ControlModifier) << 2 << 0;
+}
+
+void TestMainWindow::logWindowKeys()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, presses);
+    QFETCH(int, windows);
+    makeWindow();
+    auto loggers = [] {
+        QList<DialogLogger*> out;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* logger = qobject_cast<DialogLogger*>(w))
+                out.append(logger);
+        return out;
+    };
+    const int before = loggers().size();
+    for (int i = 0; i < presses; ++i)
+        QTest::keyClick(window.get(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    const QList<DialogLogger*> opened = loggers();
+    QCOMPARE(opened.size() - before, windows);
+    for (DialogLogger* logger : opened) {
+        QVERIFY(logger->isVisible());
+        QCOMPARE(logger->textView()->document()->maximumBlockCount(), 200);
+        logger->close(); // deletes itself
+    }
+    QTRY_COMPARE(loggers().size(), 0);
+}
+
+void TestMainWindow::resetUiSendsEmptyLinkMatrix()
+{
+    makeWindow();
+    // A group to clear first: CH3 and CH5 linked as the device reports it.
+    QByteArray matrix(24, '\0');
+    for (int c = 1; c <= 12; ++c) {
+        const quint16 word = (c == 3 || c == 5) ? quint16((1 << 2) | (1 << 4)) : quint16(1 << (c - 1));
+        matrix[2 * (c - 1)] = char(word & 0xFF);
+        matrix[2 * (c - 1) + 1] = char(word >> 8);
+    }
+    window->bottomPanel()->channelPanel()->applyLinkMatrix(
+        reinterpret_cast<const unsigned char*>(matrix.constData()));
+    RequestRecorder rec;
+    rec.watch(window.get());
+    window->on_resetUI();
+    QCOMPARE(rec.count(), 1);
+    const RequestRecorder::Request& r = rec.requests().first();
+    QCOMPARE(r.attrId, int(ATTR_LINK_MATRIX));
+    QCOMPARE(r.kind, int(VALUE_KIND_MATRIX));
+    QCOMPARE(r.command, int(kCommandWrite));
+    // Every channel by itself again.
+    QByteArray identity(24, '\0');
+    for (int c = 1; c <= 12; ++c) {
+        const quint16 word = quint16(1 << (c - 1));
+        identity[2 * (c - 1)] = char(word & 0xFF);
+        identity[2 * (c - 1) + 1] = char(word >> 8);
+    }
+    QCOMPARE(r.payload.toHex(' '), identity.toHex(' '));
+}
+
+void TestMainWindow::language()
+{
+    makeWindow();
+    TQ817_MainWindow& w = *window;
+    const QString timedOut = QStringLiteral("连接超时!");
+    auto translated = [&] { return QCoreApplication::translate("TQ817_MainWindow", "连接超时!"); };
+
+    // "  中文" before English was ever chosen: nothing but the texts set again.
+    w.on_languageChanged(LANGUAGE_GERMAN);
+    QCOMPARE(w.windowTitle(), QStringLiteral("ZQF402-775T 调音软件"));
+    QCOMPARE(translated(), timedOut);
+
+    // English twice: the same translator installed again, still English.
+    w.on_languageChanged(LANGUAGE_ENGLISH);
+    w.on_languageChanged(LANGUAGE_ENGLISH);
+    QCOMPARE(w.windowTitle(), QStringLiteral("ZQF402-775T Tuning software"));
+    QCOMPARE(translated(), QStringLiteral("Connection timed out!"));
+    QCOMPARE(w.page(3)->eqToggle()->text().contains(QChar(0x56FE)), false);
+
+    // Value 1 changes only the title's suffix; the translator stays.
+    w.on_languageChanged(LANGUAGE_CHINESE);
+    QCOMPARE(w.windowTitle(), QStringLiteral("ZQF402-775T 调音软件"));
+    QCOMPARE(translated(), QStringLiteral("Connection timed out!"));
+
+    w.on_languageChanged(LANGUAGE_GERMAN);
+    QCOMPARE(w.windowTitle(), QStringLiteral("ZQF402-775T 调音软件"));
+    QCOMPARE(translated(), timedOut);
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "test_main_window.moc"

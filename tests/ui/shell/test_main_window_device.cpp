@@ -1,0 +1,401 @@
+// The whole application end to end: the real main window joined to the core
+// as main joins them, against the simulated device speaking the frame
+// protocol.
+#include "app/CoreRuntime.h"
+#include "device/AttributeTable.h"
+#include "device/DeviceTiming.h"
+#include "platform/SimulatedDeviceChangeSource.h"
+#include "platform/SimulatedDsp.h"
+#include "platform/SimulatedDspState.h"
+#include "platform/SimulatedHidBackend.h"
+#include "tests/support/CoreHarness.h"
+#include "tests/support/ModalCloser.h"
+#include "tests/support/ProgramState.h"
+#include "tests/ui/shell/support_main_window.h"
+#include "ui/channels/WidgetBottom_2.h"
+#include "ui/channels/WidgetCar.h"
+#include "ui/channels/WidgetChannelItem_2.h"
+#include "ui/channels/WidgetChannel_2.h"
+#include "ui/channels/WidgetPass_2.h"
+#include "ui/channels/WidgetTop_2.h"
+#include "ui/curve/CurveData.h"
+#include "ui/curve/CurveDataManager.h"
+#include "ui/curve/EQPointInfo.h"
+#include "ui/foundation/Combobox.h"
+#include "ui/foundation/DialogReset.h"
+#include "ui/foundation/Label.h"
+#include "ui/foundation/LineEditNum.h"
+#include "ui/foundation/PushButtonChoose.h"
+#include "ui/foundation/PushButtonConnect.h"
+#include "ui/foundation/PushButtonSystem.h"
+#include "ui/foundation/PushButtonTitle.h"
+#include "ui/foundation/StyleSheetRegistry.h"
+#include "ui/input/RoutingTable.h"
+#include "ui/shell/DialogMode.h"
+#include "ui/shell/TQ817_MainWindow.h"
+#include "ui/shell/WidgetTitle_2.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+using namespace mwtest;
+
+namespace
+{
+
+constexpr float kStep = 0.021f; // byte 2 = 2 in the device's configuration block
+
+bool hasCjk(const QString& text)
+{
+    static const QRegularExpression cjk(QStringLiteral("[\\x{3000}-\\x{9FFF}\\x{FF00}-\\x{FFEF}]"));
+    return cjk.match(text).hasMatch();
+}
+
+// Every notice the window shows, as it shows it.
+class NoticeWatch : public QObject
+{
+public:
+    NoticeWatch() { qApp->installEventFilter(this); }
+    ~NoticeWatch() override { qApp->removeEventFilter(this); }
+    int shown = 0;
+    int hidden = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* box = qobject_cast<DialogReset*>(watched);
+        if (box && !box->parent()) {
+            if (event->type() == QEvent::Show)
+                ++shown;
+            else if (event->type() == QEvent::Hide)
+                ++hidden;
+        }
+        return false;
+    }
+};
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestMainWindowDevice : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void connectShowsTheDevice();
+    void stripGainReachesTheDevice();
+    void recallFromCallDialog();
+    void modeFileRoundTrip();
+    void unplugWhileLinked();
+    void englishAndBack();
+
+private:
+    void link();
+    void checkShowsRecords(const QVector<QByteArray>& records);
+    QString deviceName() const { return QStringLiteral("DSP460-SIM"); }
+
+    std::shared_ptr<platform::SimulatedDeviceChangeSource> source;
+    std::shared_ptr<platform::SimulatedHidBackend> backend;
+    std::shared_ptr<platform::SimulatedDsp> dsp;
+    std::unique_ptr<TQ817_MainWindow> window;
+    std::unique_ptr<CoreRuntime> core;
+    QElapsedTimer clock;
+    std::unique_ptr<FrameWatch> frames;
+    QVector<QByteArray> records;
+    QTemporaryDir dir;
+};
+
+void TestMainWindowDevice::initTestCase()
+{
+    CoreRuntime::readConfiguration();
+    loadStyleSheets();
+    QVERIFY(dir.isValid());
+}
+
+void TestMainWindowDevice::init()
+{
+    resetProgramState();
+    deviceTiming().heartbeatMs = kLinkBeatMs;
+    source = std::make_shared<platform::SimulatedDeviceChangeSource>();
+    platform::setDeviceChangeSource(source);
+    backend = std::make_shared<platform::SimulatedHidBackend>(source);
+    dsp = std::make_shared<platform::SimulatedDsp>();
+    records.clear();
+    dsp->editState([this](platform::SimulatedDspState& state) {
+        QByteArray config = platform::SimulatedDspState::defaultConfigBlock();
+        config[2] = 2;
+        state.setConfigBlock(config);
+        state.setConfigPrefix(QByteArray("\x11\x22\x33", 3));
+        state.setDeviceName(deviceName());
+        for (int c = 1; c <= 12; ++c) {
+            records.append(distinctChannelRecord(c, kStep));
+            state.setModuleRecord(c, records.last());
+        }
+    });
+    backend->addInterface(dsp);
+    platform::setHidBackend(backend);
+    core = std::make_unique<CoreRuntime>();
+    core->start();
+    window = std::make_unique<TQ817_MainWindow>();
+    core->connectWindow(window.get());
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    clock.start();
+    frames = std::make_unique<FrameWatch>(dsp, clock);
+}
+
+void TestMainWindowDevice::cleanup()
+{
+    frames.reset();
+    core->shutdown();
+    core.reset();
+    // Replies posted to the window before the device layer stopped are its to free.
+    QCoreApplication::sendPostedEvents(window.get(), QEvent::MetaCall);
+    window.reset();
+    platform::setHidBackend(nullptr);
+    platform::setDeviceChangeSource(nullptr);
+    dsp.reset();
+    backend.reset();
+    source.reset();
+}
+
+void TestMainWindowDevice::link()
+{
+    QTest::mouseClick(window->titleBar()->connectButtonWidget(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(window->titleBar()->isConnected(), 5000);
+    // The read of the whole device ends with channel 12's record.
+    QTRY_COMPARE_WITH_TIMEOUT(
+        window->bottomPanel()->channelPanel()->channelGain(12), floatAt(records[11], kRecGain), 5000);
+    QTRY_VERIFY(window->transferNotice() == nullptr || window->transferNotice()->isHidden());
+}
+
+void TestMainWindowDevice::checkShowsRecords(const QVector<QByteArray>& expected)
+{
+    WidgetChannel_2* strips = window->bottomPanel()->channelPanel();
+    for (int c = 1; c <= 12; ++c) {
+        const QByteArray& r = expected[c - 1];
+        QCOMPARE(strips->channelGain(c), floatAt(r, kRecGain));
+        QCOMPARE(int(strips->channelMute(c)), int(r[kRecMute]));
+        QCOMPARE(int(strips->channelPhase(c)), int(r[kRecPhase]));
+        QCOMPARE(strips->channelFreqType(c), int(r[kRecFreqType]));
+        QCOMPARE(window->bottomPanel()->carView()->delayForSave(c), floatAt(r, kRecDelay));
+        QCOMPARE(window->page(c)->passPanel()->highFrequency(), floatAt(r, kRecHighPass));
+        QCOMPARE(window->page(c)->passPanel()->lowFrequency(), floatAt(r, kRecLowPass));
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(routingTable[c - 1]), 28), r.left(28));
+        const EQPointInfo* band = CurveDataManager::instance()->curveData(c)->pointInfo(7);
+        QCOMPARE(band->data().freq, floatAt(r, kRecBands + 6 * 6));
+    }
+}
+
+void TestMainWindowDevice::connectShowsTheDevice()
+{
+    NoticeWatch notices;
+    link();
+    // Shown at link-up (the bar's link flag is set at once), hidden when the
+    // last record has come.
+    QCOMPARE(notices.shown, 1);
+    QCOMPARE(notices.hidden, 1);
+    checkShowsRecords(records);
+    QCOMPARE(window->titleBar()->deviceTextValue(), deviceName());
+    QCOMPARE(window->titleBar()->deviceTextLabelWidget()->text(), deviceName());
+    QTRY_COMPARE(window->titleBar()->connectButtonWidget()->text(), QStringLiteral("已连接"));
+    // Nothing shown was written back.
+    QCOMPARE(frames->framesFor(kWrite, 5, ATTR_CH_GAIN).size(), 0);
+}
+
+void TestMainWindowDevice::stripGainReachesTheDevice()
+{
+    link();
+    LineEditNum* edit = window->bottomPanel()->channelPanel()->strip(4)->gainEdit();
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("-7.5"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QVERIFY(frames->waitFor(kWrite, 4, ATTR_CH_GAIN));
+    const QVector<FrameWatch::Frame> writes = frames->framesFor(kWrite, 4, ATTR_CH_GAIN);
+    QCOMPARE(framePayloadFloat(writes.last().bytes), -7.5f);
+    QTRY_COMPARE(floatAt(dsp->state().moduleRecord(4), kRecGain), -7.5f);
+}
+
+void TestMainWindowDevice::recallFromCallDialog()
+{
+    link();
+    const AttributeEntry slot = attributeTable()[ATTR_MODE_SLOT];
+    auto modeBytes = [&](int from) {
+        QByteArray out;
+        for (const FrameWatch::Frame& f : frames->frames().mid(from))
+            if (f.bytes.size() > 7 && quint8(f.bytes[4]) == kWrite && quint8(f.bytes[5]) == slot.module
+                && quint8(f.bytes[6]) == slot.address)
+                out.append(f.bytes[7]);
+        return out;
+    };
+    auto pickSlot3 = [](QWidget* box) {
+        auto* dialog = qobject_cast<DialogMode*>(box);
+        QVERIFY(dialog);
+        QTest::mouseClick(dialog->modeButton(3), Qt::LeftButton);
+    };
+
+    // Slot 3 takes the device as it is (Save, M3); then the user changes CH2.
+    int from = frames->count();
+    onNextModal(pickSlot3);
+    QTest::mouseClick(window->titleBar()->saveButtonWidget(), Qt::LeftButton);
+    QTRY_COMPARE(modeBytes(from), QByteArray(1, char(0x83)));
+    LineEditNum* edit = window->bottomPanel()->channelPanel()->strip(2)->gainEdit();
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("-30"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QTRY_COMPARE(floatAt(dsp->state().moduleRecord(2), kRecGain), -30.0f);
+    QCOMPARE(window->bottomPanel()->channelPanel()->channelGain(2), -30.0f);
+
+    // Call, M3: the mode byte, then a read of the whole device shows slot 3.
+    from = frames->count();
+    NoticeWatch notices;
+    onNextModal(pickSlot3);
+    QTest::mouseClick(window->titleBar()->callButtonWidget(), Qt::LeftButton);
+    QTRY_COMPARE(modeBytes(from), QByteArray(1, char(0x03)));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        window->bottomPanel()->channelPanel()->channelGain(2), floatAt(records[1], kRecGain), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(window->titleBar()->currentModeSlot(), 3, 5000);
+    QTRY_VERIFY(window->transferNotice()->isHidden());
+    QCOMPARE(notices.shown, 1);
+    checkShowsRecords(records);
+}
+
+void TestMainWindowDevice::modeFileRoundTrip()
+{
+    link();
+    const QString first = dir.filePath(QStringLiteral("round-trip.dat"));
+    const QString second = dir.filePath(QStringLiteral("second.dat"));
+    window->on_saveModeFile(first);
+    QTRY_COMPARE(readFile(first).size(), 2863);
+    const QByteArray saved = readFile(first);
+    for (int c = 1; c <= 12; ++c)
+        QCOMPARE(saved.mid(5 + 238 * (c - 1), 238).toHex(), records[c - 1].toHex());
+
+    // Change what the pages show, then load the file back.
+    WidgetChannel_2* strips = window->bottomPanel()->channelPanel();
+    LineEditNum* edit = strips->strip(6)->gainEdit();
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("-44"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QTRY_COMPARE(floatAt(dsp->state().moduleRecord(6), kRecGain), -44.0f);
+
+    window->on_loadModeFile(first);
+    QTRY_COMPARE_WITH_TIMEOUT(dsp->state().modeFileUploads(), 1, 10000);
+    QCOMPARE(dsp->state().lastModeFile().toHex(), saved.toHex());
+    QTRY_COMPARE_WITH_TIMEOUT(strips->channelGain(6), floatAt(records[5], kRecGain), 5000);
+    checkShowsRecords(records);
+
+    window->on_saveModeFile(second);
+    QTRY_COMPARE(readFile(second).size(), 2863);
+    QCOMPARE(readFile(second).toHex(), saved.toHex());
+}
+
+void TestMainWindowDevice::unplugWhileLinked()
+{
+    link();
+    QStringList boxes;
+    onNextModal([&](QWidget* box) {
+        for (Label* label : box->findChildren<Label*>())
+            if (label != static_cast<Dialog*>(box)->titleLabel())
+                boxes.append(label->text());
+    });
+    backend->unplug(dsp);
+    QTRY_COMPARE(window->titleBar()->usbComboWidget()->count(), 0);
+    QVERIFY(!window->titleBar()->connectButtonWidget()->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(!boxes.isEmpty(), 5000);
+    QCOMPARE(boxes, QStringList { QStringLiteral("连接超时!") });
+    QVERIFY(!window->titleBar()->isConnected());
+    QTRY_COMPARE(window->titleBar()->connectButtonWidget()->text(), QStringLiteral("未连接"));
+}
+
+void TestMainWindowDevice::englishAndBack()
+{
+    link();
+    window->on_channelChecked(3);
+    struct Seen {
+        QString where;
+        QString text;
+        int width;
+        QFont font;
+    };
+    auto collect = [this] {
+        QVector<Seen> out;
+        auto add = [&](QWidget* w, const QString& text) {
+            if (!text.isEmpty())
+                out.append(
+                    { QString::fromLatin1(w->metaObject()->className()) + QLatin1Char('/') + w->objectName(),
+                        text, w->width(), w->font() });
+        };
+        for (QWidget* w : window->findChildren<QWidget*>()) {
+            if (!w->isVisibleTo(window.get()))
+                continue;
+            if (w == static_cast<QWidget*>(window->titleBar()->deviceTextLabelWidget()))
+                continue; // the device's own text
+            w->ensurePolished();
+            if (auto* label = qobject_cast<QLabel*>(w))
+                add(w, label->text());
+            else if (auto* button = qobject_cast<QAbstractButton*>(w))
+                add(w, button->text());
+            else if (auto* combo = qobject_cast<QComboBox*>(w))
+                for (int i = 0; i < combo->count(); ++i)
+                    add(w, combo->itemText(i));
+        }
+        for (QMenu* menu :
+            { window->titleBar()->optionsMenuWidget(), window->titleBar()->languageMenuWidget() })
+            for (QAction* action : menu->actions())
+                if (action->text() != QStringLiteral("  中文"))
+                    out.append({ QStringLiteral("menu"), action->text(), -1, menu->font() });
+        return out;
+    };
+    const QVector<Seen> chinese = collect();
+    QVERIFY(std::any_of(chinese.begin(), chinese.end(), [](const Seen& s) { return hasCjk(s.text); }));
+
+    window->titleBar()->languageMenuWidget()->actions().at(0)->trigger(); // "  English"
+    QTest::qWait(50);
+    const QVector<Seen> english = collect();
+    QStringList problems;
+    for (const Seen& s : english) {
+        if (hasCjk(s.text))
+            problems.append(QStringLiteral("CJK: %1 \"%2\"").arg(s.where, s.text));
+        if (s.width < 0)
+            continue;
+        for (const QString& line : s.text.split(QLatin1Char('\n')))
+            if (QFontMetrics(s.font).horizontalAdvance(line) > s.width)
+                problems.append(QStringLiteral("too wide: %1 \"%2\" %3 > %4")
+                                    .arg(s.where, line)
+                                    .arg(QFontMetrics(s.font).horizontalAdvance(line))
+                                    .arg(s.width));
+    }
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    QVERIFY(window->windowTitle().endsWith(QStringLiteral(" Tuning software")));
+
+    window->titleBar()->languageMenuWidget()->actions().at(1)->trigger(); // "  中文"
+    QTest::qWait(50);
+    const QVector<Seen> back = collect();
+    QCOMPARE(back.size(), chinese.size());
+    for (int i = 0; i < back.size(); ++i)
+        QCOMPARE(back[i].text, chinese[i].text);
+    QVERIFY(window->windowTitle().endsWith(QStringLiteral(" 调音软件")));
+}
+
+QTEST_MAIN(TestMainWindowDevice)
+#include "test_main_window_device.moc"

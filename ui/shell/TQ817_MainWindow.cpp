@@ -1,0 +1,779 @@
+#include "ui/shell/TQ817_MainWindow.h"
+
+#include "communication/HidConnectionInfo.h"
+#include "config/GlobalXMLConfiguration.h"
+#include "device/AttributeTable.h"
+#include "device/ChannelParameterBlock.h"
+#include "device/ModeFileLayout.h"
+#include "device/ReplyDispatch.h"
+#include "device/SystemData.h"
+#include "device/SystemMessages.h"
+#include "log/DialogLogger.h"
+#include "ui/channels/WidgetBalanceShow.h"
+#include "ui/channels/WidgetBottom_2.h"
+#include "ui/channels/WidgetCar.h"
+#include "ui/channels/WidgetChannel_2.h"
+#include "ui/channels/WidgetMainValume_2.h"
+#include "ui/channels/WidgetPass_2.h"
+#include "ui/channels/WidgetTop_2.h"
+#include "ui/curve/BandRecord.h"
+#include "ui/curve/CurveData.h"
+#include "ui/curve/CurveDataManager.h"
+#include "ui/curve/CurveInfo.h"
+#include "ui/curve/EQPointInfo.h"
+#include "ui/curve/WidgetCurve.h"
+#include "ui/curve/WidgetCurveConfig.h"
+#include "ui/curve/WidgetOnPainting.h"
+#include "ui/foundation/DeviceUiState.h"
+#include "ui/foundation/DialogReset.h"
+#include "ui/foundation/Label.h"
+#include "ui/foundation/LineEditNum.h"
+#include "ui/foundation/PushButtonSwitch.h"
+#include "ui/foundation/PushButtonSwitchText.h"
+#include "ui/foundation/PushButtonTitle.h"
+#include "ui/foundation/StyleSheetRegistry.h"
+#include "ui/foundation/UIGlobalConfig.h"
+#include "ui/input/RoutingTable.h"
+#include "ui/input/WidgetRouteInput.h"
+#include "ui/input/WidgetRouteSetting.h"
+#include "ui/shell/WidgetTitle_2.h"
+#include "upgrade/InterfaceIds.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QFile>
+#include <QKeyEvent>
+#include <QTimer>
+#include <array>
+#include <cstring>
+
+const char* const channelColors[kOverlayChannels] = {
+    "#DCAE4C",
+    "#5FC900",
+    "#10A595",
+    "#2E64E0",
+    "#A32EE0",
+    "#D22874",
+    "#6F65F5",
+    "#18D8DB",
+    "#FF8400",
+    "#44AAFA",
+    "#178320",
+    "#6B270D",
+};
+
+namespace
+{
+
+constexpr int kChannelCount = 12;
+constexpr int kPageY = 56;
+constexpr int kRoutePageX = 8;
+constexpr int kBottomY = 463;
+constexpr int kOverlayX = 993;
+constexpr int kOverlayTop = 52;
+constexpr int kOverlayPitch = 14;
+constexpr int kOverlayWidth = 28;
+constexpr int kOverlayHeight = 13;
+
+constexpr int kBoxWidth = 315;
+constexpr int kBoxHeight = 130;
+constexpr int kBoxLabelX = 1;
+constexpr int kBoxLabelY = 72;
+constexpr int kBoxLabelHeight = 17;
+
+// System module block offsets.
+constexpr int kSysMode = 6;
+constexpr int kSysDelayUnit = 7;
+constexpr int kSysVolume = 8;
+constexpr int kSysMute = 12;
+constexpr int kSysHighSource = 13;
+constexpr int kSysLinkMatrix = 36;
+constexpr int kSysSourceSwitch = 60;
+constexpr int kSysLowSource = 61;
+constexpr int kSysBridgeMatrix = 69;
+
+// A mode file is exactly kModeFileBytes; reading one byte more tells a
+// longer file from a valid one.
+constexpr int kModeFileProbeBytes = kModeFileBytes + 1;
+
+float floatAt(const unsigned char* p)
+{
+    float v = 0;
+    std::memcpy(&v, p, sizeof(v));
+    return v;
+}
+
+void putFloat(unsigned char* p, float v)
+{
+    std::memcpy(p, &v, sizeof(v));
+}
+
+// "CH10" at 12 px in the fallback fonts is wider than the 28 px button; 11 px
+// in the family the other sheets name keeps every label inside it.
+QString overlayStyle(const char* textColour, const char* background)
+{
+    return QStringLiteral("PushButtonSwitch{font-family:\"Microsoft YaHei\",\"Noto Sans CJK SC\",sans-serif;"
+                          "font-size:11px;color:%1;background-color:%2;border:1px solid %2;}")
+        .arg(QLatin1String(textColour), QLatin1String(background));
+}
+
+// A crossover record: frequency, slope index, filter type.
+void putCrossover(unsigned char* out, const CurveData* curve, int key)
+{
+    const CurveInfo* point = curve->pointData(key);
+    if (!point)
+        return;
+    putFloat(out, point->freq);
+    out[4] = static_cast<unsigned char>(point->slopeIndex);
+    out[5] = static_cast<unsigned char>(point->filterType);
+}
+
+} // namespace
+
+TQ817_MainWindow::TQ817_MainWindow(QWidget* parent)
+    : Widget(parent)
+    , hidBackend(platform::hidBackend())
+{
+    setWindowTitle(applicationName() + QStringLiteral(" 调音软件"));
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    resize(kDesignWidth, kDesignHeight);
+    setStyleSheet(styleSheetMap[QStringLiteral("WidgetMain")]);
+
+    title = new WidgetTitle_2(this);
+    title->move(0, 0);
+    connect(title, &Widget::evt_dataChanged, this, &TQ817_MainWindow::evt_dataChanged);
+    connect(title, &Widget::evt_systemFunc, this, &TQ817_MainWindow::evt_systemFunc);
+    connect(title, &WidgetTitle_2::evt_languageChanged, this, &TQ817_MainWindow::on_languageChanged);
+    connect(title, &WidgetTitle_2::evt_saveModeFile, this, &TQ817_MainWindow::on_saveModeFile);
+    connect(title, &WidgetTitle_2::evt_loadModeFile, this, &TQ817_MainWindow::on_loadModeFile);
+    connect(title, &WidgetTitle_2::evt_DSPSwitch, this, &TQ817_MainWindow::on_DSPSwitch);
+    connect(title, &WidgetTitle_2::evt_routeSwitch, this, &TQ817_MainWindow::on_routeSwitch);
+    connect(title, &WidgetTitle_2::evt_resetUI, this, &TQ817_MainWindow::on_resetUI);
+    connect(title, &WidgetTitle_2::evt_tUI, this, &TQ817_MainWindow::on_systemResult);
+    connect(title, &WidgetTitle_2::evt_soundSourceChanged, this, &TQ817_MainWindow::on_soundSourceChanged);
+
+    for (int channel = 1; channel <= kChannelCount; ++channel) {
+        auto* page = new WidgetTop_2(channelAttrId(channel, ATTR_CH_ROUTE), channel, kEqBandCount, this);
+        page->move(0, kPageY);
+        page->hide();
+        connect(page, &Widget::evt_dataChanged, this, &TQ817_MainWindow::evt_dataChanged);
+        connect(page, &Widget::evt_systemFunc, this, &TQ817_MainWindow::evt_systemFunc);
+        connect(page, &WidgetTop_2::evt_balanceClicked, this, &TQ817_MainWindow::on_balanceClicked);
+        pages.insert(channel, page);
+    }
+    currentPage = pages.value(1);
+    currentPage->show();
+
+    routePage = new WidgetRouteSetting(this);
+    routePage->move(kRoutePageX, kPageY);
+    routePage->hide();
+    connect(routePage, &Widget::evt_dataChanged, this, &TQ817_MainWindow::evt_dataChanged);
+    connect(routePage, &Widget::evt_systemFunc, this, &TQ817_MainWindow::evt_systemFunc);
+
+    bottom = new WidgetBottom_2(this);
+    bottom->move(0, kBottomY);
+    connect(bottom, &Widget::evt_dataChanged, this, &TQ817_MainWindow::evt_dataChanged);
+    connect(bottom, &Widget::evt_systemFunc, this, &TQ817_MainWindow::evt_systemFunc);
+    connect(bottom, &WidgetBottom_2::evt_channelChecked, this, &TQ817_MainWindow::on_channelChecked);
+    connect(title, &WidgetTitle_2::evt_bridgeChanged, bottom, &WidgetBottom_2::evt_bridgeChanged);
+
+    UIGlobalConfig* focus = UIGlobalConfig::instance();
+    focus->appendToAllLists(bottom->focusWidgets());
+    focus->selectFocusList(1);
+    currentChannel = 1;
+
+    WidgetChannel_2* strips = bottom->channelPanel();
+    for (auto it = pages.cbegin(); it != pages.cend(); ++it) {
+        PushButtonSwitch* pass = it.value()->curveConfig()->passSwitch();
+        strips->setPassSwitch(it.key(), pass);
+        connect(pass, &PushButtonSwitch::evt_valueChanged, strips, &WidgetChannel_2::on_passChanged);
+        connect(bottom, &WidgetBottom_2::evt_freqTypeChanged, it.value(), &WidgetTop_2::evt_freqTypeChanged);
+    }
+
+    focus->setUiReady(true);
+    title->setConnectEnabled(false);
+    scanUsbDevices();
+    registerUsbNotification();
+
+    initChildRatios();
+
+    // The device record names the channel count; there are never more
+    // overlay buttons than colours.
+    const int overlays
+        = qBound(0, xmlConfiguration.GetDevAttributes(QStringLiteral("460")).Channels, kOverlayChannels);
+    for (int i = 1; i <= overlays; ++i) {
+        auto* button = new PushButtonSwitch(this);
+        SwitchAttributes attributes;
+        attributes.onValue = 1;
+        attributes.offValue = 0;
+        attributes.on = 0;
+        attributes.attrId = static_cast<std::int16_t>(i);
+        attributes.valueKind = VALUE_KIND_BYTE;
+        PushButtonSwitch::init(button, QStringLiteral("CH%1").arg(i), kOverlayX,
+            kOverlayTop + kOverlayPitch * i, kOverlayWidth, kOverlayHeight,
+            overlayStyle("#FFFFFF", channelColors[i - 1]), overlayStyle("#575757", "#232C36"), attributes);
+        channelButtons.append(button);
+        connect(button, &PushButtonSwitch::evt_valueChanged, this, &TQ817_MainWindow::On_chButsChanged);
+    }
+
+    startupTimer = new QTimer(this);
+    startupTimer->setInterval(kStartupMs);
+    connect(startupTimer, &QTimer::timeout, this, &TQ817_MainWindow::on_timeout);
+    startupTimer->start();
+
+    notice = new DialogReset(this);
+    notice->hide();
+
+    noticeTimer = new QTimer(this);
+    noticeTimer->setInterval(kNoticeMs);
+    connect(noticeTimer, &QTimer::timeout, this, &TQ817_MainWindow::on_timeout1);
+}
+
+TQ817_MainWindow::~TQ817_MainWindow()
+{
+    // A notice made for a transfer has no parent; the first one is a child
+    // and goes either way.
+    delete notice.data();
+    if (deviceHandle != platform::kInvalidHidHandle)
+        hidBackend->close(deviceHandle);
+}
+
+QString TQ817_MainWindow::applicationName() const
+{
+    return xmlConfiguration.GetUIConfigureAttributes(QStringLiteral("460")).APP_Name;
+}
+
+// ---- Reply dispatch ------------------------------------------------------
+
+void TQ817_MainWindow::on_updateUi(RequestData* data)
+{
+    if (!data)
+        return;
+    const unsigned char* record = recordOfReply(*data);
+    switch (data->attrId) {
+    case ATTR_FACTORY_RESET:
+        break;
+    case TQ815_System_Connect_Status:
+        qDebug() << "TQ815_System_Connect_Status" << (data->payload[0] != 0);
+        title->setConnected(data->payload[0] != 0);
+        break;
+    case ATTR_MODULE_INFO: {
+        const int module = data->payload[0];
+        qDebug() << "读取模块信息" << module;
+        if (!record)
+            break;
+        if (module == 0) {
+            // The device layer passes up only whole blocks: 94 bytes and the text.
+            applySystemBlock(record);
+        } else if (module <= kChannelCount) {
+            applyChannelRecord(module, record);
+            On_chButsChanged();
+        }
+        break;
+    }
+    case ATTR_NOISE_THRESHOLD:
+        title->on_action_11SetUIValue(floatAt(data->payload));
+        break;
+    case ATTR_STATUS:
+        applyStatusReply(data->payload);
+        break;
+    case ATTR_NOISE_AUTO:
+        title->setNoiseAutoDone(1);
+        break;
+    case TQ815_System_DSPEnable:
+        on_DSPSwitch(data->payload[0]);
+        break;
+    case ATTR_DEVICE_CONFIG:
+        if (record)
+            applyDeviceConfigBlock(record, kDeviceConfigBlockBytes);
+        break;
+    default:
+        qDebug() << "不识别的属性ID";
+        break;
+    }
+    freeUiReply(data);
+}
+
+void TQ817_MainWindow::applyChannelRecord(int channel, const unsigned char* record)
+{
+    WidgetTop_2* page = pages.value(channel, nullptr);
+    if (!page)
+        return;
+    WidgetChannel_2* strips = bottom->channelPanel();
+    page->curveConfig()->applyBandRecords(
+        record + kRecordBandsOffset, kEqBandCount * kBandRecordBytes, record[kRecordPeqPassOffset]);
+    routePage->routeInput()->setChannelRoute(channel, record + kRecordRouteOffset);
+    strips->setChannelFreqType(channel, record[kRecordFreqTypeOffset]);
+    strips->setChannelMute(channel, record[kRecordMuteOffset]);
+    strips->setChannelPhase(channel, record[kRecordPhaseOffset]);
+    strips->setChannelGain(channel, floatAt(record + kRecordGainOffset));
+    bottom->carView()->setChannelDelay(channel, floatAt(record + kRecordDelayOffset), false);
+    page->passPanel()->applyCrossoverRecord(record + kRecordHpfOffset);
+}
+
+void TQ817_MainWindow::applySystemBlock(const unsigned char* block)
+{
+    WidgetChannel_2* strips = bottom->channelPanel();
+    WidgetMainValume_2* volume = bottom->volumeStrip();
+    strips->resetLinks();
+    strips->applyLinkMatrix(block + kSysLinkMatrix);
+    strips->applyBridgeMatrix(block + kSysBridgeMatrix);
+    bottom->carView()->setDelayUnit(block[kSysDelayUnit]);
+    volume->setMute(block[kSysMute]);
+    volume->setVolume(floatAt(block + kSysVolume));
+    title->setSourceIndexes(block[kSysSourceSwitch], block[kSysHighSource], block[kSysLowSource]);
+    title->setCurrentMode(block[kSysMode]);
+    qDebug() << "系统模块";
+    title->updateModuleInfo(block);
+    strips->refreshView();
+}
+
+void TQ817_MainWindow::applyStatusReply(const unsigned char* status)
+{
+    setActiveSourceGroup(status[1]);
+    std::array<unsigned char, kStatusReplyBytes> bytes {};
+    std::memcpy(bytes.data(), status, bytes.size());
+    title->setPriority(bytes);
+    routePage->routeInput()->setSourceMode(status[2]);
+    bottom->volumeStrip()->setVolume(floatAt(status + 3));
+}
+
+// ---- System results ------------------------------------------------------
+
+void TQ817_MainWindow::on_systemResult(SystemData* data)
+{
+    if (!data)
+        return;
+    qDebug() << "on_systemResult";
+    switch (data->funcId) {
+    case SYSTEM_RESULT_MODE_BLOCK: {
+        const int channel = data->channelArg();
+        qDebug() << "导入" << channel;
+        const unsigned char* record = data->channelRecordArg();
+        if (record && pages.contains(channel)) {
+            applyChannelRecord(channel, record);
+            // The overlays show the loaded curves too.
+            On_chButsChanged();
+        }
+        break;
+    }
+    case SYSTEM_RESULT_LINK_STATUS:
+        switch (data->intArg()) {
+        case LINK_STATUS_LINKED:
+            title->setConnected(true);
+            break;
+        case LINK_STATUS_NO_ANSWER:
+            title->setConnected(false);
+            hideTransferNotice();
+            if (!UIGlobalConfig::instance()->isUpgrading())
+                showMessage(tr("连接超时!"));
+            break;
+        case LINK_STATUS_CONNECT_FAILED:
+            title->setConnected(false);
+            hideTransferNotice();
+            if (!UIGlobalConfig::instance()->isUpgrading())
+                showMessage(tr("连接设备失败!"));
+            break;
+        case LINK_STATUS_FIRMWARE_MISMATCH:
+            title->setConnected(false);
+            hideTransferNotice();
+            if (!UIGlobalConfig::instance()->isUpgrading())
+                showMessage(tr("固件版本不匹配!"));
+            break;
+        default:
+            break;
+        }
+        break;
+    case SYSTEM_RESULT_DISCONNECTED:
+        title->setConnected(false);
+        // A transfer cut by the link's end never sends its "done".
+        hideTransferNotice();
+        break;
+    case SYSTEM_RESULT_TRANSFER_DONE:
+        hideTransferNotice();
+        break;
+    case SYSTEM_RESULT_TRANSFER_BUSY:
+        showTransferNotice();
+        break;
+    case SYSTEM_RESULT_SAVE_FAILED:
+        showMessage(tr("文件保存失败!"));
+        break;
+    case SYSTEM_RESULT_UPLOAD_FAILED:
+        showMessage(tr("模式文件未写入设备!"));
+        break;
+    default:
+        qDebug() << "不识别的属性ID";
+        break;
+    }
+    freeResult(data);
+}
+
+void TQ817_MainWindow::showMessage(const QString& text)
+{
+    auto* box = new DialogReset(this);
+    auto* label = new Label(box);
+    label->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    Label::init(label, text, kBoxLabelX, kBoxLabelY, kBoxWidth, kBoxLabelHeight,
+        styleSheetMap[QStringLiteral("WidgetDlgResetLabel")]);
+    box->init(tr("  提示"), 0, 0, kBoxWidth, kBoxHeight);
+    if (box->exec() == QDialog::Accepted)
+        qDebug() << "确定";
+    else
+        qDebug() << "取消";
+    label->deleteLater();
+    box->deleteLater();
+}
+
+void TQ817_MainWindow::showTransferNotice()
+{
+    if (!title->isConnected())
+        return;
+    if (notice) {
+        notice->hide();
+        notice->deleteLater();
+    }
+    notice = new DialogReset(nullptr);
+    auto* label = new Label(notice);
+    label->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    Label::init(label, tr("数据传输中..."), kBoxLabelX, kBoxLabelY, kBoxWidth, kBoxLabelHeight,
+        styleSheetMap[QStringLiteral("WidgetDlgResetLabel")]);
+    notice->init(tr("  提示"), 0, 0, kBoxWidth, kBoxHeight);
+    notice->closeButton()->hide();
+    notice->setModal(true);
+    notice->show();
+    noticeTimer->start();
+}
+
+void TQ817_MainWindow::hideTransferNotice()
+{
+    noticeTimer->stop();
+    if (notice)
+        notice->hide();
+}
+
+void TQ817_MainWindow::on_timeout1()
+{
+    noticeTimer->stop();
+    if (notice)
+        notice->closeButton()->show();
+}
+
+// ---- Mode files ----------------------------------------------------------
+
+int TQ817_MainWindow::fillChannelRecord(int channel, int passValue, unsigned char* out)
+{
+    const CurveData* curve = CurveDataManager::instance()->curveData(channel);
+    if (!curve || !out)
+        return 0;
+    unsigned char record[kChannelRecordBytes] = {};
+    WidgetChannel_2* strips = bottom->channelPanel();
+    record[kRecordFreqTypeOffset] = static_cast<unsigned char>(strips->channelFreqType(channel));
+    record[kRecordMuteOffset] = static_cast<unsigned char>(strips->channelMute(channel));
+    record[kRecordPhaseOffset] = static_cast<unsigned char>(strips->channelPhase(channel));
+    putFloat(record + kRecordGainOffset, strips->channelGain(channel));
+    putFloat(record + kRecordDelayOffset, bottom->carView()->delayForSave(channel));
+    record[kRecordPeqPassOffset] = static_cast<unsigned char>(passValue);
+    if (channel >= 1 && channel <= kChannelCount)
+        std::memcpy(record + kRecordRouteOffset, routingTable[channel - 1], kRoutingRowBytes);
+    for (int band = 1; band <= kEqBandCount; ++band) {
+        const EQPointInfo* point = curve->pointInfo(band);
+        if (!point)
+            continue;
+        const CurveInfo& info = point->data();
+        writeBandRecord(encodeBand(info.freq, info.gain, info.q), record + recordBandOffset(band));
+    }
+    putCrossover(record + kRecordHpfOffset, curve, HPF_POINT_KEY);
+    putCrossover(record + kRecordLpfOffset, curve, LPF_POINT_KEY);
+    std::memcpy(out, record, sizeof(record));
+    return kChannelRecordBytes;
+}
+
+void TQ817_MainWindow::on_saveModeFile(QString str)
+{
+    qDebug() << "on_saveModeFile";
+    QByteArray image(kModeFileBytes, '\0');
+    std::memcpy(image.data(), modeFileTag().constData(), kModeFileTagBytes);
+    auto* bytes = reinterpret_cast<unsigned char*>(image.data());
+    for (auto it = pages.cbegin(); it != pages.cend(); ++it) {
+        const int channel = it.key();
+        fillChannelRecord(channel, it.value()->curveConfig()->passValue(),
+            bytes + kModeFileTagBytes + kChannelRecordBytes * (channel - 1));
+    }
+    SystemData* request = makePathRequest(SYSTEM_FUNC_SAVE_MODE_FILE, str, image);
+    request->kindTag = 19;
+    emit evt_systemFunc(request, false);
+}
+
+void TQ817_MainWindow::on_loadModeFile(QString str)
+{
+    // Checked whole before anything is reset: a file the device layer would
+    // refuse must not cost the user the link groups.
+    QFile file(str);
+    QByteArray image;
+    bool readable = file.open(QIODevice::ReadOnly);
+    if (readable) {
+        image = file.read(kModeFileProbeBytes);
+        readable = file.error() == QFileDevice::NoError;
+        file.close();
+    }
+    if (!readable) {
+        qDebug() << "on_loadModeFile" << str << "unreadable";
+        showMessage(tr("文件无法读取!"));
+        return;
+    }
+    if (!isModeFileImage(image)) {
+        qDebug() << "on_loadModeFile" << str << "not a mode file";
+        showMessage(tr("不是有效的模式文件!"));
+        return;
+    }
+    on_resetUI();
+    SystemData* request = makePathRequest(SYSTEM_FUNC_LOAD_MODE_FILE, str);
+    request->kindTag = 20;
+    emit evt_systemFunc(request, false);
+}
+
+// ---- Attached devices ----------------------------------------------------
+
+void TQ817_MainWindow::registerUsbNotification()
+{
+    qDebug() << "RegisterDevice";
+    deviceChanges = platform::deviceChangeSource();
+    // Queued: a source may raise its events from its own thread.
+    connect(deviceChanges.get(), &platform::DeviceChangeSource::evt_deviceArrival, this,
+        &TQ817_MainWindow::on_deviceArrival, Qt::QueuedConnection);
+    connect(deviceChanges.get(), &platform::DeviceChangeSource::evt_deviceRemoveComplete, this,
+        &TQ817_MainWindow::on_deviceRemoveComplete, Qt::QueuedConnection);
+    if (!deviceChanges->isRunning() && !deviceChanges->start())
+        qDebug() << "注册USB设备通知失败";
+}
+
+void TQ817_MainWindow::scanUsbDevices()
+{
+    deviceCount = 0;
+    if (deviceHandle != platform::kInvalidHidHandle) {
+        hidBackend->close(deviceHandle);
+        deviceHandle = platform::kInvalidHidHandle;
+    }
+    interfaces = hidBackend->enumerate();
+    for (const platform::HidDeviceInfo& info : qAsConst(interfaces)) {
+        interfaceData = info;
+        if (matchHidDevice(static_cast<int>(platform::HidAccess::ReadWrite))) {
+            title->setConnectEnabled(true);
+            ++deviceCount;
+            qDebug() << "connect success";
+        }
+    }
+    qDebug() << "m_index = " << deviceCount;
+    if (deviceCount >= 1) {
+        title->fillUsbList(deviceCount);
+    } else {
+        title->setConnectEnabled(false);
+        title->fillUsbList(0);
+    }
+}
+
+bool TQ817_MainWindow::matchHidDevice(int access)
+{
+    // The HID link's own scan rule, so "USBn" is the interface the link opens.
+    const platform::HidAccess mode = access == 1 ? platform::HidAccess::Read
+        : access == 3                            ? platform::HidAccess::ReadWrite
+                                                 : platform::HidAccess::Write;
+    deviceHandle = hidBackend->open(interfaceData.path, mode);
+    if (deviceHandle == platform::kInvalidHidHandle)
+        return false;
+    std::uint16_t vendorId = 0;
+    std::uint16_t productId = 0;
+    const bool matches = hidBackend->attributes(deviceHandle, &vendorId, &productId)
+        && vendorId == kDeviceVendorId && productId == kDeviceProductId;
+    if (matches)
+        qDebug() << "find 8888 1234";
+    hidBackend->close(deviceHandle);
+    deviceHandle = platform::kInvalidHidHandle;
+    return matches;
+}
+
+void TQ817_MainWindow::on_deviceArrival(const platform::DeviceChangeEvent& event)
+{
+    handleDeviceChange(kDeviceArrival, event);
+}
+
+void TQ817_MainWindow::on_deviceRemoveComplete(const platform::DeviceChangeEvent& event)
+{
+    handleDeviceChange(kDeviceRemoveComplete, event);
+}
+
+bool TQ817_MainWindow::handleDeviceChange(std::uint32_t change, const platform::DeviceChangeEvent& event)
+{
+    qDebug() << "WM_DEVICECHANGE";
+    const QString name = event.interfaceName.toUpper().replace(QLatin1Char('#'), QLatin1Char('\\'));
+    std::uint16_t vendorId = 0;
+    std::uint16_t productId = 0;
+    if (change == kDeviceArrival) {
+        qDebug() << "设备插入，dbch_devicetype = " << event.deviceType;
+        if (event.deviceType != platform::kDeviceTypeInterface)
+            return false;
+        qDebug() << "设备插入" << Qt::endl;
+        if (!parseInterfaceIds(name, &vendorId, &productId))
+            return false;
+        scanUsbDevices();
+        qDebug().noquote() << QString::asprintf("in %04X %04X\n", vendorId, productId);
+    } else if (change == kDeviceRemoveComplete) {
+        qDebug() << "DBT_DEVICEREMOVECOMPLETE";
+        qDebug() << "设备移除" << Qt::endl;
+        scanUsbDevices();
+        if (event.deviceType == platform::kDeviceTypeVolume) {
+            if (event.volumeFlags != 0)
+                return false;
+            qDebug() << "USB_Removed";
+        }
+        if (event.deviceType != platform::kDeviceTypeInterface)
+            return false;
+        if (!parseInterfaceIds(name, &vendorId, &productId))
+            return false;
+        qDebug().noquote() << QString::asprintf("out %04X %04X\n", vendorId, productId);
+        scanUsbDevices();
+    }
+    return false;
+}
+
+bool TQ817_MainWindow::nativeEvent(const QByteArray& eventType, void* message, long* result)
+{
+    // Device changes come from the platform's change source, not from here;
+    // nothing is consumed, so the framework's own processing still happens.
+    Widget::nativeEvent(eventType, message, result);
+    return false;
+}
+
+// ---- Language ------------------------------------------------------------
+
+void TQ817_MainWindow::on_languageChanged(LANGUAGE_NUM language)
+{
+    if (language == LANGUAGE_CHINESE) {
+        qDebug() << "LANGUAGE_CHINESE ";
+        setWindowTitle(applicationName() + QStringLiteral(" 调音软件"));
+    } else if (language == LANGUAGE_ENGLISH) {
+        qDebug() << "LANGUAGE_ENGLISH ";
+        windowTranslator.load(QStringLiteral(":/res/tr/english.qm"));
+        QApplication::installTranslator(&windowTranslator);
+        setWindowTitle(applicationName() + QStringLiteral(" Tuning software"));
+    } else {
+        qDebug() << "LANGUAGE_GERMAN ";
+        QApplication::removeTranslator(&windowTranslator);
+        setWindowTitle(applicationName() + QStringLiteral(" 调音软件"));
+    }
+    title->retranslate(language);
+    bottom->carView()->retranslate();
+    bottom->channelPanel()->retranslate();
+    bottom->volumeStrip()->retranslate();
+    routePage->retranslate();
+    for (WidgetTop_2* page : qAsConst(pages)) {
+        page->balanceShow()->retranslate();
+        page->curveConfig()->retranslate();
+        page->passPanel()->retranslate();
+        PushButtonSwitchText* toggle = page->eqToggle();
+        toggle->setValue(static_cast<std::uint8_t>(toggle->value()));
+    }
+}
+
+// ---- View switches -------------------------------------------------------
+
+void TQ817_MainWindow::on_channelChecked(int num)
+{
+    WidgetTop_2* next = pages.value(num, nullptr);
+    if (!next)
+        return;
+    currentPage->hide();
+    currentPage = next;
+    currentPage->show();
+    UIGlobalConfig::instance()->selectFocusList(num);
+    currentChannel = num;
+    CurveDataManager::instance()->setCurrentChannel(num);
+}
+
+void TQ817_MainWindow::on_balanceClicked(bool flag)
+{
+    qDebug() << "on_balanceClicked" << flag;
+    for (WidgetTop_2* page : qAsConst(pages))
+        page->setGraphicMode(flag);
+}
+
+void TQ817_MainWindow::on_DSPSwitch(int value)
+{
+    qDebug() << "on_DSPSwitch" << value;
+    if (value == 1) {
+        currentPage->setEnabled(true);
+        title->setInputsEnabled(true);
+        title->setDSPSwitch(1);
+        title->showTip(3000, tr("DSP音效已开启"));
+        bottom->setPanelsEnabled(true);
+    } else if (value == 0) {
+        currentPage->setEnabled(false);
+        title->showTip(0, tr("DSP音效已关闭"));
+        title->setInputsEnabled(false);
+        title->setDSPSwitch(0);
+        bottom->setPanelsEnabled(false);
+    }
+}
+
+void TQ817_MainWindow::on_routeSwitch(bool value)
+{
+    qDebug() << "on_routeSwitch" << value;
+    for (PushButtonSwitch* button : qAsConst(channelButtons))
+        button->setVisible(!value);
+    routePage->setVisible(value);
+    UIGlobalConfig::instance()->selectFocusList(value ? ROUTE_FOCUS_HIGH : currentChannel);
+}
+
+void TQ817_MainWindow::on_resetUI()
+{
+    qDebug() << "on_resetUI";
+    WidgetChannel_2* strips = bottom->channelPanel();
+    strips->resetLinks();
+    strips->sendLinkMatrix();
+}
+
+void TQ817_MainWindow::on_soundSourceChanged(int value)
+{
+    routePage->routeInput()->setSourceMode(value);
+}
+
+void TQ817_MainWindow::On_chButsChanged()
+{
+    WidgetTop_2* page = currentPage;
+    overlayChannels.clear();
+    for (PushButtonSwitch* button : qAsConst(channelButtons))
+        if (button->value() == 1)
+            overlayChannels.append(button->attrId());
+    page->curveFrame()->canvas()->update();
+}
+
+void TQ817_MainWindow::on_timeout()
+{
+    startupTimer->stop();
+    title->showEmbeddedImage();
+    for (WidgetTop_2* page : qAsConst(pages))
+        page->curveFrame()->updateBackground();
+}
+
+void TQ817_MainWindow::keyPressEvent(QKeyEvent* event)
+{
+    qDebug() << "keyPressEvent";
+    Widget::keyPressEvent(event);
+    if ((event->modifiers() & Qt::ControlModifier) && event->key() == Qt::Key_F1) {
+        qDebug() << "ctrl + t";
+        DialogLogger::openLogWindow();
+    }
+}
+
+void TQ817_MainWindow::resizeEvent(QResizeEvent* event)
+{
+    Widget::resizeEvent(event);
+    // A hidden page is only laid out when shown, and every canvas must be
+    // ready for the size before the user switches to its page.
+    for (WidgetTop_2* page : qAsConst(pages)) {
+        page->show();
+        page->curveFrame()->canvas()->setupGeometry();
+        page->hide();
+    }
+    currentPage->show();
+}

@@ -1,0 +1,132 @@
+#pragma once
+
+#include "platform/DeviceChangeSource.h"
+#include "platform/HidBackend.h"
+#include "ui/foundation/DialogReset.h"
+#include "ui/foundation/Language.h"
+#include "ui/foundation/Widget.h"
+
+#include <QList>
+#include <QMap>
+#include <QPointer>
+#include <QTranslator>
+#include <QVector>
+#include <cstdint>
+#include <memory>
+
+class PushButtonSwitch;
+class QTimer;
+class WidgetBottom_2;
+class WidgetRouteSetting;
+class WidgetTitle_2;
+class WidgetTop_2;
+struct RequestData;
+struct SystemData;
+
+constexpr int kOverlayChannels = 12;
+// Colour of channel i's overlay button (entry i - 1).
+extern const char* const channelColors[kOverlayChannels];
+
+// The application's only main window: the hub between every panel and the
+// device layer. Requests from the panels leave through its two signals
+// unchanged; replies and results come back through on_updateUi and
+// on_systemResult and reach the panels through their quiet setters.
+class TQ817_MainWindow : public Widget
+{
+    Q_OBJECT
+public:
+    static constexpr int kDesignWidth = 1200;
+    static constexpr int kDesignHeight = 700;
+    static constexpr int kStartupMs = 100;
+    static constexpr int kNoticeMs = 2000;
+    // Device-change kinds handleDeviceChange takes.
+    static constexpr std::uint32_t kDeviceArrival = 0x8000;
+    static constexpr std::uint32_t kDeviceRemoveComplete = 0x8004;
+
+    explicit TQ817_MainWindow(QWidget* parent = nullptr);
+    ~TQ817_MainWindow() override;
+
+    // Writes channel's 238-byte record to out; 0 when the curve model has no
+    // data for the channel (nothing written).
+    int fillChannelRecord(int channel, int passValue, unsigned char* out);
+
+    // What the window is made of, for the end-to-end tests and the gallery.
+    WidgetTitle_2* titleBar() const { return title; }
+    WidgetBottom_2* bottomPanel() const { return bottom; }
+    WidgetRouteSetting* routingPage() const { return routePage; }
+    WidgetTop_2* page(int channel) const { return pages.value(channel, nullptr); }
+    WidgetTop_2* selectedPage() const { return currentPage; }
+    int selectedChannel() const { return currentChannel; }
+    const QList<PushButtonSwitch*>& overlayButtons() const { return channelButtons; }
+    DialogReset* transferNotice() const { return notice; }
+    QTimer* transferNoticeTimer() const { return noticeTimer; }
+    QTimer* startTimer() const { return startupTimer; }
+    int attachedDeviceCount() const { return deviceCount; }
+    bool scanHandleOpen() const { return deviceHandle != platform::kInvalidHidHandle; }
+
+signals:
+    // Hide Widget's signals of the same names; these are what main connects.
+    void evt_dataChanged(RequestData* data);
+    void evt_systemFunc(SystemData* data, bool isEmit);
+
+public slots:
+    void on_updateUi(RequestData* data);
+    void on_systemResult(SystemData* data);
+    void on_languageChanged(LANGUAGE_NUM language);
+    void on_channelChecked(int num);
+    void on_saveModeFile(QString str);
+    void on_loadModeFile(QString str);
+    void on_balanceClicked(bool flag);
+    void on_DSPSwitch(int value);
+    void on_routeSwitch(bool value);
+    void on_resetUI();
+    void on_soundSourceChanged(int value);
+    void On_chButsChanged();
+    void on_timeout();
+    void on_timeout1();
+
+    void on_deviceArrival(const platform::DeviceChangeEvent& event);
+    void on_deviceRemoveComplete(const platform::DeviceChangeEvent& event);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool nativeEvent(const QByteArray& eventType, void* message, long* result) override;
+
+private:
+    void scanUsbDevices();
+    bool matchHidDevice(int access);
+    void registerUsbNotification();
+    bool handleDeviceChange(std::uint32_t change, const platform::DeviceChangeEvent& event);
+
+    void applyChannelRecord(int channel, const unsigned char* record);
+    void applySystemBlock(const unsigned char* block);
+    void applyStatusReply(const unsigned char* status);
+    void showMessage(const QString& text);
+    void showTransferNotice();
+    void hideTransferNotice();
+    QString applicationName() const;
+
+    // The scan's state: the interfaces of the last enumeration and the one
+    // under test. The scan's handle is closed before every scan returns.
+    std::shared_ptr<platform::HidBackend> hidBackend;
+    platform::HidHandle deviceHandle = platform::kInvalidHidHandle;
+    int deviceCount = 0;
+    platform::HidDeviceInfo interfaceData;
+    QVector<platform::HidDeviceInfo> interfaces;
+    std::shared_ptr<platform::DeviceChangeSource> deviceChanges;
+
+    WidgetTitle_2* title = nullptr;
+    int currentChannel = 1;
+    WidgetTop_2* currentPage = nullptr;
+    WidgetBottom_2* bottom = nullptr;
+    WidgetRouteSetting* routePage = nullptr;
+    QMap<int, WidgetTop_2*> pages; // ascending channel order
+    QList<PushButtonSwitch*> channelButtons;
+    QTranslator windowTranslator;
+    // The transfer notice. Those made for a transfer have no parent, so the
+    // window deletes the one it holds when it goes.
+    QPointer<DialogReset> notice;
+    QTimer* startupTimer = nullptr;
+    QTimer* noticeTimer = nullptr;
+};
