@@ -107,7 +107,11 @@ void InfoShowGroup::refresh()
     m_label->adjustSize();
     const int px = m_button->x();
     const int py = m_button->y();
-    const int x = px + m_button->width() / 2 - m_label->width() / 2;
+    int x = px + m_button->width() / 2 - m_label->width() / 2;
+    // Centred over the point, but kept inside the canvas: the points at
+    // either end would otherwise cut their label off.
+    if (const QWidget* area = m_label->parentWidget())
+        x = qBound(0, x, qMax(0, area->width() - m_label->width()));
     const int y = gain1 > 0.0f ? py + m_button->height() : py - m_label->height();
     m_label->move(x, y);
     m_label->show();

@@ -81,13 +81,13 @@ struct LoneButton {
 
 // A point at px = 500 with the info group placed at it.
 struct PlacedGroup {
-    PlacedGroup(float q, float gain, float freq)
+    PlacedGroup(float q, float gain, float freq, int x = 500)
         : info(1, kBandPointId)
     {
         parent.resize(970, 173);
         info.setParams(0, CURVE_PEAK, q, gain, freq, 0, 0, 0);
         button = new PushButtonEQ(1, kChannel, &info, &parent);
-        button->init(QStringLiteral("1"), 500, 80, 16, 16, QString(), QString());
+        button->init(QStringLiteral("1"), x, 80, 16, 16, QString(), QString());
         group = std::make_unique<InfoShowGroup>(&parent);
         group->showForPoint(button, true);
     }
@@ -224,6 +224,25 @@ private slots:
         QVERIFY(!label->isHidden());
         QCOMPARE(label->y(), below ? 80 + 16 : 80 - label->height());
         QCOMPARE(label->x() + label->width() / 2, 500 + 8);
+    }
+
+    // The label of a point at either end of the plot stays whole inside the
+    // canvas instead of centring over the point.
+    void label_staysInsideTheCanvas_data()
+    {
+        QTest::addColumn<int>("buttonX");
+        QTest::newRow("left end") << 2;
+        QTest::newRow("right end") << 950;
+    }
+
+    void label_staysInsideTheCanvas()
+    {
+        QFETCH(int, buttonX);
+        PlacedGroup placed(1.0f, 0.0f, 20000.0f, buttonX);
+        Label* label = placed.group->label();
+        QVERIFY(label->x() >= 0);
+        QVERIFY(label->x() + label->width() <= placed.parent.width());
+        QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= label->width());
     }
 
     void setup_onlyOnSizeChange()

@@ -330,6 +330,9 @@ void TestMainWindowDevice::unplugWhileLinked()
 void TestMainWindowDevice::englishAndBack()
 {
     link();
+    // The connect button takes its linked look a second after the link.
+    QTRY_COMPARE_WITH_TIMEOUT(
+        window->titleBar()->connectButtonWidget()->text(), QStringLiteral("已连接"), 5000);
     window->on_channelChecked(3);
     struct Seen {
         QString where;
