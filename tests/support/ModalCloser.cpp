@@ -63,3 +63,12 @@ void onNextModal(std::function<void(QWidget*)> act, int delayMs)
         },
         delayMs, kMaxTries);
 }
+
+QAbstractButton* buttonByText(QWidget* box, const QString& text)
+{
+    for (QAbstractButton* button : box->findChildren<QAbstractButton*>()) {
+        if (button->text() == text)
+            return button;
+    }
+    return nullptr;
+}

@@ -3,6 +3,7 @@
 #include <QString>
 #include <functional>
 
+class QAbstractButton;
 class QWidget;
 
 // Answers a modal box that a test is about to open: from a single-shot timer
@@ -14,3 +15,6 @@ void closeNextModal(const QString& buttonText = QString(), int delayMs = 50);
 // Runs act on the next active modal widget (for tests that look at a box
 // before answering it), then closes it unless act did.
 void onNextModal(std::function<void(QWidget*)> act, int delayMs = 50);
+
+// The button of box whose text is text, or null.
+QAbstractButton* buttonByText(QWidget* box, const QString& text);

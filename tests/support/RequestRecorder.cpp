@@ -6,6 +6,11 @@
 
 #include <cstring>
 
+QString floatHex(float value)
+{
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(&value), 4).toHex(' '));
+}
+
 QString RequestRecorder::Request::line() const
 {
     return QStringLiteral("%1 %2 %3 %4")

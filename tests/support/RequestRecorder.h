@@ -9,6 +9,9 @@
 #include <QStringList>
 #include <QVector>
 
+// The payload hex a float takes, as Request::hex() writes it.
+QString floatHex(float value);
+
 // Takes every record a panel emits, keeps what a test checks of it and
 // frees it at once, so the sanitizers catch a record freed twice or leaked.
 class RequestRecorder : public QObject

@@ -111,11 +111,6 @@ void typeInto(LineEditNum* edit, const QString& text)
     QTest::keyClick(edit, Qt::Key_Return);
 }
 
-QString floatHex(float v)
-{
-    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(&v), 4).toHex(' '));
-}
-
 // The band panels of the channel pages, each handing its PEQ pass switch to
 // the strip the way the main window does.
 struct BandPanels {

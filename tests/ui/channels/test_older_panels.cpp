@@ -40,11 +40,6 @@ void typeInto(LineEditNum* edit, const QString& text)
     QTest::keyClick(edit, Qt::Key_Return);
 }
 
-QString floatHex(float v)
-{
-    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(&v), 4).toHex(' '));
-}
-
 QString gainLine(int channel, float dB)
 {
     return QStringLiteral("3 %1 b7 %2").arg(40 * channel + 8).arg(floatHex(dB));

@@ -1,6 +1,7 @@
 #include "support_title.h"
 #include "tests/support/ModalCloser.h"
 #include "tests/support/ProgramState.h"
+#include "tests/support/RequestRecorder.h"
 #include "ui/foundation/Combobox.h"
 #include "ui/foundation/DeviceUiState.h"
 #include "ui/foundation/DialogReset.h"
@@ -25,21 +26,6 @@
 
 namespace
 {
-
-QString floatHex(float v)
-{
-    QByteArray bytes(4, '\0');
-    std::memcpy(bytes.data(), &v, 4);
-    return QString::fromLatin1(bytes.toHex(' '));
-}
-
-QAbstractButton* buttonByText(QWidget* box, const QString& text)
-{
-    for (QAbstractButton* b : box->findChildren<QAbstractButton*>())
-        if (b->text() == text)
-            return b;
-    return nullptr;
-}
 
 void typeInto(LineEditNum* edit, const QString& text)
 {
