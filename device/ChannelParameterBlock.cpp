@@ -40,6 +40,19 @@ bool acceptFloat(const char* what, int attrId, float value)
     return false;
 }
 
+// Crossover, band and tone records share one layout: frequency float, then two code bytes.
+std::unique_ptr<RequestData> newFrequencyRecord(
+    const char* what, int kind, int attrId, float freqHz, std::uint8_t first, std::uint8_t second)
+{
+    if (!acceptFloat(what, attrId, freqHz))
+        return nullptr;
+    auto data = newRequest(kind, attrId);
+    putFloat(data->payload, freqHz);
+    data->payload[4] = first;
+    data->payload[5] = second;
+    return data;
+}
+
 } // namespace
 
 std::optional<ChannelParam> channelParamOf(int attrId)
@@ -78,38 +91,23 @@ std::unique_ptr<RequestData> makeFloatRequest(int attrId, float value)
 std::unique_ptr<RequestData> makeCrossoverRequest(
     int attrId, float freqHz, std::uint8_t slopeIndex, std::uint8_t filterType)
 {
-    if (!acceptFloat("crossover request", attrId, freqHz))
-        return nullptr;
-    auto data = newRequest(VALUE_KIND_CROSSOVER, attrId);
-    putFloat(data->payload, freqHz);
-    data->payload[4] = slopeIndex;
-    data->payload[5] = filterType;
-    return data;
+    return newFrequencyRecord(
+        "crossover request", VALUE_KIND_CROSSOVER, attrId, freqHz, slopeIndex, filterType);
 }
 
 std::unique_ptr<RequestData> makeBandRequest(
     int attrId, float freqHz, std::uint8_t gainCode, std::uint8_t qCode)
 {
-    if (!acceptFloat("band request", attrId, freqHz))
-        return nullptr;
-    auto data = newRequest(VALUE_KIND_BAND, attrId);
-    putFloat(data->payload, freqHz);
-    data->payload[4] = gainCode;
-    data->payload[5] = qCode;
-    std::memset(data->payload + kBandRecordBytes, 0, kBandPayloadBytes - kBandRecordBytes);
+    auto data = newFrequencyRecord("band request", VALUE_KIND_BAND, attrId, freqHz, gainCode, qCode);
+    if (data)
+        std::memset(data->payload + kBandRecordBytes, 0, kBandPayloadBytes - kBandRecordBytes);
     return data;
 }
 
 std::unique_ptr<RequestData> makeToneRequest(
     int attrId, float freqHz, std::uint8_t gainCode, std::uint8_t qCode)
 {
-    if (!acceptFloat("tone request", attrId, freqHz))
-        return nullptr;
-    auto data = newRequest(VALUE_KIND_TONE, attrId);
-    putFloat(data->payload, freqHz);
-    data->payload[4] = gainCode;
-    data->payload[5] = qCode;
-    return data;
+    return newFrequencyRecord("tone request", VALUE_KIND_TONE, attrId, freqHz, gainCode, qCode);
 }
 
 std::unique_ptr<RequestData> makeRoutingRowRequest(
