@@ -26,7 +26,7 @@ void CommunicationTickWorker::startSendTimer()
 
     m_owedTimer = std::make_unique<QTimer>();
     m_owedTimer->setSingleShot(true);
-    connect(m_owedTimer.get(), &QTimer::timeout, this, &CommunicationTickWorker::funcSendMode);
+    connect(m_owedTimer.get(), &QTimer::timeout, this, &CommunicationTickWorker::sendWaitingJob);
 
     // The worker itself is deleted only after this thread has ended.
     connect(
@@ -144,6 +144,13 @@ void CommunicationTickWorker::funcSendMode()
     }
 }
 
+void CommunicationTickWorker::sendWaitingJob()
+{
+    // A job already on the wire is sent again only by the turn.
+    if (!m_sendQueue.isEmpty() && m_sendQueue.front()->sendCount() == 0)
+        funcSendMode();
+}
+
 void CommunicationTickWorker::expireQueued()
 {
     // With the link down nothing can answer: every turn counts as a send
@@ -195,7 +202,7 @@ void CommunicationTickWorker::deliverReply(const QByteArray& frame)
     if (m_owed.takeLate(bytes, frame.size(), now)) {
         qDebug() << "late answer to a re-send dropped";
         // It may have been the last one owed.
-        funcSendMode();
+        sendWaitingJob();
         return;
     }
     if (m_sendQueue.isEmpty()) {

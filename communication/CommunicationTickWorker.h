@@ -77,6 +77,7 @@ protected:
 
 private:
     void expireQueued();
+    void sendWaitingJob();
     void closeNow();
     void deliverReply(const QByteArray& frame);
     void on_lengthlessTimeout();

@@ -1,6 +1,7 @@
 #include "communication/CommunicationWHidWorker.h"
 
 #include "communication/HidConnectionInfo.h"
+#include "platform/ThreadName.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
@@ -66,14 +67,13 @@ CommunicationWHidWorker::~CommunicationWHidWorker()
             m_backend->cancelIo(m_deviceHandle);
     }
     m_wake.notify_all();
-    // Wake whichever loop waits for the other's turn; counts left over are
+    // Wakes the receive loop waiting for a frame; a count left over is
     // drained by the next worker's start.
-    t_recvSem.release();
     t_sendSem.release();
-    if (m_sendThread)
-        m_sendThread->wait();
-    if (m_recvThread)
-        m_recvThread->wait();
+    if (m_sendThread.joinable())
+        m_sendThread.join();
+    if (m_recvThread.joinable())
+        m_recvThread.join();
     qDebug() << "alll thread quit";
 
     std::lock_guard<std::mutex> locker(m_lock);
@@ -88,19 +88,14 @@ void CommunicationWHidWorker::on_startThread()
     // Counts left by an earlier worker must not start a reply window.
     qDebug() << "t_sendSem" << drainSemaphore(t_sendSem);
     qDebug() << "t_recvSem" << drainSemaphore(t_recvSem);
-    if (m_sendThread)
+    if (m_sendThread.joinable())
         return;
     // Set before the threads exist, so a destructor that follows at once
     // cannot be overtaken by a loop raising its own flag.
     m_sendRunning = true;
     m_recvRunning = true;
-    m_sendThread.reset(QThread::create([this] { threadFuncSend(); }));
-    m_recvThread.reset(QThread::create([this] { threadFuncRecv(); }));
-    // Named so that a look at the process shows which loop wakes.
-    m_sendThread->setObjectName(QStringLiteral("hid-send"));
-    m_recvThread->setObjectName(QStringLiteral("hid-recv"));
-    m_sendThread->start();
-    m_recvThread->start();
+    m_sendThread = std::thread(&CommunicationWHidWorker::threadFuncSend, this);
+    m_recvThread = std::thread(&CommunicationWHidWorker::threadFuncRecv, this);
 }
 
 void CommunicationWHidWorker::on_sendPacket(void* requestData)
@@ -245,10 +240,23 @@ HidHandle CommunicationWHidWorker::openDevice(const platform::HidDeviceInfo& dev
 
 void CommunicationWHidWorker::threadFuncSend()
 {
+    // Named so that a look at the process shows which loop wakes.
+    platform::setCurrentThreadName("hid-send");
     qDebug() << "threadFuncSend begin threadId = " << QThread::currentThreadId();
     std::uint8_t report[kHidReportBytes] = {};
+    // A frame was written and the end of its reply window (t_recvSem) has
+    // not been taken yet. The receive loop wakes this loop at that end only
+    // when a job waits, so an idle link costs no wake-up per job.
+    bool windowRunning = false;
     std::unique_lock<std::mutex> locker(m_lock);
     while (m_sendRunning) {
+        if (windowRunning) {
+            if (!t_recvSem.tryAcquire()) {
+                m_wake.wait(locker);
+                continue;
+            }
+            windowRunning = false;
+        }
         if (!m_isOpen || m_sendQueue.isEmpty()) {
             m_wake.wait(locker);
             continue;
@@ -285,9 +293,7 @@ void CommunicationWHidWorker::threadFuncSend()
             emit evt_recvMessage(finished);
         if (sent) {
             t_sendSem.release();
-            // The receive loop always ends its window and releases this;
-            // the destructor releases it too.
-            t_recvSem.acquire();
+            windowRunning = true;
         }
         locker.lock();
     }
@@ -322,6 +328,7 @@ void CommunicationWHidWorker::dropOwedReply()
 
 void CommunicationWHidWorker::threadFuncRecv()
 {
+    platform::setCurrentThreadName("hid-recv");
     qDebug() << "threadFuncRecv begin , threadId = " << QThread::currentThreadId();
     std::uint8_t report[kHidReportBytes] = {};
     while (m_recvRunning) {
@@ -330,6 +337,15 @@ void CommunicationWHidWorker::threadFuncRecv()
             break;
         runReplyWindow(report);
         t_recvSem.release();
+        bool jobWaiting = false;
+        {
+            // Taken after the release: a send loop that found no count is
+            // already waiting by now.
+            std::lock_guard<std::mutex> locker(m_lock);
+            jobWaiting = !m_sendQueue.isEmpty();
+        }
+        if (jobWaiting)
+            m_wake.notify_all();
     }
 }
 

@@ -5,13 +5,13 @@
 #include "communication/ReplyPairing.h"
 #include "platform/HidBackend.h"
 
-#include <QThread>
 #include <QVector>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 // The USB HID link. Its slots run in the transport thread; the send loop and
 // the receive loop run on threads of their own from on_startThread until the
@@ -64,8 +64,8 @@ private:
 
     std::atomic<bool> m_recvRunning { false };
     std::atomic<bool> m_sendRunning { false };
-    std::unique_ptr<QThread> m_sendThread; // started in on_startThread, joined by the destructor
-    std::unique_ptr<QThread> m_recvThread; // likewise
+    std::thread m_sendThread; // started in on_startThread, joined by the destructor
+    std::thread m_recvThread; // likewise
 
     // Transport thread only.
     std::uint16_t m_vendorId = 0;
@@ -78,9 +78,9 @@ private:
     // writes of m_isOpen and m_connectState; those two are atomic as well so
     // that the device thread reads them without waiting behind a report call.
     mutable std::mutex m_lock;
-    // Signalled (under m_lock) when a job is queued, the link opens or
-    // closes, and at shutdown: the send loop sleeps on it while it has
-    // nothing to write.
+    // Signalled when a job is queued, the link opens, a reply window ends
+    // with a job waiting, and at shutdown: the send loop sleeps on it while
+    // it has nothing to write; a reply window on a closed link sleeps on it.
     std::condition_variable m_wake;
     platform::HidHandle m_deviceHandle = platform::kInvalidHidHandle;
     QVector<platform::HidDeviceInfo> m_interfaces;
