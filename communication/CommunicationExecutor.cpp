@@ -54,6 +54,8 @@ bool CommunicationExecutor::setCommunicationType(int type)
         &CommunicationExecutor::evt_recvMessage, Qt::QueuedConnection);
     connect(worker.get(), &CommunicationWorker::evt_logger, this, &CommunicationExecutor::evt_logger,
         Qt::QueuedConnection);
+    connect(worker.get(), &CommunicationWorker::evt_linkOpened, this, &CommunicationExecutor::evt_linkOpened,
+        Qt::QueuedConnection);
 
     worker->moveToThread(thread.get());
     {

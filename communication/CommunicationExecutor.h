@@ -40,6 +40,7 @@ public slots:
 signals:
     void evt_recvMessage(SystemRequest* request);
     void evt_logger(QString str);
+    void evt_linkOpened();
     void evt_startWorkThread();
     void evt_sendPacket(void* requestData);
     void evt_changeCommunicationInfo(void* info);

@@ -34,6 +34,8 @@ CommunicationManager::CommunicationManager()
         &CommunicationManager::evt_recvMessage, Qt::QueuedConnection);
     connect(m_executor.get(), &CommunicationExecutor::evt_logger, this, &CommunicationManager::evt_logger,
         Qt::QueuedConnection);
+    connect(m_executor.get(), &CommunicationExecutor::evt_linkOpened, this,
+        &CommunicationManager::evt_linkOpened, Qt::QueuedConnection);
     connect(this, &CommunicationManager::evt_sendPacket, m_executor.get(),
         &CommunicationExecutor::evt_sendPacket, Qt::QueuedConnection);
 }

@@ -52,6 +52,9 @@ signals:
     // requestData is a SystemRequest* whose ownership passes to the transport.
     void evt_sendPacket(void* requestData);
     void evt_logger(QString str);
+    // The selected link has just opened; the device layer starts its
+    // handshake on it at once.
+    void evt_linkOpened();
     void evt_startExecutorThread();
 
 private:

@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <QThread>
+#include <algorithm>
 
 CommunicationTickWorker::CommunicationTickWorker(QObject* parent)
     : CommunicationWorker(parent)
@@ -23,6 +24,10 @@ void CommunicationTickWorker::startSendTimer()
     m_lengthlessTimer->setInterval(kSendTickMs);
     connect(m_lengthlessTimer.get(), &QTimer::timeout, this, &CommunicationTickWorker::on_lengthlessTimeout);
 
+    m_owedTimer = std::make_unique<QTimer>();
+    m_owedTimer->setSingleShot(true);
+    connect(m_owedTimer.get(), &QTimer::timeout, this, &CommunicationTickWorker::sendWaitingJob);
+
     // The worker itself is deleted only after this thread has ended.
     connect(
         QThread::currentThread(), &QThread::finished, this,
@@ -30,6 +35,7 @@ void CommunicationTickWorker::startSendTimer()
             m_sendTimer.reset();
             m_closeTimer.reset();
             m_lengthlessTimer.reset();
+            m_owedTimer.reset();
             endOfThread();
         },
         Qt::DirectConnection);
@@ -45,6 +51,16 @@ void CommunicationTickWorker::on_sendPacket(void* requestData)
         qDebug() << "111";
         funcSendMode();
     }
+}
+
+void CommunicationTickWorker::setConnectState(int state)
+{
+    const int before = m_connectState.exchange(state);
+    if (state != kStateOpen || before == kStateOpen)
+        return;
+    // Jobs queued before it turned ready keep waiting for the tick; those
+    // queued from now on go at once.
+    emit evt_linkOpened();
 }
 
 void CommunicationTickWorker::on_closeCommunication()
@@ -90,37 +106,49 @@ void CommunicationTickWorker::on_timeout()
 
 void CommunicationTickWorker::funcSendMode()
 {
-    if (m_sendQueue.isEmpty())
-        return;
-    if (!linkReady()) {
-        expireQueued();
-        return;
+    // Jobs that time out here hand the turn to the next one at once.
+    while (!m_sendQueue.isEmpty()) {
+        if (!linkReady()) {
+            expireQueued();
+            return;
+        }
+        SystemRequest* job = m_sendQueue.front();
+        // The next job waits while the last one's late answers may still come.
+        const qint64 now = linkClockMs();
+        if (job->sendCount() == 0 && m_owed.pending(now)) {
+            if (m_owedTimer)
+                m_owedTimer->start(int(std::max<qint64>(1, m_owed.waitEndsAt() - now + 1)));
+            return;
+        }
+        qDebug() << "******************************funcSendMode thread = " << QThread::currentThreadId();
+        qDebug() << "request" << static_cast<void*>(job);
+        if (job->sendCount() < kMaxSends) {
+            if (job->delayMs() > 0)
+                QThread::msleep(static_cast<unsigned long>(job->delayMs()));
+            qDebug() << "msg len = " << job->txLen();
+            // Bytes still buffered belong to an earlier exchange.
+            m_reply.clear();
+            if (m_lengthlessTimer)
+                m_lengthlessTimer->stop();
+            if (!writeFrame(QByteArray(reinterpret_cast<const char*>(job->txBuffer()), job->txLen())))
+                qDebug() << "write failed";
+            job->countSend();
+            m_tickCount = 0;
+            return;
+        }
+        job->setStatus(COMMUNICATION_ERROR_TIMEOUT);
+        m_sendQueue.removeFirst();
+        qDebug() << "request COMMUNICATION_ERROR_TIMEOUT" << static_cast<void*>(job);
+        m_owed.jobEnded(*job, false, now);
+        emit evt_recvMessage(job);
     }
-    SystemRequest* job = m_sendQueue.front();
-    // The next job waits while the last one's late answers may still come.
-    if (job->sendCount() == 0 && m_owed.pending(linkClockMs()))
-        return;
-    qDebug() << "******************************funcSendMode thread = " << QThread::currentThreadId();
-    qDebug() << "request" << static_cast<void*>(job);
-    if (job->sendCount() < kMaxSends) {
-        if (job->delayMs() > 0)
-            QThread::msleep(static_cast<unsigned long>(job->delayMs()));
-        qDebug() << "msg len = " << job->txLen();
-        // Bytes still buffered belong to an earlier exchange.
-        m_reply.clear();
-        if (m_lengthlessTimer)
-            m_lengthlessTimer->stop();
-        if (!writeFrame(QByteArray(reinterpret_cast<const char*>(job->txBuffer()), job->txLen())))
-            qDebug() << "write failed";
-        job->countSend();
-        m_tickCount = 0;
-        return;
-    }
-    job->setStatus(COMMUNICATION_ERROR_TIMEOUT);
-    m_sendQueue.removeFirst();
-    qDebug() << "request COMMUNICATION_ERROR_TIMEOUT" << static_cast<void*>(job);
-    m_owed.jobEnded(*job, false, linkClockMs());
-    emit evt_recvMessage(job);
+}
+
+void CommunicationTickWorker::sendWaitingJob()
+{
+    // A job already on the wire is sent again only by the turn.
+    if (!m_sendQueue.isEmpty() && m_sendQueue.front()->sendCount() == 0)
+        funcSendMode();
 }
 
 void CommunicationTickWorker::expireQueued()
@@ -173,6 +201,8 @@ void CommunicationTickWorker::deliverReply(const QByteArray& frame)
     const qint64 now = linkClockMs();
     if (m_owed.takeLate(bytes, frame.size(), now)) {
         qDebug() << "late answer to a re-send dropped";
+        // It may have been the last one owed.
+        sendWaitingJob();
         return;
     }
     if (m_sendQueue.isEmpty()) {

@@ -9,8 +9,10 @@
 #include <atomic>
 #include <memory>
 
-// Base of the links that pace their send queue with a 100 ms tick instead
-// of loops of their own (serial port, Bluetooth LE, TCP). Everything runs in
+// Base of the links that time their send queue out with a 100 ms tick
+// instead of loops of their own (serial port, Bluetooth LE, TCP). A reply is
+// taken as it arrives and the next frame goes at once; the tick only paces
+// re-sends. Everything runs in
 // the worker's thread; only the link state is read from other threads.
 class CommunicationTickWorker : public CommunicationWorker
 {
@@ -57,7 +59,8 @@ protected:
     // from another thread.
     virtual void endOfThread() { closeLink(); }
 
-    void setConnectState(int state) { m_connectState.store(state); }
+    // Turning open announces the link.
+    void setConnectState(int state);
     // Call from on_changeCommunicationInfo before opening anew.
     void prepareReopen();
     void takeReplyBytes(const QByteArray& bytes);
@@ -74,6 +77,7 @@ protected:
 
 private:
     void expireQueued();
+    void sendWaitingJob();
     void closeNow();
     void deliverReply(const QByteArray& frame);
     void on_lengthlessTimeout();
@@ -83,6 +87,9 @@ private:
     // Completes a reply that came without a usable length once nothing more
     // has arrived for one tick.
     std::unique_ptr<QTimer> m_lengthlessTimer;
+    // Sends the front job once the late answers owed for the last one can
+    // no longer come, rather than at the next turn.
+    std::unique_ptr<QTimer> m_owedTimer;
     OwedReplies m_owed { kOwedGapMs };
     unsigned m_tickCount = 0;
     bool m_logTicks = true;

@@ -1,6 +1,7 @@
 #include "communication/CommunicationWHidWorker.h"
 
 #include "communication/HidConnectionInfo.h"
+#include "platform/ThreadName.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
@@ -8,6 +9,7 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 using platform::HidAccess;
@@ -23,8 +25,6 @@ QSemaphore t_recvSem;
 
 namespace
 {
-constexpr int kPollMs = 10;
-constexpr int kRecvRestMs = 5;
 constexpr int kReplyWindowMs = 100;
 constexpr int kMaxSends = 4;
 constexpr int kCloseDelayMs = 500;
@@ -40,6 +40,14 @@ int drainSemaphore(QSemaphore& semaphore)
     semaphore.tryAcquire(count);
     return count;
 }
+
+using Clock = std::chrono::steady_clock;
+
+int msUntil(Clock::time_point deadline)
+{
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left > 0 ? int(left) : 0;
+}
 } // namespace
 
 CommunicationWHidWorker::CommunicationWHidWorker(QObject* parent)
@@ -49,9 +57,19 @@ CommunicationWHidWorker::CommunicationWHidWorker(QObject* parent)
 
 CommunicationWHidWorker::~CommunicationWHidWorker()
 {
-    m_recvRunning = false;
-    m_sendRunning = false;
-    t_recvSem.release();
+    {
+        std::lock_guard<std::mutex> locker(m_lock);
+        m_recvRunning = false;
+        m_sendRunning = false;
+        // A loop waiting in the backend for a report wakes now, not at the
+        // end of its window.
+        if (m_deviceHandle != kInvalidHidHandle)
+            m_backend->cancelIo(m_deviceHandle);
+    }
+    m_wake.notify_all();
+    // Wakes the receive loop waiting for a frame; a count left over is
+    // drained by the next worker's start.
+    t_sendSem.release();
     if (m_sendThread.joinable())
         m_sendThread.join();
     if (m_recvThread.joinable())
@@ -84,8 +102,11 @@ void CommunicationWHidWorker::on_sendPacket(void* requestData)
 {
     if (!requestData)
         return;
-    std::lock_guard<std::mutex> locker(m_lock);
-    m_sendQueue.append(static_cast<SystemRequest*>(requestData));
+    {
+        std::lock_guard<std::mutex> locker(m_lock);
+        m_sendQueue.append(static_cast<SystemRequest*>(requestData));
+    }
+    m_wake.notify_all();
 }
 
 void CommunicationWHidWorker::on_changeCommunicationInfo(void* info)
@@ -177,16 +198,22 @@ void CommunicationWHidWorker::scanDevices()
         m_backend->close(handle);
     }
 
-    std::lock_guard<std::mutex> locker(m_lock);
-    m_interfaces = interfaces;
+    {
+        std::lock_guard<std::mutex> locker(m_lock);
+        m_interfaces = interfaces;
+        if (kept != kInvalidHidHandle) {
+            m_deviceHandle = kept;
+            m_isOpen = true;
+            m_connectState = 1;
+            qDebug() << "connect success";
+        } else {
+            qDebug() << "222***222";
+            m_connectState = 4;
+        }
+    }
     if (kept != kInvalidHidHandle) {
-        m_deviceHandle = kept;
-        m_isOpen = true;
-        m_connectState = 1;
-        qDebug() << "connect success";
-    } else {
-        qDebug() << "222***222";
-        m_connectState = 4;
+        m_wake.notify_all();
+        emit evt_linkOpened();
     }
 }
 
@@ -213,49 +240,62 @@ HidHandle CommunicationWHidWorker::openDevice(const platform::HidDeviceInfo& dev
 
 void CommunicationWHidWorker::threadFuncSend()
 {
+    // Named so that a look at the process shows which loop wakes.
+    platform::setCurrentThreadName("hid-send");
     qDebug() << "threadFuncSend begin threadId = " << QThread::currentThreadId();
     std::uint8_t report[kHidReportBytes] = {};
+    // A frame was written and the end of its reply window (t_recvSem) has
+    // not been taken yet. The receive loop wakes this loop at that end only
+    // when a job waits, so an idle link costs no wake-up per job.
+    bool windowRunning = false;
+    std::unique_lock<std::mutex> locker(m_lock);
     while (m_sendRunning) {
-        QThread::msleep(kPollMs);
+        if (windowRunning) {
+            if (!t_recvSem.tryAcquire()) {
+                m_wake.wait(locker);
+                continue;
+            }
+            windowRunning = false;
+        }
+        if (!m_isOpen || m_sendQueue.isEmpty()) {
+            m_wake.wait(locker);
+            continue;
+        }
+        SystemRequest* job = m_sendQueue.front();
+        if (job->sendCount() == 0 && m_owed.pending(linkClockMs())) {
+            dropOwedReply();
+            if (m_owed.pending(linkClockMs()))
+                waitForInput(locker, int(std::max<qint64>(1, m_owed.waitEndsAt() - linkClockMs() + 1)));
+            continue;
+        }
         SystemRequest* finished = nullptr;
         bool sent = false;
-        {
-            std::lock_guard<std::mutex> locker(m_lock);
-            if (!m_isOpen || m_sendQueue.isEmpty())
-                continue;
-            SystemRequest* job = m_sendQueue.front();
-            if (job->sendCount() == 0 && m_owed.pending(linkClockMs())) {
-                dropOwedReply();
-                continue;
-            }
-            if (job->sendCount() >= kMaxSends) {
-                job->setStatus(COMMUNICATION_ERROR_TIMEOUT);
-                qDebug() << "request COMMUNICATION_ERROR_TIMEOUT" << static_cast<void*>(job);
-                m_owed.jobEnded(*job, false, linkClockMs());
-                finished = m_sendQueue.takeFirst();
-            } else if (!fillHidOutputReport(report, job->txBuffer(), job->txLen())) {
-                qDebug() << "frame too long for one HID report, refused:" << job->txLen();
-                job->setStatus(COMMUNICATION_ERROR_FRAME_TOO_LONG);
-                finished = m_sendQueue.takeFirst();
-            } else {
-                if (job->sendCount() == 0)
-                    drainStaleInput();
-                if (job->delayMs() > 0)
-                    QThread::msleep(static_cast<unsigned long>(job->delayMs()));
-                m_backend->setOutputReport(m_deviceHandle, report, kHidReportBytes);
-                job->countSend();
-                sent = true;
-            }
+        if (job->sendCount() >= kMaxSends) {
+            job->setStatus(COMMUNICATION_ERROR_TIMEOUT);
+            qDebug() << "request COMMUNICATION_ERROR_TIMEOUT" << static_cast<void*>(job);
+            m_owed.jobEnded(*job, false, linkClockMs());
+            finished = m_sendQueue.takeFirst();
+        } else if (!fillHidOutputReport(report, job->txBuffer(), job->txLen())) {
+            qDebug() << "frame too long for one HID report, refused:" << job->txLen();
+            job->setStatus(COMMUNICATION_ERROR_FRAME_TOO_LONG);
+            finished = m_sendQueue.takeFirst();
+        } else {
+            if (job->sendCount() == 0)
+                drainStaleInput();
+            if (job->delayMs() > 0)
+                QThread::msleep(static_cast<unsigned long>(job->delayMs()));
+            m_backend->setOutputReport(m_deviceHandle, report, kHidReportBytes);
+            job->countSend();
+            sent = true;
         }
+        locker.unlock();
         if (finished)
             emit evt_recvMessage(finished);
         if (sent) {
             t_sendSem.release();
-            while (!t_recvSem.tryAcquire(1, kPollMs)) {
-                if (!m_sendRunning)
-                    break;
-            }
+            windowRunning = true;
         }
+        locker.lock();
     }
 }
 
@@ -288,69 +328,100 @@ void CommunicationWHidWorker::dropOwedReply()
 
 void CommunicationWHidWorker::threadFuncRecv()
 {
+    platform::setCurrentThreadName("hid-recv");
     qDebug() << "threadFuncRecv begin , threadId = " << QThread::currentThreadId();
     std::uint8_t report[kHidReportBytes] = {};
     while (m_recvRunning) {
-        if (!t_sendSem.tryAcquire(1, kPollMs))
-            continue;
+        t_sendSem.acquire();
         if (!m_recvRunning)
             break;
         runReplyWindow(report);
         t_recvSem.release();
-        QThread::msleep(kRecvRestMs);
+        bool jobWaiting = false;
+        {
+            // Taken after the release: a send loop that found no count is
+            // already waiting by now.
+            std::lock_guard<std::mutex> locker(m_lock);
+            jobWaiting = !m_sendQueue.isEmpty();
+        }
+        if (jobWaiting)
+            m_wake.notify_all();
     }
 }
 
 void CommunicationWHidWorker::runReplyWindow(std::uint8_t* report)
 {
-    QElapsedTimer window;
-    window.start();
-    while (window.elapsed() < kReplyWindowMs && m_recvRunning) {
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kReplyWindowMs);
+    std::unique_lock<std::mutex> locker(m_lock);
+    while (m_recvRunning) {
         bool gotReport = false;
         SystemRequest* answered = nullptr;
-        {
-            // The read does not wait: the poll interval is slept below,
-            // without the lock, so the slots and the send loop get their turn.
-            std::lock_guard<std::mutex> locker(m_lock);
-            if (m_isOpen) {
-                std::memset(report, 0, kHidReportBytes);
-                const int bytesRead = m_backend->getInputReport(m_deviceHandle, report, kHidReportBytes, 0);
-                if (bytesRead > 0) {
-                    gotReport = true;
-                    if (m_sendQueue.isEmpty()) {
-                        qDebug() << "recv empty";
-                    } else if (m_sendQueue.front()->sendCount() == 0) {
-                        // The job this window was opened for was flushed by a
-                        // reopen; the one in front now has not been written.
-                        qDebug() << "recv before send, dropped";
+        // Every report call runs under the lock, so a close or a flush never
+        // pulls the handle or a job from under it; the read itself does not
+        // wait, the waits below release the lock.
+        if (m_isOpen) {
+            std::memset(report, 0, kHidReportBytes);
+            const int bytesRead = m_backend->getInputReport(m_deviceHandle, report, kHidReportBytes, 0);
+            if (bytesRead > 0) {
+                gotReport = true;
+                if (m_sendQueue.isEmpty()) {
+                    qDebug() << "recv empty";
+                } else if (m_sendQueue.front()->sendCount() == 0) {
+                    // The job this window was opened for was flushed by a
+                    // reopen; the one in front now has not been written.
+                    qDebug() << "recv before send, dropped";
+                } else {
+                    SystemRequest* job = m_sendQueue.front();
+                    const HidReply reply = parseHidInputReport(report, bytesRead);
+                    const int carried = std::min(reply.claimedLength, bytesRead - kHidReplyHeaderBytes);
+                    if (!ReplyExpectation::forJob(*job).fits(reply.bytes, carried)) {
+                        // Not an answer to this job (an unsolicited report, or
+                        // one meant for another request): the window goes on.
+                        qDebug() << "reply does not fit the request, dropped";
+                        gotReport = false;
                     } else {
-                        SystemRequest* job = m_sendQueue.front();
-                        const HidReply reply = parseHidInputReport(report, bytesRead);
-                        const int carried = std::min(reply.claimedLength, bytesRead - kHidReplyHeaderBytes);
-                        if (!ReplyExpectation::forJob(*job).fits(reply.bytes, carried)) {
-                            // Not an answer to this job (an unsolicited report, or
-                            // one meant for another request): the window goes on.
-                            qDebug() << "reply does not fit the request, dropped";
-                            gotReport = false;
+                        answered = m_sendQueue.takeFirst();
+                        if (reply.valid) {
+                            answered->setRx(reply.bytes, reply.claimedLength);
                         } else {
-                            answered = m_sendQueue.takeFirst();
-                            if (reply.valid) {
-                                answered->setRx(reply.bytes, reply.claimedLength);
-                            } else {
-                                qDebug() << "recv bad reply length" << reply.claimedLength;
-                                answered->setStatus(COMMUNICATION_ERROR_BAD_REPLY);
-                            }
-                            m_owed.jobEnded(*answered, true, linkClockMs());
+                            qDebug() << "recv bad reply length" << reply.claimedLength;
+                            answered->setStatus(COMMUNICATION_ERROR_BAD_REPLY);
                         }
+                        m_owed.jobEnded(*answered, true, linkClockMs());
                     }
                 }
             }
         }
         if (gotReport) {
+            locker.unlock();
             if (answered)
                 emit evt_recvMessage(answered);
             return;
         }
-        QThread::msleep(kPollMs);
+        const int leftMs = msUntil(deadline);
+        if (leftMs <= 0)
+            return;
+        const bool readable = m_isOpen
+            ? waitForInput(locker, leftMs)
+            : m_wake.wait_until(locker, deadline, [this] { return m_isOpen || stopping(); });
+        if (!readable && msUntil(deadline) <= 0)
+            return;
     }
+}
+
+bool CommunicationWHidWorker::waitForInput(std::unique_lock<std::mutex>& locker, int timeoutMs)
+{
+    const HidHandle handle = m_deviceHandle;
+    const Clock::time_point start = Clock::now();
+    locker.unlock();
+    const bool readable = m_backend->waitForInput(handle, timeoutMs);
+    locker.lock();
+    if (readable || stopping())
+        return readable;
+    // A backend that returned before the time was up (a device gone, a
+    // cancelled call) is not asked again at once.
+    const Clock::time_point stepEnd
+        = start + std::chrono::milliseconds(std::min(timeoutMs, platform::kHidAskStepMs));
+    m_wake.wait_until(locker, stepEnd, [this] { return stopping(); });
+    return false;
 }

@@ -7,6 +7,7 @@
 
 #include <QVector>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -15,7 +16,9 @@
 // The USB HID link. Its slots run in the transport thread; the send loop and
 // the receive loop run on threads of their own from on_startThread until the
 // worker is destroyed, handing the turn to each other through t_sendSem and
-// t_recvSem so that exactly one frame is on the wire.
+// t_recvSem so that exactly one frame is on the wire. Both sleep only on
+// events: the send loop until a job can go, the receive loop until a frame
+// was written and then until its reply is readable or its window ends.
 class CommunicationWHidWorker : public CommunicationWorker
 {
     Q_OBJECT
@@ -46,6 +49,11 @@ private:
     void threadFuncSend();
     void threadFuncRecv();
     void runReplyWindow(std::uint8_t* report);
+    // Waits, with m_lock released, until input may be readable on the open
+    // device (true) or timeoutMs have passed. Called and returns with the
+    // lock held.
+    bool waitForInput(std::unique_lock<std::mutex>& locker, int timeoutMs);
+    bool stopping() const { return !m_sendRunning || !m_recvRunning; }
     void scanDevices();
     platform::HidHandle openDevice(const platform::HidDeviceInfo& device, int access) const;
     void drainStaleInput();
@@ -70,6 +78,10 @@ private:
     // writes of m_isOpen and m_connectState; those two are atomic as well so
     // that the device thread reads them without waiting behind a report call.
     mutable std::mutex m_lock;
+    // Signalled when a job is queued, the link opens, a reply window ends
+    // with a job waiting, and at shutdown: the send loop sleeps on it while
+    // it has nothing to write; a reply window on a closed link sleeps on it.
+    std::condition_variable m_wake;
     platform::HidHandle m_deviceHandle = platform::kInvalidHidHandle;
     QVector<platform::HidDeviceInfo> m_interfaces;
     // Late answers to the re-sends of the job that ended last; the next job

@@ -37,6 +37,9 @@ signals:
     // passes to the receiver.
     void evt_recvMessage(SystemRequest* request);
     void evt_logger(QString str);
+    // The link has just opened (connectState turned 1): the device can be
+    // spoken to now.
+    void evt_linkOpened();
 
 protected:
     // Oldest first. Guarded as the concrete worker says.

@@ -3,6 +3,7 @@
 #include "device/SystemRequest.h"
 
 #include <QByteArray>
+#include <algorithm>
 #include <cstdint>
 
 // Which reply a job may take, judged from its frame alone: a read takes a
@@ -58,6 +59,9 @@ public:
     // A reply that came while answers are owed: true when it is one of them
     // (and is now paid).
     bool takeLate(const unsigned char* reply, int len, qint64 nowMs);
+    // While answers are pending: when (on linkClockMs) waiting for the next
+    // one ends.
+    qint64 waitEndsAt() const { return std::min(m_until, m_nextBy); }
     // A new link: nothing owed, nothing known of the device.
     void clear()
     {

@@ -148,6 +148,8 @@ void VirtualDeviceTQ815Executor::connectToDevice(int index)
     // Made for whichever link is selected; a worker frees it, or refuses one
     // that is not its own (and a missing one) with a failed connect.
     CommunicationManager* transport = CommunicationManager::instance();
+    connect(transport, &CommunicationManager::evt_linkOpened, this,
+        &VirtualDeviceTQ815Executor::on_linkOpened, Qt::UniqueConnection);
     transport->changeCommunicationInfo(QString(), transport->newConnectionInfo(index));
     if (!m_heartbeatTimer) {
         m_heartbeatTimer = new QTimer(this);
@@ -190,13 +192,10 @@ void VirtualDeviceTQ815Executor::on_heartTimeOut()
         return;
     const int state = CommunicationManager::instance()->connectState();
     if (state == kTransportOpen) {
-        if (m_state == LinkState::Linked) {
+        if (m_state == LinkState::Linked)
             sendRead(ATTR_STATUS, 0);
-        } else {
-            qDebug() << "发送链接指令";
-            m_state = LinkState::Linking;
-            sendLinkCommand(kLinkCommand);
-        }
+        else
+            startHandshake();
     } else if (state == kTransportNoDevice) {
         qDebug() << "初始化未发现设备";
         stopHeartbeat();
@@ -207,6 +206,24 @@ void VirtualDeviceTQ815Executor::on_heartTimeOut()
         qDebug() << "初始化 略过";
         m_state = LinkState::Searching;
     }
+}
+
+void VirtualDeviceTQ815Executor::on_linkOpened()
+{
+    // Only the open a connect is waiting for: one that a beat or an earlier
+    // open has already answered, or that comes after a disconnect, is left
+    // to the heartbeat.
+    if (m_stopped || m_state != LinkState::Searching || !heartbeatActive())
+        return;
+    if (CommunicationManager::instance()->connectState() == kTransportOpen)
+        startHandshake();
+}
+
+void VirtualDeviceTQ815Executor::startHandshake()
+{
+    qDebug() << "发送链接指令";
+    m_state = LinkState::Linking;
+    sendLinkCommand(kLinkCommand);
 }
 
 void VirtualDeviceTQ815Executor::readAllModes() { }

@@ -54,6 +54,9 @@ public slots:
     void on_startThread() override;
     void on_recvMsg(SystemRequest* request) override;
     void on_heartTimeOut();
+    // The transport has opened the link of a connect: the handshake starts
+    // now rather than at the first beat.
+    void on_linkOpened();
     void on_limitTimeOut();
     void readAllModes();
     void readAllModules();
@@ -67,6 +70,7 @@ private:
     void startHoldTimer();
     void stopHeartbeat();
     bool heartbeatActive() const;
+    void startHandshake();
     void sendLinkCommand(std::uint8_t value);
     void sendRead(int attrId, int valueKind, int payloadByte = -1);
     void emitLinkStatus(int status);

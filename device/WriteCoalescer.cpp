@@ -9,6 +9,7 @@ bool WriteCoalescer::bypasses(int attrId)
     case TQ815_System_Connect_Status:
     case ATTR_MODULE_INFO:
     case ATTR_MODE_FILE:
+    case ATTR_ARCHIVE_CHUNK:
     case ATTR_MODE_SLOT:
     case ATTR_EQ_RESET:
     case ATTR_STATUS:

@@ -26,7 +26,9 @@ public:
     std::unique_ptr<RequestData> expire();
 
     // Requests that never wait: output reset, link, module read, mode-file
-    // transfer, mode recall or save, EQ reset, status.
+    // and archive transfers (each chunk goes only after the previous one's
+    // reply, so holding it would only delay), mode recall or save, EQ reset,
+    // status.
     static bool bypasses(int attrId);
 
 private:

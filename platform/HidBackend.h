@@ -29,6 +29,9 @@ constexpr HidHandle kInvalidHidHandle = -1;
 // Bound on any single report call, so a caller holding a lock never waits
 // long behind a device.
 constexpr int kHidCallBoundMs = 10;
+// How often a backend that cannot be told of an input report asks the
+// device for one while a caller waits.
+constexpr int kHidAskStepMs = 1;
 
 // The HID operations the links and the upgrade need. Every call is safe
 // from any thread; failures are values.
@@ -48,6 +51,12 @@ public:
     // is typical) or the call failed.
     virtual int getInputReport(HidHandle handle, std::uint8_t* buf, int len, int timeoutMs = kHidCallBoundMs)
         = 0;
+    // Waits at most timeoutMs, taking nothing from the device, until an
+    // input report may be read on handle. True when a read is worth trying:
+    // a report is readable, or (a backend that can only ask the device) one
+    // ask step has passed. False when the time ran out, cancelIo or close
+    // ended the wait, or the handle cannot be read.
+    virtual bool waitForInput(HidHandle handle, int timeoutMs) = 0;
     virtual bool setFeatureReport(HidHandle handle, const std::uint8_t* data, int len) = 0;
     virtual int getFeatureReport(HidHandle handle, std::uint8_t* buf, int len) = 0;
     virtual void cancelIo(HidHandle handle) = 0;

@@ -234,6 +234,26 @@ int LinuxHidBackend::getInputReport(HidHandle handle, std::uint8_t* buf, int len
     return int(n) + 1;
 }
 
+bool LinuxHidBackend::waitForInput(HidHandle handle, int timeoutMs)
+{
+    const auto device = find(handle);
+    if (!device || timeoutMs <= 0)
+        return false;
+    if (!device->inputByRead) {
+        // GET_REPORT leaves nothing to poll for: a device answered that way
+        // is asked again after one step, unless a cancel comes first.
+        pollfd wake = { device->wakeFd, POLLIN, 0 };
+        const int step = std::min(timeoutMs, kHidAskStepMs);
+        if (device->wakeFd < 0)
+            return ::poll(nullptr, 0, step) == 0;
+        return ::poll(&wake, 1, step) == 0;
+    }
+    pollfd fds[2] = { { device->fd, POLLIN, 0 }, { device->wakeFd, POLLIN, 0 } };
+    const int ready = ::poll(fds, device->wakeFd >= 0 ? 2 : 1, timeoutMs);
+    // A node that hangs up or fails reports no input: the caller steps on.
+    return ready > 0 && (fds[0].revents & POLLIN) && !(fds[1].revents & POLLIN);
+}
+
 bool LinuxHidBackend::setFeatureReport(HidHandle handle, const std::uint8_t* data, int len)
 {
     const auto device = find(handle);

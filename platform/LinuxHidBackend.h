@@ -26,6 +26,7 @@ public:
     bool setOutputReport(HidHandle handle, const std::uint8_t* data, int len) override;
     int getInputReport(
         HidHandle handle, std::uint8_t* buf, int len, int timeoutMs = kHidCallBoundMs) override;
+    bool waitForInput(HidHandle handle, int timeoutMs) override;
     bool setFeatureReport(HidHandle handle, const std::uint8_t* data, int len) override;
     int getFeatureReport(HidHandle handle, std::uint8_t* buf, int len) override;
     void cancelIo(HidHandle handle) override;

@@ -31,6 +31,9 @@ struct SimulatedHidBackend::Handle {
     HandleStats stats; // guarded by the backend's m_mutex
     std::atomic<bool> closed { false };
     std::atomic<int> cancelGeneration { 0 };
+    // The cancel generation the last getInputReport started at: a cancel
+    // stays pending for waitForInput until a read takes it, as an eventfd would.
+    std::atomic<int> readGeneration { 0 };
 };
 
 SimulatedHidBackend::SimulatedHidBackend(std::shared_ptr<SimulatedDeviceChangeSource> changes)
@@ -146,6 +149,7 @@ int SimulatedHidBackend::getInputReport(HidHandle handle, std::uint8_t* buf, int
             return -1;
     }
     const int generation = h->cancelGeneration;
+    h->readGeneration = generation;
     const auto abort = [&h, generation] { return h->closed || h->cancelGeneration != generation; };
     int n = -1;
     {
@@ -158,6 +162,20 @@ int SimulatedHidBackend::getInputReport(HidHandle handle, std::uint8_t* buf, int
     }
     runPendingReplacements();
     return n;
+}
+
+bool SimulatedHidBackend::waitForInput(HidHandle handle, int timeoutMs)
+{
+    std::shared_ptr<Handle> h;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        h = findHandle(handle);
+        if (!h || !allows(h->stats.access, HidAccess::Read) || !h->iface->isPlugged())
+            return false;
+        ++h->stats.inputWaits;
+    }
+    const auto abort = [&h] { return h->closed || h->cancelGeneration != h->readGeneration; };
+    return h->iface->waitForInput(timeoutMs, abort);
 }
 
 bool SimulatedHidBackend::setFeatureReport(HidHandle handle, const std::uint8_t* data, int len)

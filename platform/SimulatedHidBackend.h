@@ -28,6 +28,7 @@ public:
         int outputReports = 0; // setOutputReport calls
         int inputReads = 0; // getInputReport calls
         int inputReports = 0; // getInputReport calls that returned a report
+        int inputWaits = 0; // waitForInput calls
         int featureSets = 0;
         int featureGets = 0;
     };
@@ -46,6 +47,7 @@ public:
     bool setOutputReport(HidHandle handle, const std::uint8_t* data, int len) override;
     int getInputReport(
         HidHandle handle, std::uint8_t* buf, int len, int timeoutMs = kHidCallBoundMs) override;
+    bool waitForInput(HidHandle handle, int timeoutMs) override;
     bool setFeatureReport(HidHandle handle, const std::uint8_t* data, int len) override;
     int getFeatureReport(HidHandle handle, std::uint8_t* buf, int len) override;
     void cancelIo(HidHandle handle) override;

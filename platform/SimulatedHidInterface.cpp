@@ -63,6 +63,27 @@ int SimulatedHidInterface::onInputReport(
     }
 }
 
+bool SimulatedHidInterface::waitForInput(int timeoutMs, const std::function<bool()>& abort)
+{
+    using namespace std::chrono;
+    // On the precise clock, so that a wait that times out never ends before
+    // the caller's own deadline.
+    const steady_clock::time_point deadline = steady_clock::now() + milliseconds(std::max(0, timeoutMs));
+    std::unique_lock<std::mutex> lock(m_queueMutex);
+    for (;;) {
+        if (!m_plugged || (abort && abort()))
+            return false;
+        if (!m_queue.empty() && m_queue.front().readyAtMs <= nowMs())
+            return true;
+        if (steady_clock::now() >= deadline)
+            return false;
+        steady_clock::time_point wakeAt = deadline;
+        if (!m_queue.empty())
+            wakeAt = std::min(wakeAt, steady_clock::time_point(milliseconds(m_queue.front().readyAtMs)));
+        m_queueChanged.wait_until(lock, wakeAt);
+    }
+}
+
 void SimulatedHidInterface::queueInputReport(const QByteArray& report, int delayMs)
 {
     PendingReport pending { nowMs() + std::max(0, delayMs), report };

@@ -47,6 +47,11 @@ public:
     // when none came, abort() turned true, or the interface was unplugged.
     virtual int onInputReport(std::uint8_t* buf, int len, int timeoutMs, const std::function<bool()>& abort);
 
+    // Waits up to timeoutMs until an input report is readable, taking none;
+    // false when none became readable, abort() turned true, or the interface
+    // was unplugged.
+    bool waitForInput(int timeoutMs, const std::function<bool()>& abort);
+
     // Makes report (report id first) readable after delayMs.
     void queueInputReport(const QByteArray& report, int delayMs = 0);
     void clearInputReports();

@@ -79,6 +79,25 @@ private slots:
 
     void cleanup() { stopCore(); }
 
+    // The handshake starts when the transport reports the link open, not
+    // at the first beat, which here would come long after.
+    void connectLinksBeforeTheFirstBeat()
+    {
+        startCore(std::make_shared<SimulatedDsp>(), 20000);
+        m_harness->connectDevice(0);
+        QVERIFY(m_harness->waitForResult(SYSTEM_RESULT_LINK_STATUS, 1, 5000));
+        QVERIFY(m_harness->waitForResult(SYSTEM_RESULT_TRANSFER_DONE, -1, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return m_harness->updates(ATTR_MODULE_INFO).size() == 13; }, 3000));
+
+        QStringList sent;
+        for (const auto& f : m_watch->frames())
+            sent << frameKey(f.bytes);
+        QCOMPARE(sent.value(0), QStringLiteral("B7 0 3 11"));
+        QCOMPARE(sent.count(QStringLiteral("B7 0 3 11")), 1);
+        QVERIFY2(!sent.contains(QStringLiteral("B0 0 21")), "no beat has come yet");
+        QCOMPARE(m_harness->countResults(SYSTEM_RESULT_LINK_STATUS), 1);
+    }
+
     void connectLinksAndReadsWholeDevice()
     {
         startCore();

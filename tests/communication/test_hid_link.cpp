@@ -7,9 +7,14 @@
 #include "platform/SimulatedHidBackend.h"
 #include "support_transport.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
 #include <QtTest>
+#include <algorithm>
 #include <memory>
+#include <mutex>
 
 using platform::SimulatedDsp;
 using platform::SimulatedHidBackend;
@@ -22,6 +27,84 @@ QByteArray expectedAck(const QByteArray& frame)
     platform::simframe::Frame parsed;
     platform::simframe::parseFrame(frame, &parsed);
     return platform::simframe::buildAcknowledge(parsed);
+}
+
+// The device's side of the exchange in the order it happened: "W<n>" the
+// write of the n-th watched frame, "r" a read that took a report, "-" a read
+// that found none.
+class RecordingDsp : public SimulatedDsp
+{
+public:
+    explicit RecordingDsp(QVector<QByteArray> watched)
+        : m_watched(std::move(watched))
+    {
+    }
+
+    bool onOutputReport(const QByteArray& report) override
+    {
+        const bool ok = SimulatedDsp::onOutputReport(report);
+        const QByteArray frame = receivedFrames().value(receivedFrames().size() - 1);
+        std::lock_guard<std::mutex> lock(m_logMutex);
+        m_log << QStringLiteral("W%1").arg(m_watched.indexOf(frame));
+        m_lastWriteAtMs = nowMs();
+        return ok;
+    }
+
+    int onInputReport(std::uint8_t* buf, int len, int timeoutMs, const std::function<bool()>& abort) override
+    {
+        const int n = SimulatedDsp::onInputReport(buf, len, timeoutMs, abort);
+        std::lock_guard<std::mutex> lock(m_logMutex);
+        m_log << (n > 0 ? QStringLiteral("r") : QStringLiteral("-"));
+        return n;
+    }
+
+    QString log() const
+    {
+        std::lock_guard<std::mutex> lock(m_logMutex);
+        return m_log.join(' ');
+    }
+    int writes() const
+    {
+        std::lock_guard<std::mutex> lock(m_logMutex);
+        return int(
+            std::count_if(m_log.begin(), m_log.end(), [](const QString& e) { return e.startsWith('W'); }));
+    }
+    std::int64_t lastWriteAtMs() const
+    {
+        std::lock_guard<std::mutex> lock(m_logMutex);
+        return m_lastWriteAtMs;
+    }
+
+private:
+    const QVector<QByteArray> m_watched;
+    mutable std::mutex m_logMutex;
+    QStringList m_log; // guarded by m_logMutex
+    std::int64_t m_lastWriteAtMs = 0; // guarded by m_logMutex
+};
+
+// Context switches so far of the link's two loop threads, found by name.
+int loopThreadSwitches()
+{
+    int total = 0;
+    int found = 0;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task) + QStringLiteral("/comm"));
+        if (!comm.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray name = comm.readAll().trimmed();
+        if (name != "hid-send" && name != "hid-recv")
+            continue;
+        ++found;
+        QFile status(tasks.filePath(task) + QStringLiteral("/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("voluntary_ctxt_switches:") || line.startsWith("nonvoluntary_ctxt_switches:"))
+                total += line.mid(line.indexOf(':') + 1).trimmed().toInt();
+        }
+    }
+    return found == 2 ? total : -1;
 }
 
 std::shared_ptr<SimulatedHidInterface> otherDevice()
@@ -58,6 +141,13 @@ private slots:
     void repliesPairedWithTheirJobs();
     void unsolicitedReportInWindowDropped();
     void connectionInfoOfAnotherLinkRefused();
+    void replyTakenOnArrival_data();
+    void replyTakenOnArrival();
+    void silentDeviceOneWindowPerWrite();
+    void idleLoopsSleepUntilAJobComes_data();
+    void idleLoopsSleepUntilAJobComes();
+    void shutdownEndsTheWaitsAtOnce_data();
+    void shutdownEndsTheWaitsAtOnce();
 
 private:
     std::shared_ptr<SimulatedHidBackend> m_backend;
@@ -442,6 +532,137 @@ void TestHidLink::connectionInfoOfAnotherLinkRefused()
     QTRY_COMPARE(m_rig->manager->connectState(), 1);
     m_rig->manager->changeCommunicationInfo(QString(), nullptr);
     QTRY_COMPARE(m_rig->manager->connectState(), 4);
+}
+
+void TestHidLink::replyTakenOnArrival_data()
+{
+    QTest::addColumn<int>("latencyMs");
+    QTest::addColumn<QString>("order");
+
+    // Each job: the stale-input drain, its write, then its reply window.
+    QTest::newRow("reply there at once") << 0 << "^- W0 r - W1 r$";
+    // One look finds nothing; the next is made when the reply has arrived.
+    QTest::newRow("reply after 30 ms") << 30 << "^- W0 (- )?r - W1 (- )?r$";
+}
+
+void TestHidLink::replyTakenOnArrival()
+{
+    QFETCH(int, latencyMs);
+    QFETCH(QString, order);
+
+    m_rig.reset();
+    m_backend = std::make_shared<SimulatedHidBackend>();
+    auto dsp = std::make_shared<RecordingDsp>(QVector<QByteArray> { linkFrame(), muteChannel3Frame() });
+    dsp->setLatencyMs(latencyMs);
+    m_backend->addInterface(dsp);
+    m_rig = std::make_unique<TransportRig>(m_backend);
+    QVERIFY(m_rig->connectTo(0));
+
+    SystemRequest* first = makeJob(linkFrame());
+    SystemRequest* second = makeJob(muteChannel3Frame());
+    m_rig->send(first);
+    m_rig->send(second);
+    QTRY_COMPARE(m_rig->returned.size(), 2);
+
+    QCOMPARE(m_rig->returned, (QList<SystemRequest*> { first, second }));
+    QCOMPARE(first->status(), COMMUNICATION_OK);
+    QCOMPARE(second->status(), COMMUNICATION_OK);
+    QVERIFY2(QRegularExpression(order).match(dsp->log()).hasMatch(), qPrintable(dsp->log()));
+}
+
+void TestHidLink::silentDeviceOneWindowPerWrite()
+{
+    m_rig.reset();
+    m_backend = std::make_shared<SimulatedHidBackend>();
+    auto dsp = std::make_shared<RecordingDsp>(QVector<QByteArray> { statusReadFrame() });
+    dsp->setSilent(true);
+    m_backend->addInterface(dsp);
+    m_rig = std::make_unique<TransportRig>(m_backend);
+    QVERIFY(m_rig->connectTo(0));
+
+    SystemRequest* job = makeJob(statusReadFrame());
+    m_rig->send(job);
+    QTRY_COMPARE_WITH_TIMEOUT(m_rig->returned.size(), 1, 5000);
+
+    QCOMPARE(job->status(), COMMUNICATION_ERROR_TIMEOUT);
+    QCOMPARE(job->sendCount(), 4);
+    // Each window looks once and then waits for a report that never comes.
+    QCOMPARE(dsp->log(), QStringLiteral("- W0 - W0 - W0 - W0 -"));
+}
+
+void TestHidLink::idleLoopsSleepUntilAJobComes_data()
+{
+    QTest::addColumn<bool>("linkOpen");
+    QTest::newRow("link open") << true;
+    QTest::newRow("link closed") << false;
+}
+
+void TestHidLink::idleLoopsSleepUntilAJobComes()
+{
+    QFETCH(bool, linkOpen);
+
+    m_rig.reset();
+    m_backend = std::make_shared<SimulatedHidBackend>();
+    auto dsp = std::make_shared<RecordingDsp>(QVector<QByteArray> { linkFrame() });
+    m_backend->addInterface(dsp);
+    m_rig = std::make_unique<TransportRig>(m_backend);
+    if (linkOpen)
+        QVERIFY(m_rig->connectTo(0));
+    QTest::qWait(50);
+
+    const int before = loopThreadSwitches();
+    QVERIFY(before >= 0);
+    QTest::qWait(300);
+    // A loop that polled would have woken dozens of times.
+    QVERIFY2(loopThreadSwitches() - before <= 2, qPrintable(QString::number(loopThreadSwitches() - before)));
+
+    if (!linkOpen)
+        QVERIFY(m_rig->connectTo(0));
+    SystemRequest* job = makeJob(linkFrame());
+    m_rig->send(job);
+    QTRY_COMPARE(m_rig->returned.size(), 1);
+    QCOMPARE(job->status(), COMMUNICATION_OK);
+    QCOMPARE(dsp->log(), QStringLiteral("- W0 r"));
+}
+
+void TestHidLink::shutdownEndsTheWaitsAtOnce_data()
+{
+    QTest::addColumn<bool>("linkOpen");
+    QTest::addColumn<bool>("inWindow");
+    QTest::newRow("idle, link open") << true << false;
+    QTest::newRow("idle, link closed") << false << false;
+    QTest::newRow("silent device, reply window running") << true << true;
+}
+
+void TestHidLink::shutdownEndsTheWaitsAtOnce()
+{
+    QFETCH(bool, linkOpen);
+    QFETCH(bool, inWindow);
+
+    m_rig.reset();
+    m_backend = std::make_shared<SimulatedHidBackend>();
+    auto dsp = std::make_shared<RecordingDsp>(QVector<QByteArray> { statusReadFrame() });
+    dsp->setSilent(true);
+    m_backend->addInterface(dsp);
+    m_rig = std::make_unique<TransportRig>(m_backend);
+    if (linkOpen)
+        QVERIFY(m_rig->connectTo(0));
+    if (inWindow) {
+        m_rig->send(makeJob(statusReadFrame()));
+        QVERIFY(QTest::qWaitFor([&] { return dsp->writes() == 1; }, 2000));
+    } else {
+        QTest::qWait(50);
+    }
+
+    m_rig->shutDown();
+    const std::int64_t joinedAtMs = platform::SimulatedHidInterface::nowMs();
+    // Joined before the running window would have ended, and with nothing
+    // written after the first frame.
+    if (inWindow)
+        QVERIFY2(joinedAtMs - dsp->lastWriteAtMs() < 100,
+            qPrintable(QString::number(joinedAtMs - dsp->lastWriteAtMs())));
+    QCOMPARE(dsp->writes(), inWindow ? 1 : 0);
+    QCOMPARE(m_backend->openHandleCount(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestHidLink)

@@ -63,6 +63,11 @@ private slots:
                                                          << "1 + 2 3 + 4";
         QTest::newRow("attribute 0 first is held") << "W0"
                                                    << "+";
+        // 44 = archive chunk: each goes only after the previous one's reply.
+        QTest::newRow("archive chunks never wait") << "R44 R44 R44 W44 W44"
+                                                   << "1 2 3 4 5";
+        QTest::newRow("an archive chunk flushes the held write first") << "W48 W48 W44 W44"
+                                                                       << "1 + 2 3 4";
     }
 
     void script()

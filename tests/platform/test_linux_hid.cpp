@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <sys/stat.h>
+#include <thread>
 
 using namespace platform;
 
@@ -21,6 +22,7 @@ private slots:
     void enumeratesWithoutFailing();
     void failsCleanlyOnAbsentPathsAndHandles();
     void fallsBackToReadAndWrite();
+    void waitsForInputOnTheNode();
     void udevMonitorStarts();
     void processAccessorsPickLinuxWithoutSimulation();
 };
@@ -107,6 +109,7 @@ void TestLinuxHid::failsCleanlyOnAbsentPathsAndHandles()
     QVERIFY(!backend.attributes(kNeverOpened, &vid, nullptr));
     QVERIFY(!backend.setOutputReport(kNeverOpened, buf, 257));
     QCOMPARE(backend.getInputReport(kNeverOpened, buf, 257), -1);
+    QVERIFY(!backend.waitForInput(kNeverOpened, 5));
     QVERIFY(!backend.setFeatureReport(kNeverOpened, buf, 3));
     QCOMPARE(backend.getFeatureReport(kNeverOpened, buf, 3), -1);
     backend.cancelIo(kNeverOpened);
@@ -142,6 +145,47 @@ void TestLinuxHid::fallsBackToReadAndWrite()
 
     backend.close(h);
     QVERIFY(!backend.setOutputReport(h, report, 4));
+}
+
+void TestLinuxHid::waitsForInputOnTheNode()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("hid"));
+    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    LinuxHidBackend backend;
+    const HidHandle h = backend.open(path, HidAccess::ReadWrite);
+    QVERIFY(h != kInvalidHidHandle);
+
+    // Until a read has found GET_REPORT refused, the node is only asked:
+    // each wait is one ask step.
+    QVERIFY(backend.waitForInput(h, 1000));
+    std::uint8_t buf[257] = {};
+    QCOMPARE(backend.getInputReport(h, buf, 257, 0), -1);
+
+    // Now readable input wakes the wait, and nothing is taken by it.
+    QVERIFY(!backend.waitForInput(h, 20));
+    const std::uint8_t report[4] = { 0x00, 0xE0, 0xA2, 0x05 };
+    QVERIFY(backend.setOutputReport(h, report, 4));
+    QVERIFY(backend.waitForInput(h, 5000));
+    QCOMPARE(backend.getInputReport(h, buf, 257, 0), 5);
+
+    // A cancel or a close ends a wait that would last long.
+    for (const bool closing : { false, true }) {
+        bool woke = true;
+        std::thread waiter([&] { woke = backend.waitForInput(h, 60000); });
+        QTest::qWait(50);
+        if (closing)
+            backend.close(h);
+        else
+            backend.cancelIo(h);
+        waiter.join();
+        QVERIFY(!woke);
+        // The cancel stays pending until a read takes it.
+        if (!closing)
+            QCOMPARE(backend.getInputReport(h, buf, 257, 0), -1);
+    }
+    QVERIFY(!backend.waitForInput(h, 5));
 }
 
 void TestLinuxHid::udevMonitorStarts()
