@@ -119,7 +119,8 @@ QPen curvePen(const QColor& colour)
     return QPen(colour, kCurvePenPx, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
 }
 
-// Runs cut at whole device pixels only under a whole-number scale.
+// The runs' column clips meet on whole device pixels only under a
+// whole-number scale; under any other two runs could share a pixel column.
 bool runsFitDevice(const QPainter& painter)
 {
     const QTransform t = painter.deviceTransform();
@@ -470,13 +471,13 @@ void CurveData::drawCurve(QPaintDevice* target, const QColor& curveColor, const 
 
 void CurveData::buildStrokeRuns(const QRect& plot)
 {
-    // The pixels are those of one stroke of the whole polyline. Cut into
+    // The pixels are those of one stroke of the whole polyline, cut into
     // runs of a few dozen segments, each clipped to its own pixel columns
-    // and carrying every segment that reaches into them, the outline fills
-    // far faster (the rasterizer sweeps a long outline band by band), and
-    // each run's caps and cut joins fall outside its clip. The outlines are
-    // kept, so a curve drawn twice (its own and as an overlay) or on
-    // another repaint is stroked once per change.
+    // and carrying every segment that reaches into them, so that each run's
+    // caps and cut joins fall outside its clip. The short outlines fill in
+    // far less time than one long outline (measured at 970 and 1940 pixels
+    // wide). The outlines are kept, so a curve drawn twice (its own and as
+    // an overlay) is stroked once per change.
     constexpr int kRunSegments = 32;
     // Half the pen, its square cap or bevel, and a pixel of antialiasing.
     constexpr double kReachPx = 3.0;
