@@ -16,6 +16,7 @@
 #include "ui/foundation/StyleSheetRegistry.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QMouseEvent>
@@ -69,6 +70,10 @@ void BM_CanvasRepaint(benchmark::State& state)
     // A drag changes the canvas's own curve before every repaint; other
     // repaints (exposes, a pass switch elsewhere) change nothing it shows.
     const bool changed = state.range(3) != 0;
+    // The app repaints only the shown page. Rendering a hidden one makes
+    // QWidget::render lay out and polish the whole hidden window first, a
+    // cost of the benchmark's set-up rather than of the canvas; both kept.
+    const bool shown = state.range(4) != 0;
     CurveDataManager::instance()->reset();
     QWidget host;
     std::vector<std::unique_ptr<Page>> pages;
@@ -84,6 +89,11 @@ void BM_CanvasRepaint(benchmark::State& state)
         page->frame->canvas()->setupGeometry();
     }
     WidgetOnPainting* canvas = pages.front()->frame->canvas();
+    if (shown) {
+        host.resize(size.width() + 40, size.height() + 320);
+        host.show();
+        QCoreApplication::processEvents();
+    }
     canvas->setPassWatermark(watermark ? 1 : 0);
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::black);
@@ -104,8 +114,8 @@ void BM_CanvasRepaint(benchmark::State& state)
     overlayChannels.clear();
 }
 BENCHMARK(BM_CanvasRepaint)
-    ->ArgsProduct({ { 1, 2 }, { 0, 1 }, { kChannels }, { 0, 1 } })
-    ->ArgNames({ "scale", "watermark", "overlaid", "changed" })
+    ->ArgsProduct({ { 1, 2 }, { 0, 1 }, { kChannels }, { 0, 1 }, { 0, 1 } })
+    ->ArgNames({ "scale", "watermark", "overlaid", "changed", "shown" })
     ->Unit(benchmark::kMillisecond);
 
 struct DeviceCore : CoreFixture {

@@ -5,7 +5,9 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPainterPathStroker>
 #include <QPen>
+#include <QTransform>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -110,6 +112,22 @@ double pixelAt(const std::vector<std::unique_ptr<CoordinatePointInfo>>& ticks, f
     return kNaN;
 }
 
+constexpr int kCurvePenPx = 2;
+
+QPen curvePen(const QColor& colour)
+{
+    return QPen(colour, kCurvePenPx, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+}
+
+// The runs' column clips meet on whole device pixels only under a
+// whole-number scale; under any other two runs could share a pixel column.
+bool runsFitDevice(const QPainter& painter)
+{
+    const QTransform t = painter.deviceTransform();
+    return t.type() <= QTransform::TxScale && t.m11() == std::floor(t.m11())
+        && t.m22() == std::floor(t.m22());
+}
+
 } // namespace
 
 const std::array<TickSpec, kFreqTickCount>& freqTickTable()
@@ -182,6 +200,7 @@ void CurveData::clearTicks()
 {
     m_freqTicks.clear();
     m_gainTicks.clear();
+    touch();
 }
 
 void CurveData::setPlotGeometry(int top, int bottomMargin, int left, int rightMargin, int plotWidth,
@@ -197,6 +216,7 @@ void CurveData::setPlotGeometry(int top, int bottomMargin, int left, int rightMa
     m_highestFreq = highestHz;
     m_lowestGain = lowestDb;
     m_highestGain = highestDb;
+    touch();
 }
 
 void CurveData::addTick(float ratio, int pixel, int plotHeight, const QString& label, int axis, float value)
@@ -211,6 +231,7 @@ void CurveData::addTick(float ratio, int pixel, int plotHeight, const QString& l
     } else {
         m_freqTicks.push_back(make());
     }
+    touch();
 }
 
 void CurveData::buildSamples()
@@ -226,11 +247,8 @@ void CurveData::buildSamples()
             }
         }
         // Frequencies stay as first built; a new geometry moves only x.
-        for (int i = 0; i < point.sampleCount(); ++i) {
-            CurveSample* s = point.sample(i);
-            s->x = float(m_left + double(i) * double(step));
-            s->y = 0.0f;
-        }
+        for (int i = 0; i < point.sampleCount(); ++i)
+            point.placeSample(i, float(m_left + double(i) * double(step)));
     }
 }
 
@@ -288,6 +306,7 @@ EQPointInfo* CurveData::addPoint(int key, int id)
     auto point = std::make_unique<EQPointInfo>(key, id);
     EQPointInfo* raw = point.get();
     m_points[key] = std::move(point);
+    touch();
     return raw;
 }
 
@@ -355,8 +374,22 @@ bool CurveData::summedCurve(ShapeArray& sums) const
     return any;
 }
 
+quint64 CurveData::revision() const
+{
+    // Every revision is new when taken, so the newest one changes with
+    // every write to this model or to any of its points.
+    quint64 newest = m_ownRevision;
+    for (const auto& entry : m_points)
+        newest = std::max(newest, entry.second->revision());
+    return newest;
+}
+
 const QPolygonF& CurveData::curvePolygon()
 {
+    const quint64 now = revision();
+    if (now == m_curveRevision)
+        return m_curve;
+    m_curveRevision = now;
     ShapeArray sums;
     const EQPointInfo* last = nullptr;
     for (const auto& entry : m_points) {
@@ -408,11 +441,22 @@ void CurveData::drawCurve(QPaintDevice* target, const QColor& curveColor, const 
         return;
     QPainter painter(target);
     painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setClipRect(QRect(m_left, m_top + 1, m_plotWidth, m_plotHeight - 2), Qt::ReplaceClip);
+    const QRect plot(m_left, m_top + 1, m_plotWidth, m_plotHeight - 2);
+    painter.setClipRect(plot, Qt::ReplaceClip);
     painter.save();
-    painter.setPen(QPen(curveColor, 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-    // Strokes as a path of the same points would, without building one.
-    painter.drawPolyline(curve);
+    if (runsFitDevice(painter)) {
+        if (m_strokeRevision != m_curveRevision || m_strokePlot != plot)
+            buildStrokeRuns(plot);
+        const QBrush brush(curveColor, Qt::SolidPattern);
+        for (const StrokeRun& run : m_strokeRuns) {
+            painter.setClipRect(run.columns, Qt::ReplaceClip);
+            painter.fillPath(run.outline, brush);
+        }
+    } else {
+        painter.setPen(curvePen(curveColor));
+        // Strokes as a path of the same points would, without building one.
+        painter.drawPolyline(curve);
+    }
     painter.restore();
     if (fill) {
         QPainterPath path;
@@ -422,6 +466,55 @@ void CurveData::drawCurve(QPaintDevice* target, const QColor& curveColor, const 
         path.lineTo(curve.first().x(), floorY);
         path.lineTo(curve.first());
         painter.fillPath(path, QBrush(fillColor, Qt::SolidPattern));
+    }
+}
+
+void CurveData::buildStrokeRuns(const QRect& plot)
+{
+    // The pixels are those of one stroke of the whole polyline, cut into
+    // runs of a few dozen segments, each clipped to its own pixel columns
+    // and carrying every segment that reaches into them, so that each run's
+    // caps and cut joins fall outside its clip. The short outlines fill in
+    // far less time than one long outline (measured at 970 and 1940 pixels
+    // wide). The outlines are kept, so a curve drawn twice (its own and as
+    // an overlay) is stroked once per change.
+    constexpr int kRunSegments = 32;
+    // Half the pen, its square cap or bevel, and a pixel of antialiasing.
+    constexpr double kReachPx = 3.0;
+    m_strokeRevision = m_curveRevision;
+    m_strokePlot = plot;
+    m_strokeRuns.clear();
+    const QPainterPathStroker stroker(curvePen(Qt::black));
+    const QPolygonF& curve = m_curve;
+    const int n = curve.size();
+    auto addRun = [&](const QRect& columns, int from, int to) {
+        QPainterPath line;
+        line.moveTo(curve[from]);
+        for (int i = from + 1; i <= to; ++i)
+            line.lineTo(curve[i]);
+        m_strokeRuns.push_back({ columns, stroker.createStroke(line) });
+    };
+    const bool ascending = std::is_sorted(
+        curve.cbegin(), curve.cend(), [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); });
+    if (n < 2 || !ascending) {
+        if (n >= 1)
+            addRun(plot, 0, n - 1);
+        return;
+    }
+    int column = plot.left();
+    for (int first = 0; first < n - 1; first += kRunSegments) {
+        const int last = std::min(first + kRunSegments, n - 1);
+        const int end = last == n - 1 ? plot.left() + plot.width() : int(std::floor(curve[last].x()));
+        if (end <= column)
+            continue;
+        int from = first;
+        while (from > 0 && curve[from].x() > column - kReachPx)
+            --from;
+        int to = last;
+        while (to < n - 1 && curve[to].x() < end + kReachPx)
+            ++to;
+        addRun(QRect(column, plot.top(), end - column, plot.height()) & plot, from, to);
+        column = end;
     }
 }
 

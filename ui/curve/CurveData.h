@@ -8,8 +8,10 @@
 #include <QColor>
 #include <QFont>
 #include <QObject>
+#include <QPainterPath>
 #include <QPointer>
 #include <QPolygonF>
+#include <QRect>
 #include <array>
 #include <map>
 #include <memory>
@@ -122,9 +124,12 @@ public:
     // ascending key order, clamped to -12..+12 dB. False when no point has
     // its samples yet.
     bool summedCurve(ShapeArray& sums) const;
-    // The summed curve mapped to pixels (512 points), cached in the model;
-    // empty when there are no samples.
+    // The summed curve mapped to pixels (512 points), cached in the model
+    // until revision() changes; empty when there are no samples.
     const QPolygonF& curvePolygon();
+    // Changes whenever anything curvePolygon() depends on changes: a sample
+    // of any point, a point added, the plot geometry or the ticks.
+    quint64 revision() const;
 
     void drawGrid(
         QPaintDevice* target, const QColor& gridColor, const QFont& font, const QColor& labelColor) const;
@@ -156,7 +161,15 @@ public slots:
     void on_dataChanged(int changeType, int changeNum, CurveInfo info);
 
 private:
+    // The curve's pen outline in runs of pixel columns, for m_curve as built
+    // at m_curveRevision.
+    struct StrokeRun {
+        QRect columns;
+        QPainterPath outline;
+    };
+    void buildStrokeRuns(const QRect& plot);
     float crossoverFreq(int key, float fallback) const;
+    void touch() { m_ownRevision = nextCurveRevision(); }
     int crossoverY(int h) const;
 
     int m_groupKey = 0;
@@ -176,6 +189,11 @@ private:
     std::vector<std::unique_ptr<CoordinatePointInfo>> m_freqTicks;
     std::vector<std::unique_ptr<CoordinatePointInfo>> m_gainTicks;
     QPolygonF m_curve; // reused by every paint
+    quint64 m_ownRevision = nextCurveRevision(); // geometry, ticks and the point map
+    quint64 m_curveRevision = 0; // revision() m_curve was built at; 0: never
+    std::vector<StrokeRun> m_strokeRuns;
+    quint64 m_strokeRevision = 0; // m_curveRevision the runs were built from
+    QRect m_strokePlot;
     std::map<int, QPointer<PushButtonEQ>> m_buttons;
     QPointer<InfoShowGroup> m_infoGroup;
 };

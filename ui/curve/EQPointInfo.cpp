@@ -1,10 +1,19 @@
 #include "ui/curve/EQPointInfo.h"
 
+#include <atomic>
+
+quint64 nextCurveRevision()
+{
+    static std::atomic<quint64> last { 0 };
+    return ++last;
+}
+
 EQPointInfo::EQPointInfo(int key, int id, QObject* parent)
     : QObject(parent)
     , m_key(key)
 {
     m_info.id = id;
+    touch();
 }
 
 EQPointInfo::~EQPointInfo() = default;
@@ -21,11 +30,26 @@ void EQPointInfo::appendSample(const CurveSample& sample)
     *slot = sample;
     m_samples.push_back(slot);
     m_samplesBuilt = true;
+    touch();
 }
 
 void EQPointInfo::clearSamples()
 {
     m_samples.clear();
+    touch();
+}
+
+void EQPointInfo::placeSample(int index, float x)
+{
+    CurveSample* s = m_samples[static_cast<std::size_t>(index)];
+    s->x = x;
+    s->y = 0.0f;
+    touch();
+}
+
+void EQPointInfo::touch()
+{
+    m_revision = nextCurveRevision();
 }
 
 void EQPointInfo::setParams(
@@ -59,6 +83,7 @@ void EQPointInfo::applyShape()
     const int n = qMin(sampleCount(), kSampleCount);
     for (int i = 0; i < n; ++i)
         m_samples[static_cast<std::size_t>(i)]->db = out[static_cast<std::size_t>(i)];
+    touch();
 }
 
 int EQPointInfo::nearestSampleIndex(double f) const

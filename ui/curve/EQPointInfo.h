@@ -4,6 +4,7 @@
 #include "ui/curve/CurveInfo.h"
 
 #include <QObject>
+#include <QtGlobal>
 #include <memory>
 #include <vector>
 
@@ -19,6 +20,8 @@ struct CurveSample {
 // One curve point (a band or a crossover point) with its parameters and its
 // 512 samples. The samples are one block allocated with the first sample;
 // the list holds pointers into it, so a recomputation allocates nothing.
+// Samples are written only through the point's own members, each of which
+// takes a new revision, so that the curve built from them can be cached.
 class EQPointInfo : public QObject
 {
     Q_OBJECT
@@ -30,7 +33,7 @@ public:
     int key() const { return m_key; }
 
     // index below sampleCount().
-    CurveSample* sample(int index) const { return m_samples[static_cast<std::size_t>(index)]; }
+    const CurveSample* sample(int index) const { return m_samples[static_cast<std::size_t>(index)]; }
     int sampleCount() const { return static_cast<int>(m_samples.size()); }
     // The samples in index order, contiguous; null before the first append.
     const CurveSample* samples() const { return m_block.get(); }
@@ -40,6 +43,11 @@ public:
     void appendSample(const CurveSample& sample);
     // Empties the list; samplesBuilt stays as it was.
     void clearSamples();
+    // Moves sample `index` (below sampleCount()) to column x of the plot.
+    void placeSample(int index, float x);
+    // Changes with every write to a sample; never the same value for two
+    // different states of any point in the program.
+    quint64 revision() const { return m_revision; }
 
     // The first argument is dropped: a point's id never changes.
     void setParams(int ignoredId, int curveType, float q, float gain, float freq, float reserved,
@@ -57,6 +65,7 @@ public:
 
 private:
     void applyShape();
+    void touch();
 
     CurveInfo m_info;
     bool m_samplesBuilt = false;
@@ -64,4 +73,9 @@ private:
     bool m_frozen = false;
     std::vector<CurveSample*> m_samples;
     std::unique_ptr<CurveSample[]> m_block;
+    quint64 m_revision = 0;
 };
+
+// A revision no object has had before (curve points and models draw from
+// the same sequence, so a revision also tells which object it came from).
+quint64 nextCurveRevision();

@@ -183,12 +183,19 @@ void WidgetOnPainting::updateFrame()
     const bool sameScene = !m_frame.isNull() && m_frame.size() == pixels && m_frameChannels == channels
         && m_frameWatermark == m_passWatermark && m_frameGridColour == m_gridColour;
     m_framePolygons.resize(std::size_t(count));
+    m_frameRevisions.resize(std::size_t(count), 0);
     int firstChanged = -1;
     int lastChanged = -1;
     for (int i = 0; i < count; ++i) {
         CurveData* curve = curves->curveData(channels[std::size_t(i)]);
         if (!curve)
             continue;
+        // An unchanged revision is the same model in the same state; a new
+        // one may still draw the same curve (a write of equal values).
+        const quint64 revision = curve->revision();
+        if (revision == m_frameRevisions[std::size_t(i)])
+            continue;
+        m_frameRevisions[std::size_t(i)] = revision;
         // A copy of our own: sharing the model's polygon would make it
         // reallocate on its next recomputation.
         const QPolygonF& polygon = curve->curvePolygon();

@@ -118,6 +118,7 @@ private:
     std::vector<int> m_frameChannels;
     std::vector<int> m_paintChannels; // scratch, kept to spare an allocation per paint
     std::vector<std::vector<QPointF>> m_framePolygons;
+    std::vector<quint64> m_frameRevisions; // the models' revisions m_framePolygons were taken at
     bool m_frameWatermark = false;
     QColor m_frameGridColour;
     int m_frameRenders = 0;

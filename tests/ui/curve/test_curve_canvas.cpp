@@ -299,6 +299,28 @@ private slots:
         QCOMPARE(canvas()->frameRenders(), drawn + 3);
     }
 
+    // The canvas trusts a model's revision: a write that bypasses the
+    // registry (straight to a point) must still reach the next repaint,
+    // and a write of equal values must not redraw.
+    void repaint_seesWritesStraightToAPoint()
+    {
+        PageStandIn page5(5);
+        overlayChannels = { 5 };
+        renderOwn(canvas());
+        const int drawn = canvas()->frameRenders();
+        CurveData* curve = CurveDataManager::instance()->curveData(5);
+        curve->pointInfo(10)->setParams(0, CURVE_PEAK, 1.0f, -6.0f, 160.0f, 0, 0, 0);
+        const QImage changed = renderOwn(canvas());
+        QCOMPARE(canvas()->frameRenders(), drawn + 1);
+        const int dipY = int(curve->gainToY(-6.0f));
+        const int x = int(curve->freqToX(160.0f));
+        QVERIFY(countNear(changed, curveColors[5], QRect(x - 2, dipY - 2, 5, 5), 30) > 0);
+
+        curve->pointInfo(10)->setParams(0, CURVE_PEAK, 1.0f, -6.0f, 160.0f, 0, 0, 0);
+        QCOMPARE(renderOwn(canvas()), changed);
+        QCOMPARE(canvas()->frameRenders(), drawn + 1);
+    }
+
     void overlay_paintsInListOrder_data()
     {
         QTest::addColumn<QList<int>>("overlay");

@@ -2,9 +2,11 @@
 #include "ui/curve/CurveData.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QtTest>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace
 {
@@ -29,6 +31,82 @@ void setFlat(CurveData& data)
         data.setPoint(key, 0, CURVE_PEAK, 1.0f, 0.0f, 1000.0f, 0, 0, 0);
     data.setPoint(HPF_POINT_KEY, 0, CURVE_HIGH_PASS_12, 0.707f, 0.0f, 19.6f, 0, 0, 0);
     data.setPoint(LPF_POINT_KEY, 0, CURVE_LOW_PASS_12, 0.707f, 0.0f, 20600.0f, 0, 0, 0);
+}
+
+// A shaped channel: peaks, a steep high-pass and a shelf, so that the curve
+// climbs and falls across the whole plot.
+void setShaped(CurveData& data)
+{
+    setFlat(data);
+    data.setPoint(3, 0, CURVE_PEAK, 8.0f, 12.0f, 40.0f, 0, 0, 0);
+    data.setPoint(12, 0, CURVE_PEAK, 1.0f, -9.0f, 400.0f, 0, 0, 0);
+    data.setPoint(20, 0, CURVE_PEAK, 15.0f, 11.0f, 2500.0f, 0, 0, 0);
+    data.setPoint(27, 0, CURVE_HIGH_SHELF, 0.7f, 6.0f, 9000.0f, 0, 0, 0);
+    data.setPoint(HPF_POINT_KEY, 0, CURVE_HIGH_PASS_24, 0.707f, 0.0f, 60.0f, 0, 0, 0);
+    data.setPoint(LPF_POINT_KEY, 0, CURVE_LOW_PASS_24, 0.707f, 0.0f, 15000.0f, 0, 0, 0);
+}
+
+// The writes a model's curve can see, each through its own path.
+enum CurveWrite {
+    WriteSetPoint,
+    WritePointDirectly,
+    WriteRecompute,
+    WriteResize,
+    WritePlotGeometry,
+    WriteReplacePoint,
+    WriteClearSamples,
+    WriteAppendSamples,
+};
+
+void applyWrite(CurveData& data, int write)
+{
+    switch (write) {
+    case WriteSetPoint:
+        data.setPoint(12, 0, CURVE_PEAK, 1.0f, 4.5f, 400.0f, 0, 0, 0);
+        break;
+    case WritePointDirectly:
+        data.pointInfo(12)->setParams(0, CURVE_PEAK, 2.0f, -3.0f, 700.0f, 0, 0, 0);
+        break;
+    case WriteRecompute:
+        data.pointInfo(12)->recompute();
+        break;
+    case WriteResize:
+        data.setupGeometry(1400, 250);
+        break;
+    case WritePlotGeometry:
+        data.setPlotGeometry(20, 14, 34, 0, 933, 154, 0, CurveData::kHighestFreqHz, -12, 12);
+        break;
+    case WriteReplacePoint:
+        data.addPoint(3, kBandPointId); // a fresh point has no samples yet
+        break;
+    case WriteClearSamples:
+        data.pointInfo(20)->clearSamples();
+        break;
+    case WriteAppendSamples: {
+        EQPointInfo* band = data.pointInfo(20);
+        const std::vector<CurveSample> kept(band->samples(), band->samples() + kSampleCount);
+        band->clearSamples();
+        for (CurveSample sample : kept) {
+            sample.db = 3.0f;
+            band->appendSample(sample);
+        }
+        break;
+    }
+    }
+}
+
+// The model before the write. For the recompute row the parameters come
+// before the samples, which are then built flat and wait for a recompute.
+void buildBeforeWrite(CurveData& data, int write)
+{
+    addChannelPoints(data);
+    if (write == WriteRecompute) {
+        setShaped(data);
+        data.setupGeometry(kWidth, kHeight);
+        return;
+    }
+    data.setupGeometry(kWidth, kHeight);
+    setShaped(data);
 }
 
 bool sameOrBothNaN(double a, double b, double tolerance)
@@ -351,6 +429,106 @@ private slots:
             for (int x = 0; x < image.width(); ++x)
                 QCOMPARE(image.pixel(x, y), qRgb(0, 0, 0));
         }
+    }
+
+    // The model keeps its curve between paints: every path that writes a
+    // sample, the ticks or the plot must make it build the curve anew.
+    void curvePolygon_followsEveryWrite_data()
+    {
+        QTest::addColumn<int>("write");
+        QTest::newRow("setPoint") << int(WriteSetPoint);
+        QTest::newRow("point's own setParams") << int(WritePointDirectly);
+        QTest::newRow("recompute") << int(WriteRecompute);
+        QTest::newRow("resize") << int(WriteResize);
+        QTest::newRow("plot geometry alone") << int(WritePlotGeometry);
+        QTest::newRow("point replaced") << int(WriteReplacePoint);
+        QTest::newRow("samples cleared") << int(WriteClearSamples);
+        QTest::newRow("samples appended") << int(WriteAppendSamples);
+    }
+
+    void curvePolygon_followsEveryWrite()
+    {
+        QFETCH(int, write);
+        CurveData data(1);
+        buildBeforeWrite(data, write);
+        const QPolygonF before = data.curvePolygon();
+        QCOMPARE(data.curvePolygon(), before); // cached: the same again
+        const quint64 revision = data.revision();
+
+        applyWrite(data, write);
+        QVERIFY(data.revision() != revision);
+        const QPolygonF after = data.curvePolygon();
+        QVERIFY(after != before);
+
+        // A model that never built its curve before the write is the truth.
+        CurveData fresh(1);
+        buildBeforeWrite(fresh, write);
+        applyWrite(fresh, write);
+        QCOMPARE(after, fresh.curvePolygon());
+    }
+
+    void curvePolygon_unchangedByReadsAndFrozenWrites()
+    {
+        CurveData data(1);
+        addChannelPoints(data);
+        data.setupGeometry(kWidth, kHeight);
+        setShaped(data);
+        const QPolygonF before = data.curvePolygon();
+        const quint64 revision = data.revision();
+        data.freezePoint(12);
+        data.setPoint(12, 0, CURVE_PEAK, 1.0f, 9.0f, 400.0f, 0, 0, 0);
+        ShapeArray sums;
+        QVERIFY(data.summedCurve(sums));
+        QCOMPARE(data.revision(), revision);
+        QCOMPARE(data.curvePolygon(), before);
+        // Two models never share a revision, so a canvas can tell them apart.
+        CurveData other(1);
+        addChannelPoints(other);
+        other.setupGeometry(kWidth, kHeight);
+        setShaped(other);
+        QVERIFY(other.revision() != data.revision());
+    }
+
+    // The curve is stroked in short runs for speed; the pixels must be those
+    // of one polyline stroke of the same points, at any canvas size.
+    void drawCurve_matchesOneStroke_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("shaped");
+        QTest::newRow("970 x 173 shaped") << QSize(970, 173) << true;
+        QTest::newRow("1940 x 346 shaped") << QSize(1940, 346) << true;
+        QTest::newRow("300 x 60 shaped") << QSize(300, 60) << true;
+        QTest::newRow("970 x 173 flat") << QSize(970, 173) << false;
+        QTest::newRow("30 x 20: plot a few pixels wide") << QSize(30, 20) << true;
+    }
+
+    void drawCurve_matchesOneStroke()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, shaped);
+        CurveData data(1);
+        addChannelPoints(data);
+        data.setupGeometry(size.width(), size.height());
+        if (shaped)
+            setShaped(data);
+        else
+            setFlat(data);
+
+        QImage drawn(size, QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::transparent);
+        data.drawCurve(&drawn, QColor(0xDC, 0xAE, 0x4C), Qt::black, false);
+
+        QImage oneStroke(size, QImage::Format_ARGB32_Premultiplied);
+        oneStroke.fill(Qt::transparent);
+        {
+            QPainter painter(&oneStroke);
+            painter.setRenderHint(QPainter::Antialiasing, true);
+            painter.setClipRect(
+                QRect(data.left(), data.top() + 1, data.plotWidth(), data.plotHeight() - 2), Qt::ReplaceClip);
+            painter.setPen(QPen(QColor(0xDC, 0xAE, 0x4C), 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+            painter.drawPolyline(data.curvePolygon());
+        }
+        QCOMPARE(drawn, oneStroke);
     }
 
     void gridLinesOnTheTicks()
