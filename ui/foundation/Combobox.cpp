@@ -13,7 +13,7 @@ Combobox::Combobox(QWidget* parent)
     // A plain list view lets the style sheet reach the pop-up's entries.
     setView(new QListView(this));
     connect(this, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &Combobox::on_indexChanged);
-    setStyleSheet(styleSheetMap["QComboBoxUniversal"]);
+    applyStyleSheet(this, styleSheetMap["QComboBoxUniversal"]);
 }
 
 void Combobox::init(
