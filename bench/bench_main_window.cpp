@@ -196,18 +196,50 @@ void BM_ResizeWithTwelvePages(benchmark::State& state)
 {
     TQ817_MainWindow* w = application->window.get();
     bool large = false;
+    double layoutMs = 0;
+    double repaintMs = 0;
     for (auto _ : state) {
         large = !large;
         const QSize target
             = large ? QSize(2 * kDesignWidth, 2 * kDesignHeight) : QSize(kDesignWidth, kDesignHeight);
+        QElapsedTimer phase;
+        phase.start();
         w->resize(target);
         while (w->size() != target)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        layoutMs += phase.nsecsElapsed() / 1e6;
+        phase.restart();
         w->repaint();
+        repaintMs += phase.nsecsElapsed() / 1e6;
     }
+    // Where one resize goes: re-layout of the window and its pages, and the repaint.
+    state.counters["layout_ms"] = benchmark::Counter(layoutMs / state.iterations());
+    state.counters["repaint_ms"] = benchmark::Counter(repaintMs / state.iterations());
     w->resize(kDesignWidth, kDesignHeight);
     QCoreApplication::processEvents();
 }
+// The same resize of an empty window: what the platform alone costs (a new
+// backing store at each size, the fill of the whole area).
+void BM_ResizeBareWindow(benchmark::State& state)
+{
+    QWidget bare;
+    bare.resize(kDesignWidth, kDesignHeight);
+    bare.show();
+    if (!QTest::qWaitForWindowExposed(&bare))
+        qWarning("bare window not exposed");
+    bool large = false;
+    for (auto _ : state) {
+        large = !large;
+        const QSize target
+            = large ? QSize(2 * kDesignWidth, 2 * kDesignHeight) : QSize(kDesignWidth, kDesignHeight);
+        bare.resize(target);
+        while (bare.size() != target)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        bare.repaint();
+    }
+}
+BENCHMARK(BM_ResizeBareWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+
 BENCHMARK(BM_ResizeWithTwelvePages)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
 // What a read of the whole device hands the GUI thread: the configuration

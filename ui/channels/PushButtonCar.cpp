@@ -1,5 +1,7 @@
 #include "ui/channels/PushButtonCar.h"
 
+#include "ui/foundation/StyleSheetRegistry.h"
+
 #include <QMouseEvent>
 #include <algorithm>
 
@@ -12,7 +14,7 @@ void PushButtonCar::init(QWidget* widget, int x, int y, int w, int h, const QStr
 {
     widget->move(x, y);
     widget->resize(w, h);
-    widget->setStyleSheet(style);
+    applyStyleSheet(widget, style);
 }
 
 void PushButtonCar::setDragBounds(int minX, int maxX, int minY, int maxY)
@@ -25,7 +27,7 @@ void PushButtonCar::setDragBounds(int minX, int maxX, int minY, int maxY)
 
 void PushButtonCar::setStyle(const QString& style)
 {
-    setStyleSheet(style);
+    applyStyleSheet(this, style);
 }
 
 void PushButtonCar::mousePressEvent(QMouseEvent* event)

@@ -20,7 +20,7 @@ WidgetDelayPic::WidgetDelayPic(QWidget* parent)
 {
     resize(94, 147);
     const QString style = styleSheetMap["WidgetCarDelayPic"];
-    setStyleSheet(style);
+    applyStyleSheet(this, style);
     m_dragging = false;
     m_button = new PushButtonCar(this);
     PushButtonCar::init(m_button, 0, 0, 14, 14, style);

@@ -140,12 +140,12 @@ void WidgetPass_2::buildControls()
     auto makeRow = [&](Combobox*& combo, int arrowIndex, int y, const QStringList& items) {
         auto* left = new PushButtonSystem(this);
         left->setGeometry(17, y, 20, 20);
-        left->setStyleSheet(leftStyle);
+        applyStyleSheet(left, leftStyle);
         combo = new Combobox(this);
         Combobox::init(combo, QString(), 39, y, 90, 20, comboStyle, items);
         auto* right = new PushButtonSystem(this);
         right->setGeometry(131, y, 20, 20);
-        right->setStyleSheet(rightStyle);
+        applyStyleSheet(right, rightStyle);
         m_arrows[2 * arrowIndex] = left;
         m_arrows[2 * arrowIndex + 1] = right;
     };

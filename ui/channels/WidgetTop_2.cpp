@@ -70,7 +70,7 @@ WidgetTop_2::WidgetTop_2(int blockBase, int channel, int bandCount, QWidget* par
     connectPanels();
 
     resize(kPageWidth, kPageHeight);
-    setStyleSheet(styleSheetMap["WidgetNQGFMain"]);
+    applyStyleSheet(this, styleSheetMap["WidgetNQGFMain"]);
     m_balanceShow->move(kStripX, kStripY);
     m_balanceShow->hide();
     Label::init(m_balanceLine, QString(), kStripX, kStripY, kStripWidth, kStripHeight,

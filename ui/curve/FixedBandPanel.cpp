@@ -93,7 +93,7 @@ FixedBandPanel::FixedBandPanel(int firstBandAttrId, int channel, const Layout& l
     }
     m_pass->setText(text("直通"));
     m_reset->setText(text("重置"));
-    setStyleSheet(sheet("WidgetCurveConfig"));
+    applyStyleSheet(this, sheet("WidgetCurveConfig"));
     resize(kWidthPx, kHeightPx);
 
     UIGlobalConfig* focus = UIGlobalConfig::instance();

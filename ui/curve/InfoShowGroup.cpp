@@ -104,7 +104,7 @@ void InfoShowGroup::refresh()
     m_label->setText(QStringLiteral("F:%1Hz. G:%3dB. Q:%2")
                          .arg(QString::number(info.freq, 'f', 1), QString::number(info.q, 'f', 1),
                              QString::number(info.gain, 'f', 1)));
-    m_label->adjustSize();
+    fitLabel();
     const int px = m_button->x();
     const int py = m_button->y();
     int x = px + m_button->width() / 2 - m_label->width() / 2;
@@ -115,6 +115,23 @@ void InfoShowGroup::refresh()
     const int y = gain1 > 0.0f ? py + m_button->height() : py - m_label->height();
     m_label->move(x, y);
     m_label->show();
+}
+
+void InfoShowGroup::fitLabel()
+{
+    constexpr int kMaxFittedTexts = 512; // a drag makes a new text at every step
+    m_label->ensurePolished();
+    if (m_label->font() != m_fittedFont || m_fittedSizes.size() >= kMaxFittedTexts) {
+        m_fittedSizes.clear();
+        m_fittedFont = m_label->font();
+    }
+    const auto fitted = m_fittedSizes.constFind(m_label->text());
+    if (fitted != m_fittedSizes.constEnd()) {
+        m_label->resize(fitted.value());
+        return;
+    }
+    m_label->adjustSize();
+    m_fittedSizes.insert(m_label->text(), m_label->size());
 }
 
 void InfoShowGroup::hide()

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QFont>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSize>
 
 class EQPointInfo;
 class Label;
@@ -47,6 +50,7 @@ public slots:
 
 private:
     void placeAt(PushButtonEQ* button);
+    void fitLabel();
 
     Label* m_label = nullptr;
     PushButtonQ* m_left = nullptr;
@@ -56,4 +60,9 @@ private:
     // A point button is a child of the canvas, which may go before the model
     // that remembers this group.
     QPointer<PushButtonEQ> m_button;
+    // The label's fitted size per text, for the font it was measured in: a
+    // reload places the group at every band in turn, and laying out each
+    // text again is what a page reload spent most of its time on.
+    QHash<QString, QSize> m_fittedSizes;
+    QFont m_fittedFont;
 };

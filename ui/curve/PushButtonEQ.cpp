@@ -1,5 +1,7 @@
 #include "ui/curve/PushButtonEQ.h"
 
+#include "ui/foundation/StyleSheetRegistry.h"
+
 #include <QDebug>
 #include <QMouseEvent>
 #include <algorithm>
@@ -20,7 +22,7 @@ void PushButtonEQ::init(
     resize(w, h);
     m_normalStyle = normalStyle;
     m_selectedStyle = selectedStyle;
-    setStyleSheet(normalStyle);
+    applyStyleSheet(this, normalStyle);
 }
 
 void PushButtonEQ::setLimits(int minX, int maxX, int minY, int maxY)
@@ -34,7 +36,7 @@ void PushButtonEQ::setLimits(int minX, int maxX, int minY, int maxY)
 void PushButtonEQ::setSelected(bool selected)
 {
     m_selected = selected;
-    setStyleSheet(selected ? m_selectedStyle : m_normalStyle);
+    applyStyleSheet(this, selected ? m_selectedStyle : m_normalStyle);
 }
 
 void PushButtonEQ::mousePressEvent(QMouseEvent* event)

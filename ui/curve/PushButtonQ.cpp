@@ -1,5 +1,7 @@
 #include "ui/curve/PushButtonQ.h"
 
+#include "ui/foundation/StyleSheetRegistry.h"
+
 #include <QDebug>
 #include <QMouseEvent>
 #include <algorithm>
@@ -13,7 +15,7 @@ void PushButtonQ::init(int x, int y, int w, int h, const QString& style)
 {
     move(x, y);
     resize(w, h);
-    setStyleSheet(style);
+    applyStyleSheet(this, style);
 }
 
 void PushButtonQ::setLimits(int minX, int maxX, int minY, int maxY)

@@ -86,7 +86,7 @@ WidgetCurveConfig::WidgetCurveConfig(int firstBandAttrId, int channel, int bandC
         Label::init(m_captions[i], QString(), 6, captionY[i], 30, 14, sheet("WidgetNQGFLabel"));
     }
     retranslate();
-    setStyleSheet(sheet("WidgetCurveConfig"));
+    applyStyleSheet(this, sheet("WidgetCurveConfig"));
 
     UIGlobalConfig* focus = UIGlobalConfig::instance();
     for (auto it = m_rows.cbegin(); it != m_rows.cend(); ++it)

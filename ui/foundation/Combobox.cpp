@@ -10,10 +10,8 @@
 Combobox::Combobox(QWidget* parent)
     : QComboBox(parent)
 {
-    // A plain list view lets the style sheet reach the pop-up's entries.
-    setView(new QListView(this));
     connect(this, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &Combobox::on_indexChanged);
-    setStyleSheet(styleSheetMap["QComboBoxUniversal"]);
+    applyStyleSheet(this, styleSheetMap["QComboBoxUniversal"]);
 }
 
 void Combobox::init(
@@ -39,6 +37,19 @@ void Combobox::setCurrentIndexQuiet(int index)
 void Combobox::on_indexChanged(int index)
 {
     emit evt_indexChanged(index);
+}
+
+void Combobox::showPopup()
+{
+    // A plain list view lets the style sheet reach the pop-up's entries. It
+    // is made at the first opening: a pop-up and its view for each of the
+    // window's many boxes would cost the start-up more than all else a box
+    // needs.
+    if (!m_listViewSet) {
+        m_listViewSet = true;
+        setView(new QListView(this));
+    }
+    QComboBox::showPopup();
 }
 
 void Combobox::keyPressEvent(QKeyEvent* event)

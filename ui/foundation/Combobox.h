@@ -28,6 +28,11 @@ signals:
 public slots:
     void on_indexChanged(int index);
 
+    void showPopup() override;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    bool m_listViewSet = false;
 };

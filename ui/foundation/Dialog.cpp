@@ -7,7 +7,7 @@
 Dialog::Dialog(QWidget* parent)
     : QDialog(parent)
 {
-    setStyleSheet(styleSheetMap.value(QStringLiteral("WidgetDlgMain")));
+    applyStyleSheet(this, styleSheetMap.value(QStringLiteral("WidgetDlgMain")));
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
 }
 

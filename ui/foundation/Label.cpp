@@ -1,5 +1,7 @@
 #include "ui/foundation/Label.h"
 
+#include "ui/foundation/StyleSheetRegistry.h"
+
 Label::Label(QWidget* parent)
     : QLabel(parent)
 {
@@ -7,7 +9,7 @@ Label::Label(QWidget* parent)
 
 void Label::init(Label* label, const QString& text, int x, int y, int w, int h, const QString& style)
 {
-    label->setStyleSheet(style);
+    applyStyleSheet(label, style);
     label->setText(text);
     label->move(x, y);
     label->resize(w, h);
@@ -15,7 +17,7 @@ void Label::init(Label* label, const QString& text, int x, int y, int w, int h, 
 
 void initLabel(QLabel* label, const QString& text, QRect geometry, const QString& style)
 {
-    label->setStyleSheet(style);
+    applyStyleSheet(label, style);
     label->setText(text);
     label->setGeometry(geometry);
 }

@@ -1,5 +1,7 @@
 #include "ui/foundation/LineEdit.h"
 
+#include "ui/foundation/StyleSheetRegistry.h"
+
 #include <QTimer>
 
 LineEdit::LineEdit(QWidget* parent)
@@ -10,7 +12,7 @@ LineEdit::LineEdit(QWidget* parent)
 
 void LineEdit::init(LineEdit* edit, int x, int y, int w, int h, const QString& style)
 {
-    edit->setStyleSheet(style);
+    applyStyleSheet(edit, style);
     edit->resize(w, h);
     edit->move(x, y);
 }

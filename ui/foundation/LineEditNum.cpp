@@ -1,6 +1,7 @@
 #include "ui/foundation/LineEditNum.h"
 
 #include "ui/foundation/SliderAttributes.h"
+#include "ui/foundation/StyleSheetRegistry.h"
 #include "ui/foundation/UIGlobalConfig.h"
 #include "ui/foundation/ValueConversions.h"
 
@@ -18,7 +19,7 @@ LineEditNum::LineEditNum(QWidget* parent)
 void LineEditNum::init(LineEditNum* edit, int x, int y, int w, int h, const QString& styleSheet,
     const SliderAttributes* attributes)
 {
-    edit->setStyleSheet(styleSheet);
+    applyStyleSheet(edit, styleSheet);
     edit->resize(w, h);
     edit->move(x, y);
     edit->m_step = attributes->step;

@@ -1,5 +1,7 @@
 #include "ui/foundation/PushButton.h"
 
+#include "ui/foundation/StyleSheetRegistry.h"
+
 PushButton::PushButton(QWidget* parent)
     : QPushButton(parent)
 {
@@ -11,5 +13,5 @@ void initButton(QPushButton* button, const QString& text, int x, int y, int w, i
     button->setText(text);
     button->move(x, y);
     button->resize(w, h);
-    button->setStyleSheet(style);
+    applyStyleSheet(button, style);
 }

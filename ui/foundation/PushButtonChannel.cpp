@@ -1,5 +1,7 @@
 #include "ui/foundation/PushButtonChannel.h"
 
+#include "ui/foundation/StyleSheetRegistry.h"
+
 PushButtonChannel::PushButtonChannel(QWidget* parent)
     : PushButton(parent)
 {
@@ -15,7 +17,7 @@ void PushButtonChannel::init(PushButtonChannel* button, const QString& text, int
     button->m_currentStyle = currentStyle;
     button->m_normalStyle = normalStyle;
     button->m_linkedStyle = linkedStyle;
-    button->setStyleSheet(normalStyle);
+    applyStyleSheet(button, normalStyle);
     button->m_channel = channel;
 }
 
@@ -24,14 +26,14 @@ void PushButtonChannel::setCurrentStyle()
     if (m_locked)
         return;
     m_state = 1;
-    setStyleSheet(m_currentStyle);
+    applyStyleSheet(this, m_currentStyle);
 }
 
 void PushButtonChannel::setNormalStyle()
 {
     if (m_locked)
         return;
-    setStyleSheet(m_normalStyle);
+    applyStyleSheet(this, m_normalStyle);
     m_state = 0;
 }
 
@@ -40,7 +42,7 @@ void PushButtonChannel::setLinkedStyle()
     if (m_locked)
         return;
     m_state = 1;
-    setStyleSheet(m_linkedStyle);
+    applyStyleSheet(this, m_linkedStyle);
 }
 
 void PushButtonChannel::on_click()

@@ -1,5 +1,7 @@
 #include "ui/foundation/PushButtonChoose.h"
 
+#include "ui/foundation/StyleSheetRegistry.h"
+
 PushButtonChoose::PushButtonChoose(QWidget* parent)
     : PushButton(parent)
 {
@@ -14,19 +16,19 @@ void PushButtonChoose::init(PushButtonChoose* button, const QString& text, int x
     button->resize(w, h);
     button->m_chosenStyle = chosenStyle;
     button->m_normalStyle = normalStyle;
-    button->setStyleSheet(normalStyle);
+    applyStyleSheet(button, normalStyle);
     button->m_id = id;
 }
 
 void PushButtonChoose::select()
 {
     m_chosen = true;
-    setStyleSheet(m_chosenStyle);
+    applyStyleSheet(this, m_chosenStyle);
 }
 
 void PushButtonChoose::unselect()
 {
-    setStyleSheet(m_normalStyle);
+    applyStyleSheet(this, m_normalStyle);
     m_chosen = false;
 }
 

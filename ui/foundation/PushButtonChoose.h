@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/foundation/PushButton.h"
+#include "ui/foundation/StyleSheetRegistry.h"
 
 // One button of a single-choice group, with a chosen and a normal look.
 // The owner keeps the group: on evt_click it unselects the current button
@@ -18,7 +19,7 @@ public:
     void unselect();
     bool isChosen() const { return m_chosen; }
     int id() const { return m_id; }
-    void setButtonStyle(const QString& style) { setStyleSheet(style); }
+    void setButtonStyle(const QString& style) { applyStyleSheet(this, style); }
 
 signals:
     void evt_click();

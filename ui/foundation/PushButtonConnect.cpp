@@ -27,7 +27,7 @@ void PushButtonConnect::initStyle(const QString& style)
 {
     setText(tr("未连接"));
     m_status = CONNECT_STATUS_DISCONNECT;
-    setStyleSheet(style);
+    applyStyleSheet(this, style);
 }
 
 void PushButtonConnect::retranslate()
@@ -88,7 +88,7 @@ void PushButtonConnect::changeConnect()
     qDebug() << "changeConnect";
     setText(tr("已连接"));
     m_status = CONNECT_STATUS_CONNECT;
-    setStyleSheet(styleSheetMap["WidgetTitleConnect"]);
+    applyStyleSheet(this, styleSheetMap["WidgetTitleConnect"]);
 }
 
 void PushButtonConnect::changeDisconnect()
@@ -96,7 +96,7 @@ void PushButtonConnect::changeDisconnect()
     qDebug() << "changeDisconnect";
     setText(tr("未连接"));
     m_status = CONNECT_STATUS_DISCONNECT;
-    setStyleSheet(styleSheetMap["WidgetTitleDisconnect"]);
+    applyStyleSheet(this, styleSheetMap["WidgetTitleDisconnect"]);
     DeviceSharedState::instance().clearDeviceText();
 }
 
@@ -105,5 +105,5 @@ void PushButtonConnect::changeConnecting()
     qDebug() << "changeConnecting";
     setText(tr("连接中"));
     m_status = CONNECT_STATUS_CONNECTING;
-    setStyleSheet(styleSheetMap["WidgetTitleDisconnect"]);
+    applyStyleSheet(this, styleSheetMap["WidgetTitleDisconnect"]);
 }

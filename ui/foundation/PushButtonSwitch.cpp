@@ -1,5 +1,7 @@
 #include "ui/foundation/PushButtonSwitch.h"
 
+#include "ui/foundation/StyleSheetRegistry.h"
+
 PushButtonSwitch::PushButtonSwitch(QWidget* parent)
     : PushButton(parent)
 {
@@ -38,5 +40,5 @@ void PushButtonSwitch::on_click()
 void PushButtonSwitch::showState(bool on)
 {
     m_on = on;
-    setStyleSheet(on ? m_onStyle : m_offStyle);
+    applyStyleSheet(this, on ? m_onStyle : m_offStyle);
 }

@@ -1,5 +1,7 @@
 #include "ui/foundation/PushButtonSwitchText.h"
 
+#include "ui/foundation/StyleSheetRegistry.h"
+
 #include <QCoreApplication>
 
 namespace
@@ -63,7 +65,7 @@ void PushButtonSwitchText::setValue(std::uint8_t v)
 void PushButtonSwitchText::setOffWithStyle(const QString& style)
 {
     m_on = 0;
-    setStyleSheet(style);
+    applyStyleSheet(this, style);
 }
 
 void PushButtonSwitchText::on_click()
@@ -78,13 +80,13 @@ void PushButtonSwitchText::on_click()
 void PushButtonSwitchText::showOn()
 {
     m_on = 1;
-    setStyleSheet(m_onStyle);
+    applyStyleSheet(this, m_onStyle);
     setText(translated(m_onText));
 }
 
 void PushButtonSwitchText::showOff()
 {
     m_on = 0;
-    setStyleSheet(m_offStyle);
+    applyStyleSheet(this, m_offStyle);
     setText(translated(m_offText));
 }

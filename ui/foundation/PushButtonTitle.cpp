@@ -1,5 +1,7 @@
 #include "ui/foundation/PushButtonTitle.h"
 
+#include "ui/foundation/StyleSheetRegistry.h"
+
 PushButtonTitle::PushButtonTitle(QWidget* parent)
     : PushButton(parent)
 {
@@ -11,13 +13,13 @@ void PushButtonTitle::init(
     button->setText(text);
     button->move(x, y);
     button->resize(w, h);
-    button->setStyleSheet(styleSheet);
+    applyStyleSheet(button, styleSheet);
 }
 
 void PushButtonTitle::init(
     PushButtonTitle* button, const QString& text, QRect geometry, const QString& styleSheet)
 {
-    button->setStyleSheet(styleSheet);
+    applyStyleSheet(button, styleSheet);
     button->setText(text);
     button->setGeometry(geometry);
 }

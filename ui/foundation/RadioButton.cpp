@@ -1,5 +1,7 @@
 #include "ui/foundation/RadioButton.h"
 
+#include "ui/foundation/StyleSheetRegistry.h"
+
 RadioButton::RadioButton(QWidget* parent)
     : QRadioButton(parent)
 {
@@ -11,7 +13,7 @@ void RadioButton::init(RadioButton* button, const QString& text, int x, int y, i
     button->m_value = attributes.value;
     button->m_attrId = attributes.attrId;
     button->m_valueKind = attributes.valueKind;
-    button->setStyleSheet(style);
+    applyStyleSheet(button, style);
     button->move(x, y);
     button->setText(text);
     button->resize(w, h);

@@ -1,6 +1,7 @@
 #include "ui/foundation/Slider.h"
 
 #include "ui/foundation/SliderAttributes.h"
+#include "ui/foundation/StyleSheetRegistry.h"
 #include "ui/foundation/ValueConversions.h"
 
 #include <QDebug>
@@ -24,7 +25,7 @@ void Slider::init(Slider* slider, int x, int y, int w, int h, const QString& nor
 {
     slider->move(x, y);
     slider->resize(w, h);
-    slider->setStyleSheet(normalStyle);
+    applyStyleSheet(slider, normalStyle);
     slider->m_normalStyle = normalStyle;
     slider->m_activeStyle = activeStyle;
     slider->m_step = attributes->step;
@@ -85,7 +86,7 @@ void Slider::on_updateUi(float value)
 
 void Slider::setActive(bool active)
 {
-    setStyleSheet(active ? m_activeStyle : m_normalStyle);
+    applyStyleSheet(this, active ? m_activeStyle : m_normalStyle);
 }
 
 void Slider::setLimits(float min, float max)
@@ -203,7 +204,7 @@ void Slider::keyPressEvent(QKeyEvent* event)
 void Slider::focusOutEvent(QFocusEvent* event)
 {
     QSlider::focusOutEvent(event);
-    setStyleSheet(m_normalStyle);
+    applyStyleSheet(this, m_normalStyle);
 }
 
 void Slider::paintEvent(QPaintEvent* event)

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QWidget>
 
 QMap<QString, QString> styleSheetMap;
 
@@ -68,4 +69,10 @@ void loadStyleSheets()
         qDebug() << file.baseName() << file.absoluteFilePath();
         styleSheetMap.insert(keyOf(file), readStyleSheet(file.absoluteFilePath()));
     }
+}
+
+void applyStyleSheet(QWidget* widget, const QString& sheet)
+{
+    if (widget->styleSheet() != sheet)
+        widget->setStyleSheet(sheet);
 }

@@ -4,6 +4,7 @@
 #include "device/DeviceSharedState.h"
 #include "ui/foundation/DoubleSpinBox.h"
 #include "ui/foundation/PushButtonSwitch.h"
+#include "ui/foundation/StyleSheetRegistry.h"
 #include "ui/foundation/ValueConversions.h"
 #include "ui/input/KaraokeLook.h"
 #include "ui/input/WidgetKGB.h"
@@ -33,7 +34,7 @@ int decibelSteps(float db)
 QLabel* makeCaption(QWidget* parent, const QString& text, QRect geometry, const QString& style)
 {
     auto* label = new QLabel(parent);
-    label->setStyleSheet(style);
+    applyStyleSheet(label, style);
     label->setText(text);
     label->setGeometry(geometry);
     return label;
@@ -89,7 +90,7 @@ DialogKGB::DialogKGB(QWidget* parent)
         *line = new QFrame(this);
         (*line)->setFrameShape(QFrame::VLine);
         (*line)->setFrameShadow(QFrame::Sunken);
-        (*line)->setStyleSheet(lineStyle);
+        applyStyleSheet((*line), lineStyle);
     }
     m_line1->setGeometry(240, 120, 1, kSeparatorHeightPx);
     m_line2->setGeometry(730, 120, 1, kSeparatorHeightPx);

@@ -2,6 +2,7 @@
 
 #include "device/ChannelParameterBlock.h"
 #include "ui/foundation/DoubleSpinBox.h"
+#include "ui/foundation/StyleSheetRegistry.h"
 #include "ui/foundation/ValueConversions.h"
 #include "ui/input/KaraokeLook.h"
 
@@ -32,16 +33,16 @@ WidgetKGB::WidgetKGB(QWidget* parent)
     // font needs more than 12 pixels of line height.
     m_caption->setGeometry(0, 0, kHalfWidthPx, kSpinHeightPx);
     m_caption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_caption->setStyleSheet(karaokeCaptionStyle(QStringLiteral("WidgetKGBQLabelDirections")));
+    applyStyleSheet(m_caption, karaokeCaptionStyle(QStringLiteral("WidgetKGBQLabelDirections")));
     m_spinBox->setGeometry(kHalfWidthPx, 0, kHalfWidthPx, kSpinHeightPx);
     m_spinBox->setButtonSymbols(QAbstractSpinBox::NoButtons);
     m_spinBox->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     // A typed value counts once it is committed (Enter, leaving the box),
     // not digit by digit: typing 240 must not write 2 and 24 ms first.
     m_spinBox->setKeyboardTracking(false);
-    m_spinBox->setStyleSheet(karaokeSheet(QStringLiteral("QDoubleSpinBox")));
+    applyStyleSheet(m_spinBox, karaokeSheet(QStringLiteral("QDoubleSpinBox")));
     m_slider->setGeometry(0, kSpinHeightPx, kRowWidthPx, kSliderHeightPx);
-    m_slider->setStyleSheet(karaokeSheet(QStringLiteral("QSlider")));
+    applyStyleSheet(m_slider, karaokeSheet(QStringLiteral("QSlider")));
 }
 
 void WidgetKGB::init(

@@ -29,7 +29,7 @@ WidgetRouteInputItem::WidgetRouteInputItem(Row* table, int rowByte, int row, int
 {
     resize(w, h);
     move(x + kCellOffsetPx, y);
-    setStyleSheet(style);
+    applyStyleSheet(this, style);
 
     m_switch = new PushButtonSwitch(this);
     SwitchAttributes switchAttributes;

@@ -34,7 +34,7 @@ WidgetRouteSetting::WidgetRouteSetting(QWidget* parent)
     : Widget(parent)
 {
     resize(kPageWidthPx, kPageHeightPx);
-    setStyleSheet(styleSheetMap[QStringLiteral("WidgetRouteMain")]);
+    applyStyleSheet(this, styleSheetMap[QStringLiteral("WidgetRouteMain")]);
 
     m_routeInput = new WidgetRouteInput(this);
     m_routeInput->move(0, kGridTopPx);

@@ -137,7 +137,7 @@ TQ817_MainWindow::TQ817_MainWindow(QWidget* parent)
     setWindowTitle(applicationName() + QStringLiteral(" 调音软件"));
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     resize(kDesignWidth, kDesignHeight);
-    setStyleSheet(styleSheetMap[QStringLiteral("WidgetMain")]);
+    applyStyleSheet(this, styleSheetMap[QStringLiteral("WidgetMain")]);
 
     title = new WidgetTitle_2(this);
     title->move(0, 0);

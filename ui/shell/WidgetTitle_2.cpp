@@ -123,7 +123,7 @@ void WidgetTitle_2::buildChildren()
     initLabel(logoLabel, QString(), xmlConfiguration.GetUIWidgetAttributes(QStringLiteral("logo")).geometry,
         sheet("WidgetTitleLogo"));
     logoLabel->setGeometry(12, 15, 151, 29);
-    logoLabel->setStyleSheet(QString::fromLatin1(kLogoStyle));
+    applyStyleSheet(logoLabel, QString::fromLatin1(kLogoStyle));
 
     minimizeButton = new PushButtonTitle(this);
     PushButtonTitle::init(minimizeButton, QString(), 1098, 4, 27, 22, sheet("WidgetTitleSmall"));
@@ -216,7 +216,7 @@ void WidgetTitle_2::buildMenus()
     actionScene[1]->setMenu(saveMenu);
 
     for (QMenu* menu : { sceneMenu, recallMenu, saveMenu, optionsMenu, languageMenu })
-        menu->setStyleSheet(sheet("WidgetTitleMenu"));
+        applyStyleSheet(menu, sheet("WidgetTitleMenu"));
     optionsButton->setMenu(optionsMenu);
     action_1->setMenu(languageMenu);
 }
@@ -466,12 +466,12 @@ void WidgetTitle_2::setPriority(std::array<unsigned char, 7> status)
     const int index = status[2];
     activeSourceGroup = group;
     if (group == 1) {
-        lowLamp->setStyleSheet(sheet("WidgetTitleLabel_ON"));
-        highLamp->setStyleSheet(sheet("WidgetTitleLabel_OFF"));
+        applyStyleSheet(lowLamp, sheet("WidgetTitleLabel_ON"));
+        applyStyleSheet(highLamp, sheet("WidgetTitleLabel_OFF"));
         lowSourceCombo->setCurrentIndexQuiet(index);
     } else {
-        lowLamp->setStyleSheet(sheet("WidgetTitleLabel_OFF"));
-        highLamp->setStyleSheet(sheet("WidgetTitleLabel_ON"));
+        applyStyleSheet(lowLamp, sheet("WidgetTitleLabel_OFF"));
+        applyStyleSheet(highLamp, sheet("WidgetTitleLabel_ON"));
         highSourceCombo->setCurrentIndexQuiet(index);
     }
 }

@@ -245,6 +245,30 @@ private slots:
         QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= label->width());
     }
 
+    // The label is fitted to every text it shows, also to a text it showed
+    // before, and again once its font changes.
+    void label_fitsEachTextAgain()
+    {
+        PlacedGroup placed(1.0f, 0.0f, 1000.0f);
+        Label* label = placed.group->label();
+        const QSize shortText = label->size();
+        QCOMPARE(shortText, label->sizeHint());
+
+        placed.info.setParams(0, CURVE_PEAK, 12.5f, -11.5f, 12500.0f, 0, 0, 0);
+        placed.group->showForPoint(placed.button, true);
+        QCOMPARE(label->size(), label->sizeHint());
+        QVERIFY(label->width() > shortText.width());
+
+        placed.info.setParams(0, CURVE_PEAK, 1.0f, 0.0f, 1000.0f, 0, 0, 0);
+        placed.group->showForPoint(placed.button, true);
+        QCOMPARE(label->size(), shortText);
+
+        label->setStyleSheet(QStringLiteral("Label { font-size: 24px; }"));
+        placed.group->showForPoint(placed.button, true);
+        QCOMPARE(label->size(), label->sizeHint());
+        QVERIFY(label->width() > shortText.width());
+    }
+
     void setup_onlyOnSizeChange()
     {
         QCOMPARE(canvas()->setupCount(), 2); // the constructor's two

@@ -5,6 +5,7 @@
 #include "ui/foundation/PushButtonSwitchText.h"
 #include "ui/foundation/PushButtonSystem.h"
 
+#include <QAbstractItemView>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTranslator>
@@ -65,6 +66,7 @@ private slots:
     void choose_clickToggles();
     void channel_lockFreezesLook();
     void combobox_quietAndUserChoices();
+    void combobox_popupListsEntriesInPlainView();
     void initButton_placesAndStyles();
 };
 
@@ -254,6 +256,31 @@ void TestButtons::combobox_quietAndUserChoices()
     QTest::keyClick(box, Qt::Key_Up); // the user's choice is reported
     QCOMPARE(chosen.count(), 1);
     QCOMPARE(chosen.at(0).at(0).toInt(), 1);
+}
+
+// The pop-up is a plain list view, so the shared style sheet reaches its
+// entries; it is the same view at every opening.
+void TestButtons::combobox_popupListsEntriesInPlainView()
+{
+    QWidget window;
+    auto* box = new Combobox(&window);
+    const QStringList items = { QStringLiteral("Linkwitz"), QStringLiteral("Bessel") };
+    Combobox::init(box, QStringLiteral("ignored"), 5, 5, 90, 22, QString(), items);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    box->showPopup();
+    QAbstractItemView* view = box->view();
+    QCOMPARE(view->metaObject()->className(), "QListView");
+    QTRY_VERIFY(view->isVisible());
+    QCOMPARE(view->model()->rowCount(), items.size());
+    QCOMPARE(view->model()->index(1, 0).data().toString(), items.at(1));
+    box->hidePopup();
+
+    box->showPopup();
+    QCOMPARE(box->view(), view);
+    QTRY_VERIFY(view->isVisible());
+    box->hidePopup();
 }
 
 void TestButtons::initButton_placesAndStyles()

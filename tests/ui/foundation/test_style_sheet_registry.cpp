@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -147,6 +148,20 @@ void writeFile(const QString& path, const QByteArray& bytes)
 }
 
 } // namespace
+
+class StyleChanges : public QObject
+{
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::StyleChange)
+            ++count;
+        return false;
+    }
+};
 
 class TestStyleSheetRegistry : public QObject
 {
@@ -337,6 +352,39 @@ private slots:
         QVERIFY(styleSheetMap.contains(key));
         QCOMPARE(styleSheetMap[key], QString());
         QCOMPARE(styleSheetMap.size(), 104);
+    }
+
+    // Setting the sheet a widget already has (an empty one too) leaves the
+    // widget and its children alone; a different sheet restyles them.
+    void applyingTheSameSheetRestylesNothing_data()
+    {
+        QTest::addColumn<QString>("sheet");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("text") << QStringLiteral("QLabel { color: #102030; }");
+    }
+
+    void applyingTheSameSheetRestylesNothing()
+    {
+        QFETCH(QString, sheet);
+        QWidget window;
+        window.setStyleSheet(QStringLiteral("QWidget { background: #000000; }"));
+        auto* panel = new QWidget(&window);
+        applyStyleSheet(panel, sheet);
+        auto* child = new QLabel(panel);
+        child->setStyleSheet(QStringLiteral("QLabel { color: #405060; }"));
+        window.ensurePolished();
+        child->ensurePolished();
+        StyleChanges changes;
+        child->installEventFilter(&changes);
+
+        applyStyleSheet(panel, sheet);
+        applyStyleSheet(child, child->styleSheet());
+        QCOMPARE(changes.count, 0);
+        QCOMPARE(panel->styleSheet(), sheet);
+
+        applyStyleSheet(child, QStringLiteral("QLabel { color: #708090; }"));
+        QVERIFY(changes.count > 0);
+        QCOMPARE(child->palette().color(QPalette::WindowText), QColor(0x70, 0x80, 0x90));
     }
 };
 
