@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDebug>
 #include <QMetaType>
 #include <QObject>
 #include <QString>
@@ -50,6 +51,24 @@ signals:
 // event loop for the udev monitor. Tests may install their own.
 std::shared_ptr<DeviceChangeSource> deviceChangeSource();
 void setDeviceChangeSource(std::shared_ptr<DeviceChangeSource> source);
+
+// The process-wide source with its two events delivered to a GUI object's
+// slots, queued: a source may raise them from its own thread, or from inside
+// a report call of a walk that is still running. Started if no one has yet.
+template <class Receiver>
+std::shared_ptr<DeviceChangeSource> subscribeDeviceChanges(Receiver* receiver,
+    void (Receiver::*onArrival)(const DeviceChangeEvent&),
+    void (Receiver::*onRemoved)(const DeviceChangeEvent&))
+{
+    std::shared_ptr<DeviceChangeSource> source = deviceChangeSource();
+    QObject::connect(
+        source.get(), &DeviceChangeSource::evt_deviceArrival, receiver, onArrival, Qt::QueuedConnection);
+    QObject::connect(source.get(), &DeviceChangeSource::evt_deviceRemoveComplete, receiver, onRemoved,
+        Qt::QueuedConnection);
+    if (!source->isRunning() && !source->start())
+        qDebug() << "注册USB设备通知失败";
+    return source;
+}
 
 } // namespace platform
 

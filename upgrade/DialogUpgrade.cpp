@@ -67,15 +67,8 @@ void DialogUpgrade::init(int x, int y, int width, int height)
 void DialogUpgrade::RegisterDevice()
 {
     qDebug() << "RegisterDevice";
-    deviceChanges = platform::deviceChangeSource();
-    // Queued: a switch raises the arrival inside the report call of the walk
-    // that is still running.
-    connect(deviceChanges.get(), &platform::DeviceChangeSource::evt_deviceArrival, this,
-        &DialogUpgrade::on_deviceArrival, Qt::QueuedConnection);
-    connect(deviceChanges.get(), &platform::DeviceChangeSource::evt_deviceRemoveComplete, this,
-        &DialogUpgrade::on_deviceRemoveComplete, Qt::QueuedConnection);
-    if (!deviceChanges->isRunning() && !deviceChanges->start())
-        qDebug() << "注册USB设备通知失败";
+    deviceChanges = platform::subscribeDeviceChanges(
+        this, &DialogUpgrade::on_deviceArrival, &DialogUpgrade::on_deviceRemoveComplete);
 }
 
 void DialogUpgrade::on_pushbuttonFileChooseClick()

@@ -537,14 +537,8 @@ void TQ817_MainWindow::on_loadModeFile(QString str)
 void TQ817_MainWindow::registerUsbNotification()
 {
     qDebug() << "RegisterDevice";
-    deviceChanges = platform::deviceChangeSource();
-    // Queued: a source may raise its events from its own thread.
-    connect(deviceChanges.get(), &platform::DeviceChangeSource::evt_deviceArrival, this,
-        &TQ817_MainWindow::on_deviceArrival, Qt::QueuedConnection);
-    connect(deviceChanges.get(), &platform::DeviceChangeSource::evt_deviceRemoveComplete, this,
-        &TQ817_MainWindow::on_deviceRemoveComplete, Qt::QueuedConnection);
-    if (!deviceChanges->isRunning() && !deviceChanges->start())
-        qDebug() << "注册USB设备通知失败";
+    deviceChanges = platform::subscribeDeviceChanges(
+        this, &TQ817_MainWindow::on_deviceArrival, &TQ817_MainWindow::on_deviceRemoveComplete);
 }
 
 void TQ817_MainWindow::scanUsbDevices()
