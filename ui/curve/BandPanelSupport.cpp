@@ -93,6 +93,14 @@ void runEqResetDialog(Widget* panel, const char* context, const QString& buttonS
     dialog->deleteLater();
 }
 
+void emitPeqPass(Widget* panel, int firstBandAttrId, int value)
+{
+    qDebug() << "on_valuePEQPASSChanged" << value;
+    if (std::unique_ptr<RequestData> request
+        = makeByteRequest(firstBandAttrId - 1, static_cast<std::uint8_t>(value)))
+        emit panel->evt_dataChanged(request.release());
+}
+
 void emitResetCurrent(Widget* panel, int channel)
 {
     qDebug() << "重置当前 = " << channel;

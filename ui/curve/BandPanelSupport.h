@@ -30,6 +30,10 @@ void runEqResetDialog(Widget* panel, const char* context, const QString& buttonS
     const QString& labelStyle, const std::function<void()>& resetAll,
     const std::function<void()>& resetCurrent);
 
+// The PEQ pass switch's write: the channel's pass stands just before its
+// first band.
+void emitPeqPass(Widget* panel, int firstBandAttrId, int value);
+
 // "当前": the channel's EQ reset, then the read of its record.
 void emitResetCurrent(Widget* panel, int channel);
 // "所有": every channel's EQ reset, then the read of the whole device.

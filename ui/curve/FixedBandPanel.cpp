@@ -125,11 +125,7 @@ int FixedBandPanel::passValue() const
 void FixedBandPanel::on_valuePEQPASSChanged()
 {
     const int value = m_pass->value();
-    qDebug() << "on_valuePEQPASSChanged" << value;
-    // The channel's PEQ pass stands just before its first band.
-    if (std::unique_ptr<RequestData> request
-        = makeByteRequest(m_firstBandAttrId - 1, static_cast<std::uint8_t>(value)))
-        emit evt_dataChanged(request.release());
+    emitPeqPass(this, m_firstBandAttrId, value);
     emit evt_PEQPASSChanged(value);
 }
 

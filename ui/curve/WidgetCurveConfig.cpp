@@ -112,10 +112,7 @@ int WidgetCurveConfig::passValue() const
 void WidgetCurveConfig::on_valuePEQPASSChanged()
 {
     const int value = m_pass->value();
-    qDebug() << "on_valuePEQPASSChanged" << value;
-    if (std::unique_ptr<RequestData> request
-        = makeByteRequest(m_firstBandAttrId - 1, static_cast<std::uint8_t>(value)))
-        emit evt_dataChanged(request.release());
+    emitPeqPass(this, m_firstBandAttrId, value);
     emit evt_PEQPASSChanged(value);
 }
 
