@@ -172,29 +172,28 @@ void WidgetChannel::groupPair(Pair pair, int num)
 
 void WidgetChannel::setFrontLink(int index)
 {
-    if (index < kPairOff || index > kPairSecond)
-        return;
-    m_frontRef = index == kPairOff ? 0 : index;
-    groupPair(PAIR_FRONT, index);
-    highlightGroup(m_frontRef != 0 ? m_frontRef : 1);
+    setPairLink(PAIR_FRONT, index, m_frontRef);
 }
 
 void WidgetChannel::setRearLink(int index)
 {
-    if (index < kPairOff || index > kPairSecond)
-        return;
-    m_rearRef = index == kPairOff ? 0 : 2 + index;
-    groupPair(PAIR_REAR, index);
-    highlightGroup(m_rearRef != 0 ? m_rearRef : 3);
+    setPairLink(PAIR_REAR, index, m_rearRef);
 }
 
 void WidgetChannel::setBassLink(int index)
 {
+    setPairLink(PAIR_BASS, index, m_bassRef);
+}
+
+void WidgetChannel::setPairLink(Pair pair, int index, int& reference)
+{
     if (index < kPairOff || index > kPairSecond)
         return;
-    m_bassRef = index == kPairOff ? 0 : 4 + index;
-    groupPair(PAIR_BASS, index);
-    highlightGroup(m_bassRef != 0 ? m_bassRef : 5);
+    // The pair's first channel is lit when the pair is unlinked.
+    const int first = firstOfPair(pair);
+    reference = index == kPairOff ? 0 : first - 1 + index;
+    groupPair(pair, index);
+    highlightGroup(reference != 0 ? reference : first);
 }
 
 void WidgetChannel::highlightGroup(int channel)

@@ -83,6 +83,8 @@ private:
     void applyGain(int channel);
     void pairLink(Pair pair, int num);
     void groupPair(Pair pair, int num);
+    // Links (index 1 or 2) or unlinks (kPairOff) a pair and keeps its reference.
+    void setPairLink(Pair pair, int index, int& reference);
     void selectStrip(int channel);
     void highlightGroup(int channel);
     void wholeLink(int value, bool fromUser);

@@ -308,16 +308,25 @@ void WidgetOnPainting::on_buttonClick()
     }
 }
 
+bool WidgetOnPainting::movedPoint(PushButtonEQ*& button, CurveInfo& info) const
+{
+    button = qobject_cast<PushButtonEQ*>(sender());
+    if (!button)
+        return false;
+    const CurveInfo* current = CurveDataManager::instance()->pointData(m_channel, button->key());
+    if (!current)
+        return false;
+    info = *current;
+    return true;
+}
+
 void WidgetOnPainting::on_buttonMoved(int x, int y)
 {
-    auto* button = qobject_cast<PushButtonEQ*>(sender());
-    if (!button)
+    PushButtonEQ* button = nullptr;
+    CurveInfo info;
+    if (!movedPoint(button, info))
         return;
     CurveDataManager* curves = CurveDataManager::instance();
-    const CurveInfo* current = curves->pointData(m_channel, button->key());
-    if (!current)
-        return;
-    const CurveInfo info = *current;
     // The mappings give NaN off the plot, and after a re-layout a button may
     // sit off it until the next set-up: keep the centre on the plot and the
     // values inside what a band can hold.
@@ -339,14 +348,11 @@ void WidgetOnPainting::on_buttonMoved(int x, int y)
 void WidgetOnPainting::on_buttonPFMoved(int x, int y)
 {
     Q_UNUSED(y)
-    auto* button = qobject_cast<PushButtonEQ*>(sender());
-    if (!button)
+    PushButtonEQ* button = nullptr;
+    CurveInfo info;
+    if (!movedPoint(button, info))
         return;
     CurveDataManager* curves = CurveDataManager::instance();
-    const CurveInfo* current = curves->pointData(m_channel, button->key());
-    if (!current)
-        return;
-    const CurveInfo info = *current;
     const int cx = qBound(m_curve->left(), x, m_curve->left() + m_curve->plotWidth());
     float freq = static_cast<float>(m_curve->xToFreq(cx));
     freq = std::isfinite(freq) ? qBound(kCrossoverMinHz, freq, kCrossoverMaxHz) : info.freq;

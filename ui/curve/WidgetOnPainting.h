@@ -12,6 +12,7 @@
 #include <vector>
 
 class CurveData;
+struct CurveInfo;
 class EQPointInfo;
 class InfoShowGroup;
 class PushButtonEQ;
@@ -80,6 +81,8 @@ private:
     void placeBandButton(PushButtonEQ* button);
     void placeCrossoverButton(PushButtonEQ* button);
     void applySpeakerTypeLimits(PushButtonEQ* button);
+    // The point button that sent a move, and a copy of its point's values.
+    bool movedPoint(PushButtonEQ*& button, CurveInfo& info) const;
     void paintWatermark(QPaintDevice* target);
     // Draws grid, labels and curves into the frame image unless it already
     // shows exactly these curves.
