@@ -22,6 +22,7 @@ constexpr int kRowWidthPx = 30;
 constexpr int kFirstRowXPx = 38;
 constexpr int kRowsSpanPx = 960;
 constexpr int kReloadedAll = 9999; // the canvas hides its point information
+constexpr int kFocusColumns = 3; // Q, gain, frequency
 
 // Band n's default frequency at entry n; band 16 is 628 Hz, not 630.
 constexpr float kIsoBands[kEqBandCount + 1]
@@ -47,23 +48,14 @@ WidgetCurveConfig::WidgetCurveConfig(int firstBandAttrId, int channel, int bandC
     , m_bandCount(qBound(0, bandCount, kEqBandCount))
 {
     resize(kWidthPx, kHeightPx);
+    // The points exist from the start, for the canvas and the device's
+    // records; the rows that edit them are built when first needed.
     CurveData* curve = CurveDataManager::instance()->curveData(channel);
-    const float defaultQ = xmlConfiguration.GetUIConfigureAttributes(QStringLiteral("460")).Q31;
+    m_defaultQ = xmlConfiguration.GetUIConfigureAttributes(QStringLiteral("460")).Q31;
     for (int n = 1; n <= m_bandCount; ++n) {
-        auto* row = new WidgetCurveConfigItem(firstBandAttrId + n - 1, channel, this);
-        m_rows.insert(n, row);
         if (curve)
             curve->addPoint(n, kBandPointId);
-        row->init(n, isoFrequency(n), defaultQ, kFirstRowXPx + (n - 1) * (kRowsSpanPx / m_bandCount + 1), 0,
-            kRowWidthPx, kHeightPx, sheet("WidgetNQGFSlider"), sheet("WidgetNQGFLineEdit"),
-            sheet("WidgetNQGFSlider_ON"));
-        // Connected after init, so building the rows sends nothing.
-        connect(
-            row, &WidgetCurveConfigItem::evt_drawOnPainting, this, &WidgetCurveConfig::evt_drawOnPainting);
-        connect(row, &WidgetCurveConfigItem::evt_ConfigChanged, this, &WidgetCurveConfig::evt_ConfigChanged);
-        connect(row, &WidgetCurveConfigItem::evt_ConfigLightChanged, this,
-            &WidgetCurveConfig::evt_ConfigLightChanged);
-        connect(row, &Widget::evt_dataChanged, this, &Widget::evt_dataChanged);
+        WidgetCurveConfigItem::storeStartPoint(channel, n, isoFrequency(n), m_defaultQ);
     }
 
     m_pass = new PushButtonSwitch(this);
@@ -88,10 +80,50 @@ WidgetCurveConfig::WidgetCurveConfig(int firstBandAttrId, int channel, int bandC
     retranslate();
     applyStyleSheet(this, sheet("WidgetCurveConfig"));
 
-    UIGlobalConfig* focus = UIGlobalConfig::instance();
-    for (auto it = m_rows.cbegin(); it != m_rows.cend(); ++it)
-        focus->addColumnWidgets(it.value()->focusWidgets(), it.key() == m_bandCount);
-    focus->storeCurrentList(channel);
+    // The rows' edits go first in the channel's list once they exist.
+    UIGlobalConfig::instance()->setFocusList(channel, {});
+}
+
+void WidgetCurveConfig::ensureRows()
+{
+    if (m_rowsBuilt)
+        return;
+    m_rowsBuilt = true;
+    QList<QWidget*> columns[kFocusColumns];
+    for (int n = 1; n <= m_bandCount; ++n) {
+        auto* row = new WidgetCurveConfigItem(m_firstBandAttrId + n - 1, m_channel, this);
+        m_rows.insert(n, row);
+        row->initFromModel(n, isoFrequency(n), m_defaultQ,
+            kFirstRowXPx + (n - 1) * (kRowsSpanPx / m_bandCount + 1), 0, kRowWidthPx, kHeightPx,
+            sheet("WidgetNQGFSlider"), sheet("WidgetNQGFLineEdit"), sheet("WidgetNQGFSlider_ON"));
+        row->setGraphicMode(m_graphicMode);
+        // Connected after init, so building the rows sends nothing.
+        connect(
+            row, &WidgetCurveConfigItem::evt_drawOnPainting, this, &WidgetCurveConfig::evt_drawOnPainting);
+        connect(row, &WidgetCurveConfigItem::evt_ConfigChanged, this, &WidgetCurveConfig::evt_ConfigChanged);
+        connect(row, &WidgetCurveConfigItem::evt_ConfigLightChanged, this,
+            &WidgetCurveConfig::evt_ConfigLightChanged);
+        connect(row, &Widget::evt_dataChanged, this, &Widget::evt_dataChanged);
+        const QList<QWidget*> edits = row->focusWidgets();
+        for (int c = 0; c < kFocusColumns && c < edits.size(); ++c)
+            columns[c].append(edits.at(c));
+        fitLateChild(row);
+        if (isVisible())
+            row->show();
+    }
+    UIGlobalConfig::instance()->prependToList(m_channel, columns[0] + columns[1] + columns[2]);
+}
+
+WidgetCurveConfigItem* WidgetCurveConfig::row(int band)
+{
+    ensureRows();
+    return m_rows.value(band);
+}
+
+void WidgetCurveConfig::showEvent(QShowEvent* event)
+{
+    ensureRows();
+    Widget::showEvent(event);
 }
 
 void WidgetCurveConfig::retranslate()
@@ -119,14 +151,14 @@ void WidgetCurveConfig::on_valuePEQPASSChanged()
 void WidgetCurveConfig::on_CurveChanged(int num)
 {
     qDebug() << "on_CurveChanged" << num;
-    if (WidgetCurveConfigItem* item = m_rows.value(num))
+    if (WidgetCurveConfigItem* item = row(num))
         item->on_CurveChanged(true);
 }
 
 void WidgetCurveConfig::on_EQButtonClick(int num)
 {
     qDebug() << "on_EQButtonClick" << num;
-    if (WidgetCurveConfigItem* item = m_rows.value(num))
+    if (WidgetCurveConfigItem* item = row(num))
         item->on_itemEQButtonActivate();
 }
 
@@ -201,6 +233,7 @@ void WidgetCurveConfig::takeRecords(const unsigned char* bands, int length, quin
 
 void WidgetCurveConfig::setGraphicMode(bool on)
 {
+    m_graphicMode = on;
     for (WidgetCurveConfigItem* item : qAsConst(m_rows))
         item->setGraphicMode(on);
 }

@@ -32,11 +32,17 @@ public:
     // unfrozen.
     void applyBandRecordsUnfrozen(const unsigned char* bands, int length, quint8 pass);
     void setGraphicMode(bool on);
+    // The band rows are made on the panel's first show or the first call
+    // that needs one: twelve pages of them cost start-up most of its time.
+    // Until then the records go to the curve model alone, and the rows show
+    // the model when made.
+    void ensureRows();
+    bool rowsBuilt() const { return m_rowsBuilt; }
 
     // The main window hands this switch to the channel's strip.
     PushButtonSwitch* passSwitch() const { return m_pass; }
     PushButtonSystem* resetButton() const { return m_reset; }
-    WidgetCurveConfigItem* row(int band) const { return m_rows.value(band); }
+    WidgetCurveConfigItem* row(int band);
     int channel() const { return m_channel; }
     int bandCount() const { return m_bandCount; }
 
@@ -59,6 +65,7 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     enum class RecordForm { SixByte, FloatCodes, Unfrozen };
@@ -71,4 +78,7 @@ private:
     int m_firstBandAttrId = 0;
     QMap<int, WidgetCurveConfigItem*> m_rows; // children of the panel
     int m_bandCount = 0;
+    float m_defaultQ = 0.0f;
+    bool m_rowsBuilt = false;
+    bool m_graphicMode = false;
 };

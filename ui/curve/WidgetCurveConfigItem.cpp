@@ -82,6 +82,29 @@ WidgetCurveConfigItem::WidgetCurveConfigItem(int attrId, int channel, QWidget* p
 void WidgetCurveConfigItem::init(int band, float defaultFreq, float defaultQ, int x, int y, int width,
     int height, const QString& sliderStyle, const QString& editStyle, const QString& sliderActiveStyle)
 {
+    layOut(band, defaultFreq, defaultQ, x, y, width, height, sliderStyle, editStyle, sliderActiveStyle);
+    storeStartPoint(m_channel, band, defaultFreq, defaultQ);
+}
+
+void WidgetCurveConfigItem::initFromModel(int band, float defaultFreq, float defaultQ, int x, int y,
+    int width, int height, const QString& sliderStyle, const QString& editStyle,
+    const QString& sliderActiveStyle)
+{
+    layOut(band, defaultFreq, defaultQ, x, y, width, height, sliderStyle, editStyle, sliderActiveStyle);
+    on_CurveChanged(false);
+}
+
+void WidgetCurveConfigItem::storeStartPoint(int channel, int band, float defaultFreq, float defaultQ)
+{
+    // What the edits show of the defaults, clamped to their ranges.
+    CurveDataManager::instance()->updatePoint(channel, band, kBandPointId, CURVE_PEAK,
+        oneDecimal(qBound(kQMin, defaultQ, kQMax)), 0.0f,
+        oneDecimal(qBound(kBandFreqMinHz, defaultFreq, kBandFreqMaxHz)), 0.0f, 0, 0);
+}
+
+void WidgetCurveConfigItem::layOut(int band, float defaultFreq, float defaultQ, int x, int y, int width,
+    int height, const QString& sliderStyle, const QString& editStyle, const QString& sliderActiveStyle)
+{
     m_curves = CurveDataManager::instance();
     move(x, y);
     resize(width, height);
@@ -123,7 +146,6 @@ void WidgetCurveConfigItem::init(int band, float defaultFreq, float defaultQ, in
 
     m_savedGain = 0.0;
     updateMuteStyle(0.0);
-    storePoint(oneDecimal(m_editQ->value()), 0.0f, oneDecimal(m_editFreq->value()));
 }
 
 QList<QWidget*> WidgetCurveConfigItem::focusWidgets() const

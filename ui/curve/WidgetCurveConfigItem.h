@@ -18,8 +18,15 @@ class WidgetCurveConfigItem : public Widget
 public:
     WidgetCurveConfigItem(int attrId, int channel, QWidget* parent);
 
+    // Lays the row out and puts the band's start point into the model.
     void init(int band, float defaultFreq, float defaultQ, int x, int y, int width, int height,
         const QString& sliderStyle, const QString& editStyle, const QString& sliderActiveStyle);
+    // The same for a row made after its band's point may have changed (a
+    // panel builds its rows on first show): the row shows the point as it is.
+    void initFromModel(int band, float defaultFreq, float defaultQ, int x, int y, int width, int height,
+        const QString& sliderStyle, const QString& editStyle, const QString& sliderActiveStyle);
+    // The start point init stores, for a band whose row is not built yet.
+    static void storeStartPoint(int channel, int band, float defaultFreq, float defaultQ);
 
     QList<QWidget*> focusWidgets() const;
     void setGraphicMode(bool on);
@@ -54,6 +61,8 @@ public slots:
     void on_checkSwitchChanged2();
 
 private:
+    void layOut(int band, float defaultFreq, float defaultQ, int x, int y, int width, int height,
+        const QString& sliderStyle, const QString& editStyle, const QString& sliderActiveStyle);
     // Puts the edits' values (gain replaced by `gain`) into the band's point.
     void storePoint(float q, float gain, float freq);
     void showGain(float gain);

@@ -52,6 +52,20 @@ void Combobox::showPopup()
     QComboBox::showPopup();
 }
 
+void Combobox::changeEvent(QEvent* event)
+{
+    // QComboBox makes its pop-up (a window with a list view and scrollers)
+    // just to hand a style or font change on to it. Before the first
+    // opening there is none to hand it to, and the one made then takes the
+    // box's style as it is.
+    const bool styling = event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange;
+    if (styling && !findChild<QAbstractItemView*>()) {
+        QWidget::changeEvent(event);
+        return;
+    }
+    QComboBox::changeEvent(event);
+}
+
 void Combobox::keyPressEvent(QKeyEvent* event)
 {
     QComboBox::keyPressEvent(event);

@@ -33,6 +33,7 @@ void UIGlobalConfig::reset()
 {
     m_mainList.clear();
     m_mainActive = false;
+    m_selectedKey = kNoList;
     m_upgrading = false;
     m_linkMode = 0;
     m_uiReady = false;
@@ -76,6 +77,19 @@ void UIGlobalConfig::appendToList(int key, const QList<QWidget*>& widgets)
     }
 }
 
+void UIGlobalConfig::prependToList(int key, const QList<QWidget*>& widgets)
+{
+    FocusList& list = m_focusLists[key];
+    list.removeAll(QPointer<QWidget>());
+    list = guarded(widgets) + list;
+    if (!m_mainActive && key == m_selectedKey) {
+        // The index keeps to the widget it was on.
+        if (!m_currentList.isEmpty())
+            m_focusIndex += widgets.size();
+        m_currentList = list;
+    }
+}
+
 void UIGlobalConfig::appendToAllLists(const QList<QWidget*>& widgets)
 {
     for (auto it = m_focusLists.begin(); it != m_focusLists.end(); ++it) {
@@ -94,6 +108,7 @@ void UIGlobalConfig::selectFocusList(int key)
     } else {
         m_currentList = m_focusLists[key];
         m_mainActive = false;
+        m_selectedKey = key;
     }
     m_focusIndex = 0;
     if (!m_currentList.isEmpty() && m_currentList.first())

@@ -36,6 +36,9 @@ public:
     void addColumnWidgets(const QList<QWidget*>& row, bool finish);
     void storeCurrentList(int key);
     void appendToList(int key, const QList<QWidget*>& widgets);
+    // For widgets built after their list was stored (a page's band rows made
+    // on first show): they go first, and a selected list follows at once.
+    void prependToList(int key, const QList<QWidget*>& widgets);
     void appendToAllLists(const QList<QWidget*>& widgets);
     void selectFocusList(int key);
     void loadMainList(int type);
@@ -67,6 +70,8 @@ private:
 
     FocusList m_mainList;
     bool m_mainActive = false;
+    static constexpr int kNoList = -1;
+    int m_selectedKey = kNoList; // the list selectFocusList copied last (not the routing grid's)
     bool m_upgrading = false;
     int m_linkMode = 0;
     bool m_uiReady = false;

@@ -2,8 +2,10 @@
 
 #include "ui/foundation/RadioUSerData.h"
 
+#include <QCoreApplication>
 #include <QFontInfo>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QStyleOption>
 
 namespace
@@ -47,6 +49,36 @@ void Widget::initChildRatios()
         recordRatios(child, w, h);
         if (auto* panel = qobject_cast<Widget*>(child))
             panel->initChildRatios();
+    }
+}
+
+void Widget::fitLateChild(QWidget* child)
+{
+    // Not measured yet: the window's own initChildRatios takes the child too.
+    const std::optional<RadioUSerData> own = ratioData(this);
+    if (!child || !own || !recordRatios(child, own->baseWidth, own->baseHeight))
+        return;
+    if (auto* panel = qobject_cast<Widget*>(child))
+        panel->initChildRatios();
+    if (m_autoScale && size() != QSize(own->baseWidth, own->baseHeight)) {
+        const std::optional<RadioUSerData> data = ratioData(child);
+        child->setGeometry(ratioRect(data->ratioX, data->ratioY, data->ratioW, data->ratioH));
+    }
+    if (!child->isVisible())
+        layOutHidden(child);
+}
+
+void Widget::layOutHidden(QWidget* widget)
+{
+    if (widget->testAttribute(Qt::WA_PendingResizeEvent)) {
+        widget->setAttribute(Qt::WA_PendingResizeEvent, false);
+        QResizeEvent event(widget->size(), QSize());
+        QCoreApplication::sendEvent(widget, &event);
+    }
+    for (QObject* object : widget->children()) {
+        auto* child = qobject_cast<QWidget*>(object);
+        if (child && !child->isWindow())
+            layOutHidden(child);
     }
 }
 

@@ -25,6 +25,15 @@ public:
 
     bool autoScale() const { return m_autoScale; }
 
+    // A child made after the window measured its layout (rows a panel builds
+    // on first show): measured against this panel's size at that time and
+    // placed for its present one, as if it had been there from the start.
+    void fitLateChild(QWidget* child);
+
+    // Lays out a hidden widget and its descendants for their present sizes
+    // now, as showing it would, but without showing it.
+    static void layOutHidden(QWidget* widget);
+
 signals:
     // Ownership of the record passes with each signal.
     void evt_dataChanged(RequestData* data);

@@ -35,7 +35,15 @@ WidgetRouteInput::WidgetRouteInput(QWidget* parent)
 {
     resize(kGridWidthPx, kGridHeightPx);
     resetRoutingTable();
+    publishFocusLists();
+}
 
+void WidgetRouteInput::ensureCells()
+{
+    if (m_cellsBuilt)
+        return;
+    m_cellsBuilt = true;
+    const bool shown = isVisible();
     for (int r = 0; r < kRouteRows; ++r) {
         const QString style = styleSheetMap[(r / 2) % 2 == 0 ? QStringLiteral("WidgetRouteInputItem_1")
                                                              : QStringLiteral("WidgetRouteInputItem_2")];
@@ -63,8 +71,55 @@ WidgetRouteInput::WidgetRouteInput(QWidget* parent)
                 m_focusDigital.append(digital->lineEdit());
             }
         }
+        for (int i = 0; i < kRouteAnalogueCells && i < cells.size(); ++i)
+            cells.at(i)->setEnabled(m_analogueOn);
+        for (WidgetRouteInputItem* cell : qAsConst(cells)) {
+            fitLateChild(cell);
+            if (shown)
+                cell->show();
+        }
         m_cells.insert(r, cells);
     }
+    publishFocusLists();
+}
+
+void WidgetRouteInput::publishFocusLists()
+{
+    UIGlobalConfig* focus = UIGlobalConfig::instance();
+    focus->setFocusList(ROUTE_FOCUS_HIGH, m_focusHigh);
+    focus->setFocusList(ROUTE_FOCUS_LOW, m_focusLow);
+    focus->setFocusList(ROUTE_FOCUS_DIGITAL, m_focusDigital);
+    focus->loadMainList(m_sourceMode);
+}
+
+QList<WidgetRouteInputItem*> WidgetRouteInput::rowCells(int row)
+{
+    ensureCells();
+    return m_cells.value(row);
+}
+
+const QList<QWidget*>& WidgetRouteInput::focusHigh()
+{
+    ensureCells();
+    return m_focusHigh;
+}
+
+const QList<QWidget*>& WidgetRouteInput::focusLow()
+{
+    ensureCells();
+    return m_focusLow;
+}
+
+const QList<QWidget*>& WidgetRouteInput::focusDigital()
+{
+    ensureCells();
+    return m_focusDigital;
+}
+
+void WidgetRouteInput::showEvent(QShowEvent* event)
+{
+    ensureCells();
+    Widget::showEvent(event);
 }
 
 void WidgetRouteInput::setChannelRoute(int channel, const unsigned char* row)
@@ -96,10 +151,10 @@ void WidgetRouteInput::setSourceMode(int mode)
         UIGlobalConfig::instance()->loadMainList(m);
     }
     // The cell, not its edit: an edit its routed bit disabled stays disabled.
-    const bool analogueOn = m != 2;
+    m_analogueOn = m != 2;
     for (const QList<WidgetRouteInputItem*>& cells : qAsConst(m_cells)) {
         for (int i = 0; i < kRouteAnalogueCells && i < cells.size(); ++i)
-            cells.at(i)->setEnabled(analogueOn);
+            cells.at(i)->setEnabled(m_analogueOn);
     }
 }
 

@@ -23,19 +23,30 @@ public:
     void setSourceMode(int mode);
 
     int sourceMode() const { return m_sourceMode; }
+    // The cells are made on the grid's first show or the first call that
+    // needs one; until then the rows the device sends wait in the routing
+    // table, which the cells show when made.
+    void ensureCells();
+    bool cellsBuilt() const { return m_cellsBuilt; }
     // row 0..11: its cells in creation order (Hi-1, Low-1, ..., USB-R).
-    QList<WidgetRouteInputItem*> rowCells(int row) const { return m_cells.value(row); }
-    const QList<QWidget*>& focusHigh() const { return m_focusHigh; }
-    const QList<QWidget*>& focusLow() const { return m_focusLow; }
-    const QList<QWidget*>& focusDigital() const { return m_focusDigital; }
+    QList<WidgetRouteInputItem*> rowCells(int row);
+    const QList<QWidget*>& focusHigh();
+    const QList<QWidget*>& focusLow();
+    const QList<QWidget*>& focusDigital();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    // The three source modes' lists, as far as the cells exist.
+    void publishFocusLists();
+
     QMap<int, QList<WidgetRouteInputItem*>> m_cells; // cells are children of the grid
     QList<QWidget*> m_focusHigh;
     QList<QWidget*> m_focusLow;
     QList<QWidget*> m_focusDigital;
     int m_sourceMode = 0;
+    bool m_analogueOn = true;
+    bool m_cellsBuilt = false;
 };

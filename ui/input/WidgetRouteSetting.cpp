@@ -6,7 +6,6 @@
 #include "ui/foundation/Label.h"
 #include "ui/foundation/PushButtonSystem.h"
 #include "ui/foundation/StyleSheetRegistry.h"
-#include "ui/foundation/UIGlobalConfig.h"
 #include "ui/input/WidgetRouteInput.h"
 
 #include <QDebug>
@@ -44,12 +43,7 @@ WidgetRouteSetting::WidgetRouteSetting(QWidget* parent)
     initButton(
         m_resetButton, tr("重置"), 1120, 27, 37, 25, styleSheetMap[QStringLiteral("WidgetRouteReset")]);
     connect(m_resetButton, &PushButtonSystem::clicked, this, &WidgetRouteSetting::on_resetClick);
-
-    UIGlobalConfig* focus = UIGlobalConfig::instance();
-    focus->setFocusList(ROUTE_FOCUS_HIGH, m_routeInput->focusHigh());
-    focus->setFocusList(ROUTE_FOCUS_LOW, m_routeInput->focusLow());
-    focus->setFocusList(ROUTE_FOCUS_DIGITAL, m_routeInput->focusDigital());
-    focus->loadMainList(0);
+    // The grid registers its focus lists itself, as its cells are made.
 }
 
 void WidgetRouteSetting::retranslate()

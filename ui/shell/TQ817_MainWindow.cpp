@@ -163,6 +163,8 @@ TQ817_MainWindow::TQ817_MainWindow(QWidget* parent)
     }
     currentPage = pages.value(1);
     currentPage->show();
+    // Its rows head the focus list selected below.
+    currentPage->curveConfig()->ensureRows();
 
     routePage = new WidgetRouteSetting(this);
     routePage->move(kRoutePageX, kPageY);
@@ -762,12 +764,12 @@ void TQ817_MainWindow::keyPressEvent(QKeyEvent* event)
 void TQ817_MainWindow::resizeEvent(QResizeEvent* event)
 {
     Widget::resizeEvent(event);
-    // A hidden page is only laid out when shown, and every canvas must be
-    // ready for the size before the user switches to its page.
+    // Qt lays a hidden page out only when it is shown, but every canvas must
+    // be ready for the size before the user switches to its page (the
+    // overlays draw its curve), and showing would build its band rows.
     for (WidgetTop_2* page : qAsConst(pages)) {
-        page->show();
+        if (page->isHidden())
+            layOutHidden(page);
         page->curveFrame()->canvas()->setupGeometry();
-        page->hide();
     }
-    currentPage->show();
 }

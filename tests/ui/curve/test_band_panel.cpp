@@ -534,6 +534,7 @@ private slots:
 
     void focusList_holdsColumnsInOrder()
     {
+        m_page->panel->ensureRows();
         const QList<QWidget*> list = UIGlobalConfig::instance()->focusList(kChannel);
         QCOMPARE(list.size(), 93);
         for (int band = 1; band <= 31; ++band) {
@@ -541,6 +542,44 @@ private slots:
             QCOMPARE(list.at(30 + band), row(band)->gainEdit());
             QCOMPARE(list.at(61 + band), row(band)->freqEdit());
         }
+    }
+
+    // Rows are made at the panel's first show. Records and the view mode that
+    // came before wait in the model and the panel; the rows made then show
+    // them, send nothing, and head the channel's (selected) focus list.
+    void rows_madeOnFirstShowFromTheModel()
+    {
+        WidgetCurveConfig* panel = m_page->panel;
+        UIGlobalConfig* focus = UIGlobalConfig::instance();
+        auto* later = new QWidget(m_page.get());
+        focus->appendToList(kChannel, { later });
+        focus->selectFocusList(kChannel);
+        const QByteArray record = QByteArray::fromHex("0000fa43960f0000a041780a"); // 500 Hz +3 dB, 20 Hz flat
+        panel->applyBandRecords(reinterpret_cast<const unsigned char*>(record.constData()), record.size(), 0);
+        panel->setGraphicMode(true);
+        QVERIFY(!panel->rowsBuilt());
+
+        m_page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+        QVERIFY(panel->rowsBuilt());
+        WidgetCurveConfigItem* first = row(1);
+        QVERIFY(first->isVisible());
+        QCOMPARE(first->freqEdit()->value(), 500.0f);
+        QCOMPARE(first->gainEdit()->value(), 3.0f);
+        QCOMPARE(first->gainSlider()->currentValue(), 3.0f);
+        QCOMPARE(first->muteSwitch()->value(), 0);
+        QCOMPARE(row(2)->muteSwitch()->value(), 1);
+        QCOMPARE(row(3)->freqEdit()->value(), 31.5f); // its start value
+        QVERIFY(!first->freqEdit()->isEnabled());
+        QVERIFY(first->gainEdit()->isEnabled());
+        const QList<QWidget*> list = focus->focusList(kChannel);
+        QCOMPARE(list.size(), 94);
+        QCOMPARE(list.first(), first->qEdit());
+        QCOMPARE(list.at(31), first->gainEdit());
+        QCOMPARE(list.last(), later);
+        QCOMPARE(focus->currentList(), list);
+        QCOMPARE(point(kChannel, 1).freq, 500.0f); // building left the model as it was
+        QCOMPARE(m_rec->count(), 0);
     }
 
     void layout_rowsAndDefaults()

@@ -268,6 +268,8 @@ void TestButtons::combobox_popupListsEntriesInPlainView()
     Combobox::init(box, QStringLiteral("ignored"), 5, 5, 90, 22, QString(), items);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // Styled and shown, the box has made no pop-up yet.
+    QVERIFY(!box->findChild<QAbstractItemView*>());
 
     box->showPopup();
     QAbstractItemView* view = box->view();

@@ -223,14 +223,18 @@ void TestRouteGrid::sourceMode_data()
     QTest::addColumn<QList<int>>("indexes");
     QTest::addColumn<int>("mode");
     QTest::addColumn<bool>("analogueEnabled");
+    QTest::addColumn<bool>("cellsFirst"); // else the cells are made after the modes arrived
 
-    QTest::newRow("group 0 changes nothing") << 0 << QList<int> { 3 } << 0 << true;
-    QTest::newRow("group 3 changes nothing") << 3 << QList<int> { 1, 3 } << 0 << true;
-    QTest::newRow("group 1, USB card") << 1 << QList<int> { 3 } << 2 << false;
-    QTest::newRow("group 1, USB card then low level") << 1 << QList<int> { 3, 1 } << 1 << true;
-    QTest::newRow("group 2, optical") << 2 << QList<int> { 2 } << 2 << false;
-    QTest::newRow("group 2, low then high level") << 2 << QList<int> { 1, 0 } << 0 << true;
-    QTest::newRow("group 2, out of range index") << 2 << QList<int> { 7 } << 2 << false;
+    QTest::newRow("group 0 changes nothing") << 0 << QList<int> { 3 } << 0 << true << true;
+    QTest::newRow("group 3 changes nothing") << 3 << QList<int> { 1, 3 } << 0 << true << true;
+    QTest::newRow("group 1, USB card") << 1 << QList<int> { 3 } << 2 << false << true;
+    QTest::newRow("group 1, USB card then low level") << 1 << QList<int> { 3, 1 } << 1 << true << true;
+    QTest::newRow("group 2, optical") << 2 << QList<int> { 2 } << 2 << false << true;
+    QTest::newRow("group 2, low then high level") << 2 << QList<int> { 1, 0 } << 0 << true << true;
+    QTest::newRow("group 2, out of range index") << 2 << QList<int> { 7 } << 2 << false << true;
+    QTest::newRow("group 1, USB card, cells made after") << 1 << QList<int> { 3 } << 2 << false << false;
+    QTest::newRow("group 2, low then high level, cells made after")
+        << 2 << QList<int> { 1, 0 } << 0 << true << false;
 }
 
 void TestRouteGrid::sourceMode()
@@ -239,14 +243,19 @@ void TestRouteGrid::sourceMode()
     QFETCH(QList<int>, indexes);
     QFETCH(int, mode);
     QFETCH(bool, analogueEnabled);
+    QFETCH(bool, cellsFirst);
 
     WidgetRouteSetting page(nullptr);
     WidgetRouteInput* grid = page.routeInput();
     RequestRecorder rec;
     rec.watch(&page);
+    if (cellsFirst)
+        grid->ensureCells();
     setActiveSourceGroup(group);
     for (int index : indexes)
         grid->setSourceMode(index);
+    QCOMPARE(grid->cellsBuilt(), cellsFirst);
+    grid->ensureCells();
 
     UIGlobalConfig* focus = UIGlobalConfig::instance();
     QCOMPARE(grid->sourceMode(), mode);
@@ -264,6 +273,7 @@ void TestRouteGrid::sameIndexTwiceKeepsFocusReappliesEnabling()
 {
     WidgetRouteSetting page(nullptr);
     WidgetRouteInput* grid = page.routeInput();
+    grid->ensureCells();
     UIGlobalConfig* focus = UIGlobalConfig::instance();
     setActiveSourceGroup(1);
     focus->selectFocusList(ROUTE_FOCUS_HIGH);

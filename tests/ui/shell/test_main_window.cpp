@@ -16,6 +16,7 @@
 #include "ui/curve/CurveDataManager.h"
 #include "ui/curve/WidgetCurve.h"
 #include "ui/curve/WidgetCurveConfig.h"
+#include "ui/curve/WidgetCurveConfigItem.h"
 #include "ui/curve/WidgetOnPainting.h"
 #include "ui/foundation/Combobox.h"
 #include "ui/foundation/DialogReset.h"
@@ -30,6 +31,7 @@
 #include "ui/foundation/StyleSheetRegistry.h"
 #include "ui/foundation/UIGlobalConfig.h"
 #include "ui/input/WidgetRouteInput.h"
+#include "ui/input/WidgetRouteInputItem.h"
 #include "ui/input/WidgetRouteSetting.h"
 #include "ui/shell/TQ817_MainWindow.h"
 #include "ui/shell/WidgetTitle_2.h"
@@ -248,8 +250,26 @@ void TestMainWindow::resizeDoubles()
         QCOMPARE(canvas->size(), canvases[c - 1] * 2);
         QVERIFY2(canvas->setupCount() > setups[c - 1], qPrintable(QStringLiteral("canvas %1").arg(c)));
         QCOMPARE(w.page(c)->isVisible(), c == 5);
+        // Only pages shown so far have their band rows.
+        QCOMPARE(w.page(c)->curveConfig()->rowsBuilt(), c == 1 || c == 5);
     }
     QCOMPARE(w.selectedPage(), w.page(5));
+    QVERIFY(!w.routingPage()->routeInput()->cellsBuilt());
+
+    // Rows and cells made at this size sit where they would had they been
+    // there from the start.
+    const QRect row5 = w.page(5)->curveConfig()->row(7)->geometry();
+    const QRect edit5 = w.page(5)->curveConfig()->row(7)->gainEdit()->geometry();
+    w.on_channelChecked(9);
+    WidgetCurveConfigItem* row9 = w.page(9)->curveConfig()->row(7);
+    QCOMPARE(row9->geometry(), row5);
+    QCOMPARE(row9->gainEdit()->geometry(), edit5);
+    QVERIFY(row9->isVisible());
+    w.on_routeSwitch(true);
+    const QList<WidgetRouteInputItem*> cells = w.routingPage()->routeInput()->rowCells(3);
+    QCOMPARE(cells.at(4)->geometry(), QRect(120 * 2, 28 * 3 * 2, 54 * 2, 27 * 2));
+    QVERIFY(cells.at(4)->lineEdit()->isVisible());
+    QCOMPARE(cells.at(4)->lineEdit()->size(), QSize(54 * 2, 27 * 2));
 }
 
 void TestMainWindow::channelSelection()
