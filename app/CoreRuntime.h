@@ -9,6 +9,7 @@ class CommunicationManager;
 
 // Start-up and shutdown of the core, in the one order both the application
 // and the headless tests use:
+//   (preparePlatform(): the application only, before the application object)
 //   readConfiguration()            before the application object exists
 //   (application object)
 //   prepareApplication()           locale codec, metatype registration
@@ -26,6 +27,8 @@ public:
     CoreRuntime(const CoreRuntime&) = delete;
     CoreRuntime& operator=(const CoreRuntime&) = delete;
 
+    // Window-system settings that must precede the application object.
+    static void preparePlatform();
     static void readConfiguration();
     static void prepareApplication();
 

@@ -6,6 +6,7 @@
 
 int main(int argc, char* argv[])
 {
+    CoreRuntime::preparePlatform();
     CoreRuntime::readConfiguration();
     QApplication app(argc, argv);
     CoreRuntime::prepareApplication();

@@ -66,6 +66,8 @@ int startupChild(int argc, char* argv[], bool full)
 {
     QElapsedTimer clock;
     clock.start();
+    // Both windows start on the platform settings the application uses.
+    CoreRuntime::preparePlatform();
     CoreRuntime::readConfiguration();
     QApplication app(argc, argv);
     CoreRuntime::prepareApplication();
@@ -296,6 +298,7 @@ int main(int argc, char* argv[])
 
     reportStartup(QString::fromLocal8Bit(argv[0]));
 
+    CoreRuntime::preparePlatform();
     CoreRuntime::readConfiguration();
     QApplication app(argc, argv);
     CoreRuntime::prepareApplication();

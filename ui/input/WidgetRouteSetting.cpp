@@ -33,7 +33,6 @@ WidgetRouteSetting::WidgetRouteSetting(QWidget* parent)
     : Widget(parent)
 {
     resize(kPageWidthPx, kPageHeightPx);
-    applyStyleSheet(this, styleSheetMap[QStringLiteral("WidgetRouteMain")]);
 
     m_routeInput = new WidgetRouteInput(this);
     m_routeInput->move(0, kGridTopPx);
@@ -44,6 +43,15 @@ WidgetRouteSetting::WidgetRouteSetting(QWidget* parent)
         m_resetButton, tr("重置"), 1120, 27, 37, 25, styleSheetMap[QStringLiteral("WidgetRouteReset")]);
     connect(m_resetButton, &PushButtonSystem::clicked, this, &WidgetRouteSetting::on_resetClick);
     // The grid registers its focus lists itself, as its cells are made.
+}
+
+void WidgetRouteSetting::setVisible(bool visible)
+{
+    if (visible && !m_styled) {
+        m_styled = true;
+        applyStyleSheet(this, styleSheetMap[QStringLiteral("WidgetRouteMain")]);
+    }
+    Widget::setVisible(visible);
 }
 
 void WidgetRouteSetting::retranslate()

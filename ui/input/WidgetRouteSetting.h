@@ -24,9 +24,14 @@ public slots:
     void on_resetClear();
     void on_resetDefault();
 
+    // The page's background, the largest picture after the window's own,
+    // is decoded only when the page is first shown.
+    void setVisible(bool visible) override;
+
 private:
     void sendOutputReset(unsigned char code);
 
     WidgetRouteInput* m_routeInput = nullptr;
     PushButtonSystem* m_resetButton = nullptr;
+    bool m_styled = false;
 };

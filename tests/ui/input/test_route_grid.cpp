@@ -73,6 +73,7 @@ private slots:
     void cellEditSendsRow();
     void everyCellEditsItsByte();
     void quietDisplay();
+    void cellsAndBackgroundAtFirstShow();
     void channelsOutsideRangeIgnored();
     void sourceMode_data();
     void sourceMode();
@@ -200,6 +201,35 @@ void TestRouteGrid::quietDisplay()
     QCOMPARE(rec.count(), 0);
     // Other rows are untouched.
     QCOMPARE(grid.rowCells(0).first()->lineEdit()->text(), QStringLiteral("100"));
+}
+
+// The page is built bare: its background and cells come at its first show,
+// the cells showing the rows that arrived before and the focus lists filled.
+void TestRouteGrid::cellsAndBackgroundAtFirstShow()
+{
+    WidgetRouteSetting page(nullptr);
+    WidgetRouteInput* grid = page.routeInput();
+    RequestRecorder rec;
+    rec.watch(&page);
+    const QByteArray row = seededRow();
+    grid->setChannelRoute(2, bytes(row));
+    QVERIFY(!grid->cellsBuilt());
+    QVERIFY(page.styleSheet().isEmpty());
+
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QVERIFY(grid->cellsBuilt());
+    QCOMPARE(page.styleSheet(), styleSheetMap[QStringLiteral("WidgetRouteMain")]);
+    const QList<WidgetRouteInputItem*> cells = grid->rowCells(1);
+    for (int i = 0; i < 20; ++i) {
+        QVERIFY(cells.at(i)->isVisible());
+        QCOMPARE(cells.at(i)->lineEdit()->text(), QString::number(10 + i));
+    }
+    UIGlobalConfig* focus = UIGlobalConfig::instance();
+    QCOMPARE(focus->focusList(ROUTE_FOCUS_HIGH).size(), 168);
+    QCOMPARE(focus->focusList(ROUTE_FOCUS_DIGITAL).size(), 96);
+    QCOMPARE(focus->mainList(), focus->focusList(ROUTE_FOCUS_HIGH));
+    QCOMPARE(rec.count(), 0);
 }
 
 void TestRouteGrid::channelsOutsideRangeIgnored()
