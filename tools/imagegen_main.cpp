@@ -5,6 +5,27 @@
 #include <QGuiApplication>
 #include <QTextStream>
 
+namespace
+{
+
+// A picture without transparency is stored without an alpha channel: it
+// then decodes straight into a pixmap's format, several times faster for
+// the window-sized backgrounds the start-up waits for.
+QImage storedForm(const QImage& image)
+{
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x) {
+            if (qAlpha(line[x]) != 255)
+                return image;
+        }
+    }
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
@@ -26,7 +47,7 @@ int main(int argc, char** argv)
             err << "no drawing for " << name << "\n";
             return 1;
         }
-        if (!image.save(out.filePath(name), "PNG")) {
+        if (!storedForm(image).save(out.filePath(name), "PNG")) {
             err << "cannot write " << out.filePath(name) << "\n";
             return 1;
         }
