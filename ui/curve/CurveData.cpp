@@ -9,6 +9,7 @@
 #include <QPen>
 #include <QTransform>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -237,18 +238,25 @@ void CurveData::addTick(float ratio, int pixel, int plotHeight, const QString& l
 void CurveData::buildSamples()
 {
     const float step = float(double(m_plotWidth) / kSampleSpan);
+    // Every point samples the same frequencies: they are worked out once.
+    std::array<float, kSampleCount> freqs {};
+    bool freqsMade = false;
     for (auto& entry : m_points) {
         EQPointInfo& point = *entry.second;
         if (!point.samplesBuilt()) {
+            if (!freqsMade) {
+                for (int i = 0; i < kSampleCount; ++i)
+                    freqs[std::size_t(i)] = float(offsetToFreq(int(double(i) * double(step))));
+                freqsMade = true;
+            }
             for (int i = 0; i < kSampleCount; ++i) {
                 CurveSample s;
-                s.freq = float(offsetToFreq(int(double(i) * double(step))));
+                s.freq = freqs[std::size_t(i)];
                 point.appendSample(s);
             }
         }
         // Frequencies stay as first built; a new geometry moves only x.
-        for (int i = 0; i < point.sampleCount(); ++i)
-            point.placeSample(i, float(m_left + double(i) * double(step)));
+        point.placeSamples(m_left, step);
     }
 }
 

@@ -47,6 +47,15 @@ void EQPointInfo::placeSample(int index, float x)
     touch();
 }
 
+void EQPointInfo::placeSamples(int left, float step)
+{
+    for (std::size_t i = 0; i < m_samples.size(); ++i) {
+        m_samples[i]->x = float(left + double(i) * double(step));
+        m_samples[i]->y = 0.0f;
+    }
+    touch();
+}
+
 void EQPointInfo::touch()
 {
     m_revision = nextCurveRevision();

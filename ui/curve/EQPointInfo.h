@@ -45,6 +45,8 @@ public:
     void clearSamples();
     // Moves sample `index` (below sampleCount()) to column x of the plot.
     void placeSample(int index, float x);
+    // placeSample for every sample: sample i at left + i * step.
+    void placeSamples(int left, float step);
     // Changes with every write to a sample; never the same value for two
     // different states of any point in the program.
     quint64 revision() const { return m_revision; }
