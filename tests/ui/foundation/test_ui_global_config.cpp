@@ -59,6 +59,7 @@ private slots:
     void unknownKeyGivesEmptyList();
     void columnsBecomeOneList();
     void appendToList();
+    void prependToSelectedList();
     void appendToAllListsLeavesMainList();
     void loadMainListFollowsRoutingPageOnly();
     void destroyedWidgetIsSkipped();
@@ -169,6 +170,32 @@ void TestUIGlobalConfig::appendToList()
     const int missing = freshKey();
     config->appendToList(missing, { fixture.edits[0] });
     QVERIFY(!config->hasFocusList(missing));
+}
+
+// Widgets made later go first; a selected list takes them at once and the
+// walk stays on the widget it was on. Another list's selection is untouched.
+void TestUIGlobalConfig::prependToSelectedList()
+{
+    FocusWindow fixture(4);
+    QVERIFY(QTest::qWaitForWindowActive(&fixture.window));
+    const int key = freshKey();
+    const int other = freshKey();
+    config->setFocusList(key, { fixture.edits[2], fixture.edits[3] });
+    config->setFocusList(other, { fixture.edits[3] });
+    config->selectFocusList(key);
+    config->setFocusWidget(fixture.edits[3]);
+    QCOMPARE(config->focusIndex(), 1);
+
+    config->prependToList(key, { fixture.edits[0], fixture.edits[1] });
+    QCOMPARE(names(config->focusList(key)), QStringList({ "A", "B", "C", "D" }));
+    QCOMPARE(config->currentList(), config->focusList(key));
+    QCOMPARE(config->focusIndex(), 3);
+    config->focusNext();
+    QCOMPARE(fixture.focused(), QString("A"));
+
+    config->selectFocusList(other);
+    config->prependToList(key, { fixture.edits[1] });
+    QCOMPARE(names(config->currentList()), QStringList({ "D" }));
 }
 
 void TestUIGlobalConfig::appendToAllListsLeavesMainList()
