@@ -150,6 +150,9 @@ private slots:
     void shutdownEndsTheWaitsAtOnce();
 
 private:
+    // Replaces the rig with one whose backend holds just this device.
+    void rigAround(const std::shared_ptr<SimulatedHidInterface>& device);
+
     std::shared_ptr<SimulatedHidBackend> m_backend;
     std::shared_ptr<SimulatedDsp> m_dsp;
     std::unique_ptr<TransportRig> m_rig;
@@ -167,6 +170,14 @@ void TestHidLink::cleanup()
     m_rig.reset();
     m_dsp.reset();
     m_backend.reset();
+}
+
+void TestHidLink::rigAround(const std::shared_ptr<SimulatedHidInterface>& device)
+{
+    m_rig.reset();
+    m_backend = std::make_shared<SimulatedHidBackend>();
+    m_backend->addInterface(device);
+    m_rig = std::make_unique<TransportRig>(m_backend);
 }
 
 void TestHidLink::answeredThroughFacade()
@@ -550,12 +561,9 @@ void TestHidLink::replyTakenOnArrival()
     QFETCH(int, latencyMs);
     QFETCH(QString, order);
 
-    m_rig.reset();
-    m_backend = std::make_shared<SimulatedHidBackend>();
     auto dsp = std::make_shared<RecordingDsp>(QVector<QByteArray> { linkFrame(), muteChannel3Frame() });
     dsp->setLatencyMs(latencyMs);
-    m_backend->addInterface(dsp);
-    m_rig = std::make_unique<TransportRig>(m_backend);
+    rigAround(dsp);
     QVERIFY(m_rig->connectTo(0));
 
     SystemRequest* first = makeJob(linkFrame());
@@ -572,12 +580,9 @@ void TestHidLink::replyTakenOnArrival()
 
 void TestHidLink::silentDeviceOneWindowPerWrite()
 {
-    m_rig.reset();
-    m_backend = std::make_shared<SimulatedHidBackend>();
     auto dsp = std::make_shared<RecordingDsp>(QVector<QByteArray> { statusReadFrame() });
     dsp->setSilent(true);
-    m_backend->addInterface(dsp);
-    m_rig = std::make_unique<TransportRig>(m_backend);
+    rigAround(dsp);
     QVERIFY(m_rig->connectTo(0));
 
     SystemRequest* job = makeJob(statusReadFrame());
@@ -601,11 +606,8 @@ void TestHidLink::idleLoopsSleepUntilAJobComes()
 {
     QFETCH(bool, linkOpen);
 
-    m_rig.reset();
-    m_backend = std::make_shared<SimulatedHidBackend>();
     auto dsp = std::make_shared<RecordingDsp>(QVector<QByteArray> { linkFrame() });
-    m_backend->addInterface(dsp);
-    m_rig = std::make_unique<TransportRig>(m_backend);
+    rigAround(dsp);
     if (linkOpen)
         QVERIFY(m_rig->connectTo(0));
     QTest::qWait(50);
@@ -639,12 +641,9 @@ void TestHidLink::shutdownEndsTheWaitsAtOnce()
     QFETCH(bool, linkOpen);
     QFETCH(bool, inWindow);
 
-    m_rig.reset();
-    m_backend = std::make_shared<SimulatedHidBackend>();
     auto dsp = std::make_shared<RecordingDsp>(QVector<QByteArray> { statusReadFrame() });
     dsp->setSilent(true);
-    m_backend->addInterface(dsp);
-    m_rig = std::make_unique<TransportRig>(m_backend);
+    rigAround(dsp);
     if (linkOpen)
         QVERIFY(m_rig->connectTo(0));
     if (inWindow) {
