@@ -11,6 +11,24 @@
 
 using namespace platform;
 
+namespace
+{
+
+// A FIFO in a temporary folder: a node that refuses the report ioctls as an
+// old kernel's does.
+struct FifoNode {
+    FifoNode()
+        : path(dir.filePath(QStringLiteral("hid")))
+        , made(dir.isValid() && ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0)
+    {
+    }
+    QTemporaryDir dir;
+    QString path;
+    bool made;
+};
+
+} // namespace
+
 class TestLinuxHid : public QObject
 {
     Q_OBJECT
@@ -118,15 +136,13 @@ void TestLinuxHid::failsCleanlyOnAbsentPathsAndHandles()
 
 void TestLinuxHid::fallsBackToReadAndWrite()
 {
-    // A FIFO refuses the report ioctls as an old kernel does, so both
-    // directions must go through the plain write/read path.
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString path = dir.filePath(QStringLiteral("hid"));
-    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    // Without the report ioctls both directions must go through the plain
+    // write/read path.
+    FifoNode node;
+    QVERIFY(node.made);
 
     LinuxHidBackend backend;
-    const HidHandle h = backend.open(path, HidAccess::ReadWrite);
+    const HidHandle h = backend.open(node.path, HidAccess::ReadWrite);
     QVERIFY(h != kInvalidHidHandle);
     QVERIFY(!backend.attributes(h, nullptr, nullptr));
 
@@ -149,12 +165,10 @@ void TestLinuxHid::fallsBackToReadAndWrite()
 
 void TestLinuxHid::waitsForInputOnTheNode()
 {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString path = dir.filePath(QStringLiteral("hid"));
-    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    FifoNode node;
+    QVERIFY(node.made);
     LinuxHidBackend backend;
-    const HidHandle h = backend.open(path, HidAccess::ReadWrite);
+    const HidHandle h = backend.open(node.path, HidAccess::ReadWrite);
     QVERIFY(h != kInvalidHidHandle);
 
     // Until a read has found GET_REPORT refused, the node is only asked:
