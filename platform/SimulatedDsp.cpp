@@ -154,6 +154,12 @@ QString SimulatedDsp::firmwareVersion() const
     return m_state.firmwareVersion();
 }
 
+void SimulatedDsp::setPlayingGroup(std::uint8_t group)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_state.setPlayingGroup(group);
+}
+
 void SimulatedDsp::setSilent(bool silent)
 {
     std::lock_guard<std::mutex> lock(m_mutex);

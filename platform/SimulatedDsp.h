@@ -41,6 +41,8 @@ public:
     void editState(const std::function<void(SimulatedDspState&)>& fn);
     void setFirmwareVersion(const QString& version);
     QString firmwareVersion() const;
+    // Which source group the status reply names as playing (SimulatedDspState).
+    void setPlayingGroup(std::uint8_t group);
 
     // Faults.
     void setSilent(bool silent); // no reply to anything

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace platform
 {
@@ -30,9 +31,14 @@ constexpr int kAddrFirmwareVersion = 9;
 constexpr int kAddrNoiseThreshold = 18;
 constexpr int kAddrStatus = 21;
 constexpr int kAddrNoiseAuto = 24;
+constexpr int kAddrLinkMatrix = 33;
 constexpr int kAddrDspEnable = 39;
 constexpr int kAddrConfig = 240;
 constexpr int kAddrArchiveChunk = 241;
+constexpr int kChannelAddrGain = 3;
+constexpr int kChannelAddrHighPass = 5;
+constexpr int kChannelAddrLowPass = 6;
+constexpr int kChannelAddrFirstBand = 8;
 constexpr int kChannelAddrFreqType = 48;
 
 constexpr std::uint8_t kFactoryResetCode = 0xCC;
@@ -47,6 +53,8 @@ constexpr std::uint8_t kBandGainFlatCode = 120;
 // System block offsets.
 constexpr int kSysMode = 6;
 constexpr int kSysMasterVolume = 8;
+constexpr int kSysHighSource = 13;
+constexpr int kSysLinkMatrix = 36;
 constexpr int kSysNoiseThreshold = 26;
 constexpr int kSysLowSource = 61;
 constexpr int kSysNameLength = 93;
@@ -54,12 +62,34 @@ constexpr int kSysNameLength = 93;
 // Channel record offsets.
 constexpr int kChanRoute = 0;
 constexpr int kRoutingRowBytes = 28;
+constexpr int kChanGain = 30;
 constexpr int kChanHighPass = 38;
 constexpr int kChanLowPass = 44;
 constexpr int kChanFreqType = 51;
 constexpr int kChanBands = 52;
 constexpr int kBandRecordBytes = 6;
 constexpr int kBands = 31;
+constexpr int kChannelMask = 0x0FFF; // bits 12..15 of a link word name no channel
+
+// The bands' factory frequencies; band 16 sits at 628 Hz.
+constexpr float kBandHz[kBands] = { 20, 25, 31.5f, 40, 50, 63, 80, 100, 125, 160, 200, 250, 315, 400, 500,
+    628, 800, 1000, 1250, 1600, 2000, 2500, 3150, 4000, 5000, 6300, 8000, 10000, 12500, 16000, 20000 };
+constexpr std::uint8_t kBandQ1Code = 10;
+
+// Speaker-type presets: the configuration block offsets of the high-pass
+// and low-pass corner each speaker type (1..6) takes.
+struct SpeakerPreset {
+    int highPassAt;
+    int lowPassAt;
+};
+constexpr SpeakerPreset kSpeakerPresets[] = {
+    { 16, 12 }, // 1 high
+    { 24, 28 }, // 2 mid
+    { 8, 32 }, // 3 low
+    { 36, 12 }, // 4 mid-high
+    { 8, 40 }, // 5 mid-low
+    { 8, 12 }, // 6 full range
+};
 
 constexpr int kModeFileTagBytes = 5;
 
@@ -73,7 +103,7 @@ struct Placement {
 constexpr Placement kSystemPlacements[] = {
     { 11, 7, 1 }, // delay unit
     { 12, kSysMasterVolume, 4 }, { 13, 12, 1 }, // master mute
-    { 14, 13, 1 }, // high-priority source
+    { 14, kSysHighSource, 1 }, // high-priority source
     { 15, 14, 4 }, // high-level gain
     { 16, 18, 4 }, // Bluetooth gain
     { 17, 22, 4 }, // USB sound-card gain
@@ -230,13 +260,9 @@ QByteArray SimulatedDspState::defaultConfigBlock()
 
 QByteArray SimulatedDspState::defaultChannelRecord(int channel)
 {
-    static constexpr float kBandHz[kBands]
-        = { 20, 25, 31.5, 40, 50, 63, 80, 100, 125, 160, 200, 250, 315, 400, 500, 630, 800, 1000, 1250, 1600,
-              2000, 2500, 3150, 4000, 5000, 6300, 8000, 10000, 12500, 16000, 20000 };
     constexpr std::uint8_t kSlope12dB = 1;
     constexpr std::uint8_t kButterworth = 2;
     constexpr std::uint8_t kFullRange = 6;
-    constexpr std::uint8_t kQ1 = 10;
     QByteArray r(kChannelRecordBytes, '\0');
     r.replace(kChanRoute, kRoutingRowBytes, defaultRoutingRow(channel));
     putFloat(r, kChanHighPass, 20.0f);
@@ -250,7 +276,7 @@ QByteArray SimulatedDspState::defaultChannelRecord(int channel)
         const int at = kChanBands + kBandRecordBytes * b;
         putFloat(r, at, kBandHz[b]);
         r[at + 4] = char(kBandGainFlatCode);
-        r[at + 5] = char(kQ1);
+        r[at + 5] = char(kBandQ1Code);
     }
     return r;
 }
@@ -264,7 +290,6 @@ void SimulatedDspState::reset()
     m_echo = defaultEcho();
     m_reverb = defaultReverb();
     m_direct = QByteArray(kDirectRecordBytes, '\0');
-    m_status = { { 0, 2, 0 } };
     m_modeFileExpected = -1;
     m_modeFileBuffer.clear();
     clearModeSlots();
@@ -334,9 +359,21 @@ void SimulatedDspState::setDeviceName(const QString& name)
     m_systemBlock.append(text);
 }
 
-void SimulatedDspState::setStatus(std::uint8_t first, std::uint8_t sourceGroup, std::uint8_t sourceIndex)
+QVector<int> SimulatedDspState::linkGroup(int channel) const
 {
-    m_status = { { first, sourceGroup, sourceIndex } };
+    const int bit = 1 << (channel - 1);
+    // The key's word carries the group; the members' words keep their own bit only.
+    for (int k = 1; k <= kChannels; ++k) {
+        const int word = u16At(m_systemBlock, kSysLinkMatrix + 2 * (k - 1)) & kChannelMask;
+        if ((word & bit) == 0 || (word & (word - 1)) == 0)
+            continue;
+        QVector<int> members;
+        for (int m = 1; m <= kChannels; ++m)
+            if (word & (1 << (m - 1)))
+                members.append(m);
+        return members;
+    }
+    return { channel };
 }
 
 QByteArray SimulatedDspState::archiveImage(int mode) const
@@ -422,12 +459,13 @@ QByteArray SimulatedDspState::answerWrite(const Frame& frame)
             break;
         }
         case kAddrEqReset:
-            for (int c = 1; c <= kChannels; ++c) {
-                if (first != kEqResetAll && first != c)
-                    continue;
-                for (int b = 0; b < kBands; ++b)
-                    m_channels[size_t(c - 1)][kChanBands + kBandRecordBytes * b + 4]
-                        = char(kBandGainFlatCode);
+            if (first == kEqResetAll) {
+                for (int c = 1; c <= kChannels; ++c)
+                    resetBands(c);
+            } else if (first >= 1 && first <= kChannels) {
+                // A group shares its bands, so the reset of one member is the group's.
+                for (int c : linkGroup(first))
+                    resetBands(c);
             }
             break;
         case kAddrNoiseAuto: {
@@ -448,13 +486,24 @@ void SimulatedDspState::applyToRecords(int module, int address, const QByteArray
 {
     if (module == kSystemModule) {
         place(m_systemBlock, kSystemPlacements, address, payload);
+        if (address == kAddrLinkMatrix)
+            copyGroupsFromKeys();
     } else if (module >= 1 && module <= kChannels) {
         Placement p {};
         if (channelPlacement(address, &p)) {
-            QByteArray& record = m_channels[size_t(module - 1)];
+            // The host sends a group's gain, crossover and band edits for one
+            // member only; the device applies them to the whole group.
+            const bool shared = address == kChannelAddrGain || address == kChannelAddrHighPass
+                || address == kChannelAddrLowPass
+                || (address >= kChannelAddrFirstBand && address < kChannelAddrFirstBand + kBands);
             const int n = std::min(p.size, int(payload.size()));
-            if (n > 0)
-                std::memcpy(record.data() + p.offset, payload.constData(), size_t(n));
+            for (int c : shared ? linkGroup(module) : QVector<int> { module }) {
+                QByteArray& record = m_channels[size_t(c - 1)];
+                if (n > 0)
+                    std::memcpy(record.data() + p.offset, payload.constData(), size_t(n));
+            }
+            if (address == kChannelAddrFreqType)
+                applySpeakerPresets(module);
         }
     } else if (module == kEchoModule) {
         place(m_echo, kEchoPlacements, address, payload);
@@ -462,6 +511,52 @@ void SimulatedDspState::applyToRecords(int module, int address, const QByteArray
         place(m_reverb, kReverbPlacements, address, payload);
     } else if (module == kDirectModule) {
         place(m_direct, kDirectPlacements, address, payload);
+    }
+}
+
+void SimulatedDspState::copyGroupsFromKeys()
+{
+    // A channel joining a group takes the key's gain, crossover and bands:
+    // the host shows it so and sends only the matrix.
+    const auto copySpan = [](const QByteArray& from, QByteArray& to, int offset, int size) {
+        std::memcpy(to.data() + offset, from.constData() + offset, size_t(size));
+    };
+    for (int k = 1; k <= kChannels; ++k) {
+        const int word = u16At(m_systemBlock, kSysLinkMatrix + 2 * (k - 1)) & kChannelMask;
+        if ((word & (word - 1)) == 0)
+            continue;
+        const QByteArray key = m_channels[size_t(k - 1)];
+        for (int m = 1; m <= kChannels; ++m) {
+            if (m == k || (word & (1 << (m - 1))) == 0)
+                continue;
+            QByteArray& member = m_channels[size_t(m - 1)];
+            copySpan(key, member, kChanGain, 4);
+            copySpan(key, member, kChanHighPass, 2 * kBandRecordBytes); // high pass, then low pass
+            copySpan(key, member, kChanBands, kBands * kBandRecordBytes);
+        }
+    }
+}
+
+void SimulatedDspState::applySpeakerPresets(int channel)
+{
+    QByteArray& record = m_channels[size_t(channel - 1)];
+    const int type = std::uint8_t(record.at(kChanFreqType));
+    if (type < 1 || type > int(std::size(kSpeakerPresets)))
+        return;
+    // Only the corners change; family and slope stay as they were.
+    const SpeakerPreset& preset = kSpeakerPresets[type - 1];
+    std::memcpy(record.data() + kChanHighPass, m_configBlock.constData() + preset.highPassAt, 4);
+    std::memcpy(record.data() + kChanLowPass, m_configBlock.constData() + preset.lowPassAt, 4);
+}
+
+void SimulatedDspState::resetBands(int channel)
+{
+    QByteArray& record = m_channels[size_t(channel - 1)];
+    for (int b = 0; b < kBands; ++b) {
+        const int at = kChanBands + kBandRecordBytes * b;
+        putFloat(record, at, kBandHz[b]);
+        record[at + 4] = char(kBandGainFlatCode);
+        record[at + 5] = char(kBandQ1Code);
     }
 }
 
@@ -574,9 +669,11 @@ QByteArray SimulatedDspState::answerArchiveRead(const Frame& frame)
 
 QByteArray SimulatedDspState::statusData() const
 {
-    QByteArray data;
-    for (std::uint8_t b : m_status)
-        data.append(char(b));
+    // Byte 0 has no meaning; then the playing group and its source.
+    const int sourceAt = m_playingGroup == kLowGroupPlaying ? kSysLowSource : kSysHighSource;
+    QByteArray data(1, '\0');
+    data.append(char(m_playingGroup));
+    data.append(m_systemBlock.at(sourceAt));
     data.append(m_systemBlock.mid(kSysMasterVolume, 4));
     return data;
 }

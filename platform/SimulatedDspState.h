@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QVector>
 #include <array>
 #include <map>
 
@@ -53,8 +54,14 @@ public:
     void setFirmwareVersion(const QString& version) { m_firmwareVersion = version; }
     void setDeviceName(const QString& name);
 
-    // Status reply bytes 0..2; bytes 3..6 are the master volume.
-    void setStatus(std::uint8_t first, std::uint8_t sourceGroup, std::uint8_t sourceIndex);
+    // The source group the status reply reports as playing: 1 the
+    // low-priority group, any other value the high-priority group. The
+    // reply's source index is the last one written for that group. Not part
+    // of the device's memory: a factory reset keeps it.
+    static constexpr std::uint8_t kLowGroupPlaying = 1;
+    static constexpr std::uint8_t kHighGroupPlaying = 2;
+    void setPlayingGroup(std::uint8_t group) { m_playingGroup = group; }
+    std::uint8_t playingGroup() const { return m_playingGroup; }
 
     bool isLinked() const { return m_linked; }
 
@@ -73,6 +80,9 @@ public:
     QByteArray lastModeFile() const { return m_lastModeFile; }
 
     static QByteArray defaultChannelRecord(int channel);
+    // The channels that share channel's gain, crossover and bands under the
+    // link matrix last written (the channel alone when it is in no group).
+    QVector<int> linkGroup(int channel) const;
     static QByteArray defaultConfigBlock();
     static QString defaultFirmwareVersion();
 
@@ -83,6 +93,9 @@ private:
     QByteArray answerArchiveWrite(const simframe::Frame& frame);
     QByteArray answerArchiveRead(const simframe::Frame& frame);
     void applyToRecords(int module, int address, const QByteArray& payload);
+    void copyGroupsFromKeys();
+    void applySpeakerPresets(int channel);
+    void resetBands(int channel);
     void applyModeFile(const QByteArray& file);
     QByteArray statusData() const;
     void saveModeSlot(int slot);
@@ -98,7 +111,7 @@ private:
     QByteArray m_configBlock;
     QByteArray m_configPrefix;
     QString m_firmwareVersion;
-    std::array<std::uint8_t, 3> m_status { { 0, 2, 0 } };
+    std::uint8_t m_playingGroup = kHighGroupPlaying;
     bool m_linked = false;
     std::array<QByteArray, kModes> m_archiveImages;
     struct ModeSlot {
