@@ -1,0 +1,528 @@
+// The screen is the device: the real main window on the simulated device,
+// each row a short sequence a user makes, then a read of the whole device.
+// Afterwards every page shows what the device holds, and a mode file saved
+// then holds the device's channel records byte for byte.
+#include "app/CoreRuntime.h"
+#include "device/AttributeTable.h"
+#include "device/DeviceTiming.h"
+#include "device/SystemData.h"
+#include "device/SystemMessages.h"
+#include "platform/SimulatedDeviceChangeSource.h"
+#include "platform/SimulatedDsp.h"
+#include "platform/SimulatedDspState.h"
+#include "platform/SimulatedHidBackend.h"
+#include "support_screen.h"
+#include "tests/support/CoreHarness.h"
+#include "tests/support/ModalCloser.h"
+#include "tests/support/ProgramState.h"
+#include "ui/channels/WidgetBottom_2.h"
+#include "ui/channels/WidgetChannelItem_2.h"
+#include "ui/channels/WidgetChannel_2.h"
+#include "ui/channels/WidgetTop_2.h"
+#include "ui/curve/PushButtonEQ.h"
+#include "ui/curve/WidgetCurve.h"
+#include "ui/curve/WidgetCurveConfig.h"
+#include "ui/curve/WidgetOnPainting.h"
+#include "ui/foundation/Combobox.h"
+#include "ui/foundation/LineEditNum.h"
+#include "ui/foundation/PushButtonChannel.h"
+#include "ui/foundation/PushButtonChoose.h"
+#include "ui/foundation/PushButtonConnect.h"
+#include "ui/foundation/PushButtonSwitch.h"
+#include "ui/foundation/PushButtonSystem.h"
+#include "ui/foundation/StyleSheetRegistry.h"
+#include "ui/shell/DialogMode.h"
+#include "ui/shell/FileDialogs.h"
+#include "ui/shell/TQ817_MainWindow.h"
+#include "ui/shell/WidgetTitle_2.h"
+
+#include <QAction>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+namespace
+{
+
+constexpr int kChannels = 12;
+constexpr int kRecordBytes = 238;
+constexpr int kTagBytes = 5;
+constexpr double kOffHighPass = 19.6;
+// Channel record offsets.
+constexpr int kRecMute = 28;
+constexpr int kRecPhase = 29;
+constexpr int kRecGain = 30;
+constexpr int kRecDelay = 34;
+constexpr int kRecHighPass = 38;
+constexpr int kRecLowPass = 44;
+constexpr int kRecPass = 50;
+constexpr int kRecFreqType = 51;
+constexpr int kRecBands = 52;
+
+enum class Act {
+    Select, // a strip's channel button
+    Link, // a strip's link switch
+    DragBand, // a band point on the page's canvas
+    Gain, // typed into a strip's gain edit
+    Speaker, // the strip's speaker-type list, item value
+    Pass, // the page's PEQ pass switch
+    SaveSlot,
+    RecallSlot,
+    SaveFile,
+    LoadFile,
+    ResetCurrent,
+    ResetAll,
+    FactoryReset,
+    HighSource, // the title bar's high-priority list, item value
+};
+
+struct Step {
+    Act act = Act::Select;
+    int channel = 0;
+    int value = 0; // band, list item or mode slot
+    QPoint by; // drag
+    QString text; // typed
+};
+using Steps = QVector<Step>;
+
+Step select(int c)
+{
+    return { Act::Select, c };
+}
+Step link(int c)
+{
+    return { Act::Link, c };
+}
+Step dragBand(int c, int band, QPoint by)
+{
+    return { Act::DragBand, c, band, by };
+}
+Step gain(int c, const char* text)
+{
+    return { Act::Gain, c, 0, {}, QString::fromLatin1(text) };
+}
+Step speaker(int c, int freqType)
+{
+    return { Act::Speaker, c, freqType };
+}
+Step act(Act a, int value = 0)
+{
+    return { a, 0, value };
+}
+
+float floatAt(const QByteArray& bytes, int offset)
+{
+    float v = 0;
+    std::memcpy(&v, bytes.constData() + offset, sizeof v);
+    return v;
+}
+
+void putFloat(QByteArray& bytes, int offset, float v)
+{
+    std::memcpy(bytes.data() + offset, &v, sizeof v);
+}
+
+// Every channel starts full range (so any may join a group) with values
+// of its own everywhere else.
+QByteArray startRecord(int c)
+{
+    QByteArray r = platform::SimulatedDspState::defaultChannelRecord(c);
+    r[kRecMute] = char(c % 3 == 0);
+    r[kRecPhase] = char(c % 4 == 1);
+    putFloat(r, kRecGain, -2.5f * c);
+    putFloat(r, kRecDelay, 0.021f * float(10 * c)); // whole delay steps
+    putFloat(r, kRecHighPass, 30.0f + 5 * c);
+    r[kRecHighPass + 4] = char(c % 8);
+    r[kRecHighPass + 5] = char(c % 3);
+    putFloat(r, kRecLowPass, 6000.0f + 500 * c);
+    r[kRecLowPass + 4] = char((c + 3) % 8);
+    r[kRecLowPass + 5] = char((c + 1) % 3);
+    r[kRecFreqType] = 6;
+    for (int b = 0; b < 31; ++b) {
+        const int at = kRecBands + 6 * b;
+        putFloat(r, at, b == 30 ? 20000.0f - 10 * c : floatAt(r, at) + c);
+        r[at + 4] = char(120 + 10 * ((b + c) % 13 - 6));
+        r[at + 5] = char(5 + (b * c) % 40);
+    }
+    return r;
+}
+
+// What the shown text says against what the device holds.
+void compareNumber(QStringList& out, const QString& where, const QString& shown, double held)
+{
+    double value = 0;
+    double half = 0;
+    if (!screen::shownNumber(shown, &value, &half)) {
+        out << QStringLiteral("%1 shows \"%2\", the device holds %3").arg(where, shown).arg(held);
+        return;
+    }
+    if (std::abs(value - held) > half + 1e-4 * std::max(1.0, std::abs(held)))
+        out << QStringLiteral("%1 shows \"%2\", the device holds %3").arg(where, shown).arg(held, 0, 'g', 9);
+}
+
+void compareCorner(QStringList& out, const QString& where, const QString& shown, double held, bool offBelow)
+{
+    double value = 0;
+    if (screen::shownNumber(shown, &value)) {
+        compareNumber(out, where, shown, held);
+        return;
+    }
+    const bool off = offBelow ? held <= kOffHighPass + 1e-3 : held >= 20600.0 - 1e-2;
+    if (shown != QLatin1String("OFF") || !off)
+        out << QStringLiteral("%1 shows \"%2\", the device holds %3").arg(where, shown).arg(held);
+}
+
+void compareInt(QStringList& out, const QString& where, int shown, int held)
+{
+    if (shown != held)
+        out << QStringLiteral("%1 shows %2, the device holds %3").arg(where).arg(shown).arg(held);
+}
+
+QStringList differences(const screen::Shown& shown, const platform::SimulatedDspState& device)
+{
+    QStringList out;
+    for (int c = 1; c <= kChannels; ++c) {
+        const QByteArray r = device.moduleRecord(c);
+        const screen::ShownChannel& s = shown.channels[c - 1];
+        const QString ch = QStringLiteral("CH%1 ").arg(c);
+        compareNumber(out, ch + "gain", s.gain, floatAt(r, kRecGain));
+        compareInt(out, ch + "mute", s.muted, r[kRecMute] != 0);
+        compareInt(out, ch + "phase", s.inverted, r[kRecPhase] != 0);
+        compareInt(out, ch + "speaker type", s.freqType, r[kRecFreqType]);
+        if (s.delayUnit == 0)
+            compareNumber(out, ch + "delay", s.delay, floatAt(r, kRecDelay));
+        compareCorner(out, ch + "high pass", s.highPass, floatAt(r, kRecHighPass), true);
+        compareInt(out, ch + "high-pass slope", s.highSlope, r[kRecHighPass + 4]);
+        compareInt(out, ch + "high-pass family", s.highFamily, r[kRecHighPass + 5]);
+        compareCorner(out, ch + "low pass", s.lowPass, floatAt(r, kRecLowPass), false);
+        compareInt(out, ch + "low-pass slope", s.lowSlope, r[kRecLowPass + 4]);
+        compareInt(out, ch + "low-pass family", s.lowFamily, r[kRecLowPass + 5]);
+        compareInt(out, ch + "PEQ pass", s.pass, r[kRecPass]);
+        for (int b = 0; b < 31; ++b) {
+            const int at = kRecBands + 6 * b;
+            const QString band = ch + QStringLiteral("band %1 ").arg(b + 1);
+            compareNumber(out, band + "frequency", s.bands[b].freq, floatAt(r, at));
+            compareNumber(out, band + "gain", s.bands[b].gain, (quint8(r[at + 4]) - 120) / 10.0);
+            compareNumber(out, band + "Q", s.bands[b].q, quint8(r[at + 5]) / 10.0);
+        }
+        for (const screen::ShownCell& cell : s.cells) {
+            const quint8 held = quint8(r[cell.rowByte]);
+            const QString where = ch + QStringLiteral("route byte %1 ").arg(cell.rowByte);
+            compareNumber(out, where + "level", cell.level, held & 0x7F);
+            compareInt(out, where + "routed", cell.editable, (held & 0x80) != 0);
+        }
+    }
+    const QByteArray system = device.moduleRecord(0);
+    compareNumber(out, QStringLiteral("master volume"), shown.masterVolume, floatAt(system, 8));
+    compareInt(out, QStringLiteral("master mute"), shown.masterMuted, system[12]);
+    compareInt(out, QStringLiteral("high-priority source"), shown.highSource, system[13]);
+    compareInt(out, QStringLiteral("low-priority source"), shown.lowSource, system[61]);
+    compareInt(out, QStringLiteral("current mode"), shown.currentMode, system[6]);
+    return out;
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Steps)
+
+class TestScreenMatchesDevice : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void screenIsTheDevice_data();
+    void screenIsTheDevice();
+
+private:
+    void connectDevice();
+    void run(const Step& step);
+    void readWholeDevice();
+    void waitForDone(int before);
+    void chooseInModeDialog(QPushButton* opener, int slot);
+    void saveModeFile(const QString& path);
+
+    WidgetChannel_2* strips() const { return window->bottomPanel()->channelPanel(); }
+    WidgetTop_2* page(int c) const { return window->page(c); }
+
+    std::shared_ptr<platform::SimulatedDeviceChangeSource> source;
+    std::shared_ptr<platform::SimulatedHidBackend> backend;
+    std::shared_ptr<platform::SimulatedDsp> dsp;
+    std::unique_ptr<TQ817_MainWindow> window;
+    std::unique_ptr<CoreRuntime> core;
+    std::unique_ptr<screen::WindowFeed> feed;
+    QTemporaryDir dir;
+};
+
+void TestScreenMatchesDevice::initTestCase()
+{
+    CoreRuntime::readConfiguration();
+    loadStyleSheets();
+    QVERIFY(dir.isValid());
+}
+
+void TestScreenMatchesDevice::init()
+{
+    resetProgramState();
+    deviceTiming().heartbeatMs = kLinkBeatMs;
+    deviceTiming().coalesceMs = 5;
+    source = std::make_shared<platform::SimulatedDeviceChangeSource>();
+    platform::setDeviceChangeSource(source);
+    backend = std::make_shared<platform::SimulatedHidBackend>(source);
+    dsp = std::make_shared<platform::SimulatedDsp>();
+    dsp->editState([](platform::SimulatedDspState& state) {
+        for (int c = 1; c <= kChannels; ++c)
+            state.setModuleRecord(c, startRecord(c));
+    });
+    backend->addInterface(dsp);
+    platform::setHidBackend(backend);
+    core = std::make_unique<CoreRuntime>();
+    core->start();
+    window = std::make_unique<TQ817_MainWindow>();
+    feed = std::make_unique<screen::WindowFeed>();
+    feed->attach(core->device());
+    core->connectWindow(window.get());
+    feed->follow(core->device());
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+}
+
+void TestScreenMatchesDevice::cleanup()
+{
+    setFileDialogAnswer(nullptr);
+    core->shutdown();
+    core.reset();
+    // Replies posted to the window before the device layer stopped are its to free.
+    QCoreApplication::sendPostedEvents(window.get(), QEvent::MetaCall);
+    feed.reset();
+    window.reset();
+    platform::setHidBackend(nullptr);
+    platform::setDeviceChangeSource(nullptr);
+    dsp.reset();
+    backend.reset();
+    source.reset();
+    deviceTiming().reset();
+}
+
+void TestScreenMatchesDevice::waitForDone(int before)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(feed->results(SYSTEM_RESULT_TRANSFER_DONE) > before, 15000);
+}
+
+void TestScreenMatchesDevice::connectDevice()
+{
+    const int done = feed->results(SYSTEM_RESULT_TRANSFER_DONE);
+    QTest::mouseClick(window->titleBar()->connectButtonWidget(), Qt::LeftButton);
+    waitForDone(done);
+    QVERIFY(window->titleBar()->isConnected());
+}
+
+void TestScreenMatchesDevice::readWholeDevice()
+{
+    const int done = feed->results(SYSTEM_RESULT_TRANSFER_DONE);
+    // As the EQ reset of all channels and a mode recall ask for it.
+    SystemData* request = makeRequest(SYSTEM_FUNC_READ_ALL);
+    request->kindTag = 2;
+    emit window->evt_systemFunc(request, false);
+    waitForDone(done);
+    // And one status reply after it, which may move the source lists again.
+    const int status = feed->updates(ATTR_STATUS);
+    QTRY_VERIFY_WITH_TIMEOUT(feed->updates(ATTR_STATUS) > status, 5000);
+}
+
+void TestScreenMatchesDevice::chooseInModeDialog(QPushButton* opener, int slot)
+{
+    onNextModal([slot](QWidget* box) {
+        auto* dialog = qobject_cast<DialogMode*>(box);
+        QVERIFY(dialog);
+        QTest::mouseClick(slot > 0 ? static_cast<QWidget*>(dialog->modeButton(slot)) : dialog->fileButton(),
+            Qt::LeftButton);
+    });
+    QTest::mouseClick(opener, Qt::LeftButton);
+}
+
+void TestScreenMatchesDevice::saveModeFile(const QString& path)
+{
+    QFile::remove(path);
+    setFileDialogAnswer([path](FileDialogKind, QWidget*, const QString&, const QString&) { return path; });
+    chooseInModeDialog(window->titleBar()->saveButtonWidget(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(readFile(path).size(), 2863, 5000);
+}
+
+void TestScreenMatchesDevice::run(const Step& step)
+{
+    const int done = feed->results(SYSTEM_RESULT_TRANSFER_DONE);
+    const QString file = dir.filePath(QStringLiteral("row.dat"));
+    switch (step.act) {
+    case Act::Select:
+        QTest::mouseClick(strips()->strip(step.channel)->channelButton(), Qt::LeftButton);
+        QTRY_COMPARE(window->selectedChannel(), step.channel);
+        break;
+    case Act::Link:
+        QTest::mouseClick(strips()->strip(step.channel)->linkSwitch(), Qt::LeftButton);
+        break;
+    case Act::DragBand: {
+        QCOMPARE(window->selectedChannel(), step.channel);
+        QWidget* point = page(step.channel)->curveFrame()->canvas()->pointButton(step.value);
+        QVERIFY(point && point->isVisible());
+        screen::drag(point, step.by);
+        break;
+    }
+    case Act::Gain: {
+        LineEditNum* edit = strips()->strip(step.channel)->gainEdit();
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, step.text);
+        QTest::keyClick(edit, Qt::Key_Return);
+        break;
+    }
+    case Act::Speaker:
+        screen::pickItem(strips()->strip(step.channel)->freqTypeCombo(), step.value - 1);
+        QCOMPARE(strips()->channelFreqType(step.channel), step.value);
+        break;
+    case Act::Pass:
+        QTest::mouseClick(page(window->selectedChannel())->curveConfig()->passSwitch(), Qt::LeftButton);
+        break;
+    case Act::SaveSlot:
+        chooseInModeDialog(window->titleBar()->saveButtonWidget(), step.value);
+        QTRY_COMPARE(int(dsp->state().moduleRecord(0).at(6)), step.value);
+        break;
+    case Act::RecallSlot:
+        chooseInModeDialog(window->titleBar()->callButtonWidget(), step.value);
+        waitForDone(done);
+        break;
+    case Act::SaveFile:
+        saveModeFile(file);
+        break;
+    case Act::LoadFile:
+        setFileDialogAnswer(
+            [file](FileDialogKind, QWidget*, const QString&, const QString&) { return file; });
+        chooseInModeDialog(window->titleBar()->callButtonWidget(), 0);
+        waitForDone(done);
+        break;
+    case Act::ResetCurrent: {
+        const int records = feed->updates(ATTR_MODULE_INFO);
+        closeNextModal(QStringLiteral("当前"));
+        QTest::mouseClick(page(window->selectedChannel())->curveConfig()->resetButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(feed->updates(ATTR_MODULE_INFO) > records, 5000);
+        break;
+    }
+    case Act::ResetAll:
+        closeNextModal(QStringLiteral("所有"));
+        QTest::mouseClick(page(window->selectedChannel())->curveConfig()->resetButton(), Qt::LeftButton);
+        waitForDone(done);
+        break;
+    case Act::FactoryReset:
+        closeNextModal(QStringLiteral("确认"));
+        window->titleBar()->action(2)->trigger();
+        waitForDone(done);
+        break;
+    case Act::HighSource: {
+        screen::pickItem(window->titleBar()->highSourceComboWidget(), step.value);
+        QTRY_COMPARE(int(dsp->state().moduleRecord(0).at(13)), step.value);
+        // A status read already on its way when the device took the source
+        // still names the old one; the next one is asked after.
+        const int status = feed->updates(ATTR_STATUS);
+        QTRY_VERIFY_WITH_TIMEOUT(feed->updates(ATTR_STATUS) >= status + 2, 5000);
+        break;
+    }
+    }
+}
+
+void TestScreenMatchesDevice::screenIsTheDevice_data()
+{
+    QTest::addColumn<Steps>("steps");
+    // Channels whose bands end at the band panel's own defaults.
+    QTest::addColumn<QVector<int>>("flat");
+    const QVector<int> none;
+    const QVector<int> all { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12 };
+
+    QTest::newRow("CH1+CH2 linked, a band dragged on each")
+        << Steps { select(1), link(2), dragBand(1, 10, { 0, -25 }), select(2), dragBand(2, 20, { 18, 30 }) }
+        << none;
+    QTest::newRow("a group of twelve, a gain change") << Steps { select(1), link(2), link(3), link(4),
+        link(5), link(6), link(7), link(8), link(9), link(10), link(11), link(12), gain(5, "-23.5") }
+                                                      << none;
+    QTest::newRow("speaker type 1 then 6") << Steps { select(3), speaker(3, 1), speaker(3, 6) } << none;
+    QTest::newRow("speaker type 2") << Steps { select(4), speaker(4, 2) } << none;
+    QTest::newRow("PEQ pass on a group") << Steps { select(1), link(2), link(3), act(Act::Pass) } << none;
+    QTest::newRow("save to mode 2, change, recall 2") << Steps { act(Act::SaveSlot, 2), gain(4, "-30"),
+        select(4), dragBand(4, 7, { 0, 30 }), act(Act::RecallSlot, 2) }
+                                                      << none;
+    QTest::newRow("save a mode file, change, load it") << Steps { act(Act::SaveFile), gain(6, "-44"),
+        speaker(6, 2), select(7), dragBand(7, 25, { -10, -20 }), act(Act::LoadFile) }
+                                                       << none;
+    QTest::newRow("EQ reset of one channel") << Steps { select(5), dragBand(5, 12, { 0, -30 }), select(6),
+        dragBand(6, 12, { 0, 30 }), select(5), act(Act::ResetCurrent) }
+                                             << QVector<int> { 5 };
+    QTest::newRow("EQ reset of a linked channel") << Steps { select(1), link(2), dragBand(1, 15, { 0, -30 }),
+        act(Act::ResetCurrent) } << QVector<int> { 1, 2 };
+    QTest::newRow("EQ reset of all channels")
+        << Steps { select(8), dragBand(8, 3, { 0, -30 }), act(Act::ResetAll) } << all;
+    QTest::newRow("factory reset") << Steps { gain(2, "-12"), select(1), link(3), act(Act::FactoryReset) }
+                                   << all;
+    QTest::newRow("the high-priority source changed") << Steps { act(Act::HighSource, 1) } << none;
+}
+
+void TestScreenMatchesDevice::screenIsTheDevice()
+{
+    QFETCH(Steps, steps);
+    QFETCH(QVector<int>, flat);
+    connectDevice();
+    for (const Step& step : steps) {
+        run(step);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    const QStringList before = screen::describe(screen::readScreen(window.get()));
+    readWholeDevice();
+
+    const platform::SimulatedDspState device = dsp->state();
+    const screen::Shown shown = screen::readScreen(window.get());
+    const QStringList problems = differences(shown, device);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    // The device held what the screen showed all along: reading it moved nothing.
+    const QStringList after = screen::describe(shown);
+    QStringList moved;
+    for (int i = 0; i < after.size(); ++i)
+        if (before.value(i) != after[i])
+            moved << before.value(i) + QStringLiteral("  ->  ") + after[i];
+    QVERIFY2(moved.isEmpty(), qPrintable(moved.join(QLatin1Char('\n'))));
+    for (int c : flat) {
+        for (int b = 1; b <= 31; ++b) {
+            const screen::ShownBand& band = shown.channels[c - 1].bands[b - 1];
+            double hz = 0;
+            double gain = 1;
+            QVERIFY(screen::shownNumber(band.freq, &hz) && screen::shownNumber(band.gain, &gain));
+            QCOMPARE(float(hz), WidgetCurveConfig::isoFrequency(b));
+            QCOMPARE(gain, 0.0);
+            QCOMPARE(band.q, QStringLiteral("1.0"));
+        }
+    }
+
+    const QString path = dir.filePath(QStringLiteral("now.dat"));
+    saveModeFile(path);
+    const QByteArray saved = readFile(path);
+    QCOMPARE(saved.left(kTagBytes), QByteArray("US003"));
+    for (int c = 1; c <= kChannels; ++c)
+        QCOMPARE(saved.mid(kTagBytes + kRecordBytes * (c - 1), kRecordBytes).toHex(),
+            device.moduleRecord(c).toHex());
+    QCOMPARE(saved.right(2), QByteArray(2, '\0'));
+    QCOMPARE(dsp->strictRefusalCount(), 0);
+}
+
+QTEST_MAIN(TestScreenMatchesDevice)
+#include "test_screen_matches_device.moc"
