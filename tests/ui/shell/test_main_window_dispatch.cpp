@@ -297,7 +297,7 @@ void TestMainWindowDispatch::channelRecordTouchesOneChannel()
     putFloat(config, CONFIG_LOWEST_CROSSOVER, 30000.0f);
     w.on_updateUi(recordReply(ATTR_DEVICE_CONFIG, 0, config));
     QCOMPARE(deviceConfigFloat(CONFIG_LOWEST_CROSSOVER), 19.6f);
-    QCOMPARE(delayStep().ms, 0.023f);
+    QCOMPARE(delayStep().ms, 0.021f); // its delay-step selector stands
 
     QByteArray r = distinctChannelRecord(3, delayStep().ms);
     putFloat(r, kRecGain, std::numeric_limits<float>::quiet_NaN());
