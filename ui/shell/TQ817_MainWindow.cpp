@@ -137,6 +137,9 @@ TQ817_MainWindow::TQ817_MainWindow(QWidget* parent)
     setWindowTitle(applicationName() + QStringLiteral(" 调音软件"));
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     resize(kDesignWidth, kDesignHeight);
+    // Fonts keep their size while the layout scales, so below the design
+    // the edits scroll digits out of sight ("84.2" for 184.2): no smaller.
+    setMinimumSize(kDesignWidth, kDesignHeight);
     applyStyleSheet(this, styleSheetMap[QStringLiteral("WidgetMain")]);
 
     title = new WidgetTitle_2(this);
