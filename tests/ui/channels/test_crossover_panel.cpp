@@ -135,6 +135,8 @@ private slots:
     void presets();
     void presetLimitsMoveNoValue();
     void tweeterFloorFollowsType();
+    void heldCornerShownOnTweeter_data();
+    void heldCornerShownOnTweeter();
     void crossoverRecord_data();
     void crossoverRecord();
     void recordRealignsStaleLimits();
@@ -404,6 +406,54 @@ void TestCrossoverPanel::tweeterFloorFollowsType()
     QTest::keyClick(f.panel->highGroup()->slider(), Qt::Key_Home);
     QCOMPARE(f.recorder.lines(), (QStringList { record(kHpfId, 500, 3, 0), record(kHpfId, 19.6f, 3, 0) }));
     QCOMPARE(f.highText(), QStringLiteral("OFF"));
+}
+
+// The floor of a tweeter's HPF stops the user, but a corner the device
+// already holds below it is shown as held, and Enter sends it unchanged.
+void TestCrossoverPanel::heldCornerShownOnTweeter_data()
+{
+    QTest::addColumn<int>("typeIndex"); // freqType - 1
+    QTest::addColumn<float>("held");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QStringList>("home"); // requests of a Home on the slider
+    QTest::addColumn<QString>("homeShown");
+
+    QTest::newRow("tweeter, below the floor") << 0 << 60.0f << "60.0Hz" << QStringList() << "60.0Hz";
+    QTest::newRow("tweeter, above the floor")
+        << 0 << 2500.0f << "2500.0Hz" << QStringList { record(kHpfId, 1000, 3, 0) } << "1000.0Hz";
+    QTest::newRow("full range") << 5 << 60.0f << "60.0Hz" << QStringList { record(kHpfId, 19.6f, 3, 0) }
+                                << "OFF";
+}
+
+void TestCrossoverPanel::heldCornerShownOnTweeter()
+{
+    QFETCH(int, typeIndex);
+    QFETCH(float, held);
+    QFETCH(QString, shown);
+    QFETCH(QStringList, home);
+    QFETCH(QString, homeShown);
+
+    freqTypeTable[kChannel - 1] = typeIndex;
+    PanelFixture f;
+    const QByteArray bytes = crossoverBytes(held, 3, 0, 20600, 3, 0);
+    f.panel->applyCrossoverRecord(reinterpret_cast<const unsigned char*>(bytes.constData()));
+    QCOMPARE(f.highText(), shown);
+    QCOMPARE(f.point(HPF_POINT_KEY)->freq, held);
+    QCOMPARE(f.panel->highGroup()->slider()->currentValue(), held);
+
+    // A reload (the page shown again) keeps it too.
+    f.panel->reloadFromCurve();
+    QCOMPARE(f.highText(), shown);
+    QCOMPARE(f.recorder.count(), 0);
+
+    QTest::keyClick(f.panel->highGroup()->edit(), Qt::Key_Return);
+    QCOMPARE(f.recorder.lines(), QStringList { record(kHpfId, held, 3, 0) });
+    QCOMPARE(f.highText(), shown);
+
+    f.clear();
+    QTest::keyClick(f.panel->highGroup()->slider(), Qt::Key_Home);
+    QCOMPARE(f.recorder.lines(), home);
+    QCOMPARE(f.highText(), homeShown);
 }
 
 void TestCrossoverPanel::crossoverRecord_data()
