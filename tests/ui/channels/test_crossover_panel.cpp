@@ -137,6 +137,8 @@ private slots:
     void tweeterFloorFollowsType();
     void heldCornerShownOnTweeter_data();
     void heldCornerShownOnTweeter();
+    void leavingAnEditSendsNothingNew_data();
+    void leavingAnEditSendsNothingNew();
     void crossoverRecord_data();
     void crossoverRecord();
     void recordRealignsStaleLimits();
@@ -454,6 +456,55 @@ void TestCrossoverPanel::heldCornerShownOnTweeter()
     QTest::keyClick(f.panel->highGroup()->slider(), Qt::Key_Home);
     QCOMPARE(f.recorder.lines(), home);
     QCOMPARE(f.highText(), homeShown);
+}
+
+// Typed, committed with Enter, then left: leaving sends nothing, although
+// the edit shows the value rounded.
+void TestCrossoverPanel::leavingAnEditSendsNothingNew_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<float>("sent");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("whole hertz shown from 10 kHz") << "12345.6" << 12345.6f << "12346Hz";
+    QTest::newRow("shown as the maximum, not OFF") << "20599.6" << 20599.6f << "20600Hz";
+    QTest::newRow("two decimals typed") << "1234.56" << 1234.56f << "1234.6Hz";
+}
+
+void TestCrossoverPanel::leavingAnEditSendsNothingNew()
+{
+    QFETCH(QString, typed);
+    QFETCH(float, sent);
+    QFETCH(QString, shown);
+
+    PanelFixture f;
+    f.panel->show();
+    f.panel->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.panel.get()));
+    LineEditNum* low = f.panel->lowGroup()->edit();
+    QTest::mouseClick(low, Qt::LeftButton);
+    QTRY_VERIFY(low->hasFocus());
+    low->selectAll();
+    QTest::keyClicks(low, typed);
+    QTest::keyClick(low, Qt::Key_Return);
+    QCOMPARE(f.recorder.lines(), QStringList { record(kLpfId, sent, 3, 0) });
+    QCOMPARE(f.lowText(), shown);
+
+    LineEditNum* high = f.panel->highGroup()->edit();
+    QTest::mouseClick(high, Qt::LeftButton);
+    QTRY_VERIFY(high->hasFocus());
+    QCOMPARE(f.recorder.lines(), QStringList { record(kLpfId, sent, 3, 0) });
+    QCOMPARE(f.lowText(), shown);
+    QCOMPARE(f.point(LPF_POINT_KEY)->freq, sent);
+
+    // Enter on the text as shown sends what is held, not its rounding.
+    QTest::mouseClick(low, Qt::LeftButton);
+    QTRY_VERIFY(low->hasFocus());
+    QTest::keyClick(low, Qt::Key_Return);
+    QCOMPARE(f.recorder.lines().last(), record(kLpfId, sent, 3, 0));
+    // While the panel is whole: a box losing the focus in its destructor
+    // would signal a panel already half gone.
+    low->clearFocus();
 }
 
 void TestCrossoverPanel::crossoverRecord_data()
