@@ -408,6 +408,17 @@ void TestCrossoverPanel::tweeterFloorFollowsType()
     QTest::keyClick(f.panel->highGroup()->slider(), Qt::Key_Home);
     QCOMPARE(f.recorder.lines(), (QStringList { record(kHpfId, 500, 3, 0), record(kHpfId, 19.6f, 3, 0) }));
     QCOMPARE(f.highText(), QStringLiteral("OFF"));
+
+    // A block whose tweeter preset lies below its floor: the preset shows
+    // as the model holds it, not as the floor.
+    const float floats[9] = { 19.6f, 20600, 800, 1000, 300, 2200, 300, 600, 1600 };
+    const QByteArray block = configBlock(floats);
+    QVERIFY(applyDeviceConfigBlock(reinterpret_cast<const unsigned char*>(block.constData()), block.size()));
+    f.clear();
+    f.panel->on_freqTypeChanged(kChannel, 1);
+    QCOMPARE(f.recorder.count(), 0);
+    QCOMPARE(f.point(HPF_POINT_KEY)->freq, 800.0f);
+    QCOMPARE(f.highText(), QStringLiteral("800.0Hz"));
 }
 
 // The floor of a tweeter's HPF stops the user, but a corner the device
