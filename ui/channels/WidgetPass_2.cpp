@@ -435,7 +435,6 @@ void WidgetPass_2::on_freqTypeChanged(int index, int value)
     // below lie inside these limits.
     m_highGroup->setUpperLimitUnclamped(deviceConfigFloat(CONFIG_HIGHEST_CROSSOVER));
     m_lowGroup->setLowerLimitUnclamped(deviceConfigFloat(CONFIG_LOWEST_CROSSOVER));
-    m_highGroup->setLowerLimitUnclamped(kLowestHz);
 
     float highHz = m_high.freq;
     float lowHz = m_low.freq;
@@ -443,7 +442,6 @@ void WidgetPass_2::on_freqTypeChanged(int index, int value)
     case 1:
         highHz = deviceConfigFloat(CONFIG_HIGH_HPF);
         lowHz = deviceConfigFloat(CONFIG_HIGHEST_CROSSOVER);
-        m_highGroup->setLowerLimitUnclamped(deviceConfigFloat(CONFIG_HIGH_HPF_FLOOR));
         break;
     case 2:
         highHz = deviceConfigFloat(CONFIG_MID_HPF);
@@ -469,6 +467,8 @@ void WidgetPass_2::on_freqTypeChanged(int index, int value)
         break;
     }
 
+    setHighFloor(value == 1, highHz);
+
     Point low = m_low;
     low.freq = lowHz;
     writePoint(LPF_POINT_KEY, low);
@@ -484,6 +484,21 @@ void WidgetPass_2::on_freqTypeChanged(int index, int value)
     emit evt_ConfigPFChanged(LPF_POINT_KEY);
     emit evt_ConfigPFChanged(HPF_POINT_KEY);
     emit evt_drawOnPainting();
+}
+
+bool WidgetPass_2::isTweeter() const
+{
+    const int channelIndex = m_channel - 1;
+    return channelIndex >= 0 && channelIndex < kDeviceUiChannels && freqTypeTable[channelIndex] == 0;
+}
+
+void WidgetPass_2::setHighFloor(bool tweeter, float heldHz)
+{
+    // Never above a corner already held, or the group would show the floor
+    // and Enter would send it; as with the mutual limits, the user can only
+    // move away from such a corner, not further past the floor.
+    const float floor = tweeter ? qMin(deviceConfigFloat(CONFIG_HIGH_HPF_FLOOR), heldHz) : kLowestHz;
+    m_highGroup->setLowerLimitUnclamped(qMax(kLowestHz, floor));
 }
 
 void WidgetPass_2::alignMutualLimits()
@@ -509,16 +524,9 @@ void WidgetPass_2::applyCrossoverRecord(const unsigned char* record)
 {
     if (!record)
         return;
-    const int channelIndex = m_channel - 1;
-    const bool tweeter
-        = channelIndex >= 0 && channelIndex < kDeviceUiChannels && freqTypeTable[channelIndex] == 0;
-    if (tweeter) {
-        m_highGroup->setLowerLimitUnclamped(deviceConfigFloat(CONFIG_HIGH_HPF_FLOOR));
-    } else {
-        m_highGroup->setLowerLimitUnclamped(kLowestHz);
-        // No value lies above the group's range, so this moves nothing.
+    // No value lies above the group's range, so this moves nothing.
+    if (!isTweeter())
         m_lowGroup->setUpperLimitUnclamped(kHighestHz);
-    }
 
     // Bytes outside the tables keep the point's value, and the combo shows
     // the kept one, so model, combos and a saved file agree.
@@ -546,6 +554,7 @@ void WidgetPass_2::applyCrossoverRecord(const unsigned char* record)
     writePoint(HPF_POINT_KEY, m_high);
     writePoint(LPF_POINT_KEY, m_low);
 
+    setHighFloor(isTweeter(), m_high.freq);
     alignMutualLimits();
     showPoints();
 
@@ -576,6 +585,7 @@ void WidgetPass_2::reloadFromCurve()
 
     // A linked channel may have moved both points; limits left from this
     // page's last edit would clamp what the group shows.
+    setHighFloor(isTweeter(), m_high.freq);
     alignMutualLimits();
     showPoints();
     qDebug() << "high" << m_high.freq << "low" << m_low.freq;

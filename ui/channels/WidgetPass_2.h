@@ -100,6 +100,9 @@ private:
     // partner's edit sequence once, with exactly the limit.
     void setHighUpperLimit(float hz);
     void setLowLowerLimit(float hz);
+    bool isTweeter() const;
+    // The HPF group's lower limit for a speaker type, given the held HPF.
+    void setHighFloor(bool tweeter, float heldHz);
     // After a device record or a reload: each point bounds the other, so a
     // later edit cannot clamp to a value neither side holds.
     void alignMutualLimits();

@@ -7,6 +7,7 @@
 #include "ui/foundation/DeviceUiState.h"
 
 #include <QDebug>
+#include <QEvent>
 #include <QFont>
 #include <QPainter>
 #include <algorithm>
@@ -166,6 +167,13 @@ void WidgetOnPainting::paintEvent(QPaintEvent*)
     painter.drawImage(QPoint(0, 0), m_frame);
 }
 
+void WidgetOnPainting::changeEvent(QEvent* event)
+{
+    Widget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        update();
+}
+
 void WidgetOnPainting::updateFrame()
 {
     CurveDataManager* curves = CurveDataManager::instance();
@@ -180,8 +188,10 @@ void WidgetOnPainting::updateFrame()
     const int count = static_cast<int>(channels.size());
     const qreal dpr = devicePixelRatioF();
     const QSize pixels = size() * dpr;
+    // The text, not only the switch: a language change must repaint it.
+    const QString watermark = m_passWatermark ? tr("直通") : QString();
     const bool sameScene = !m_frame.isNull() && m_frame.size() == pixels && m_frameChannels == channels
-        && m_frameWatermark == m_passWatermark && m_frameGridColour == m_gridColour;
+        && m_frameWatermark == watermark && m_frameGridColour == m_gridColour;
     m_framePolygons.resize(std::size_t(count));
     m_frameRevisions.resize(std::size_t(count), 0);
     int firstChanged = -1;
@@ -213,7 +223,7 @@ void WidgetOnPainting::updateFrame()
     ++m_frameRenders;
     if (!sameScene) {
         m_frameChannels = channels;
-        m_frameWatermark = m_passWatermark;
+        m_frameWatermark = watermark;
         m_frameGridColour = m_gridColour;
         m_layerFirst = m_layerLast = -1;
         prepareImage(&m_frame);
@@ -262,8 +272,8 @@ void WidgetOnPainting::buildLayers(int first, int last)
 
 void WidgetOnPainting::paintBackground(QImage* target)
 {
-    if (m_passWatermark)
-        paintWatermark(target);
+    if (!m_frameWatermark.isEmpty())
+        paintWatermark(target, m_frameWatermark);
     QFont labelFont(QStringLiteral("Arial"));
     labelFont.setPointSize(qMax(1, 8 * width() / kDesignWidth));
     labelFont.setWeight(QFont::Normal);
@@ -280,7 +290,7 @@ void WidgetOnPainting::paintCurves(QImage* target, int from, int to)
     }
 }
 
-void WidgetOnPainting::paintWatermark(QPaintDevice* target)
+void WidgetOnPainting::paintWatermark(QPaintDevice* target, const QString& text)
 {
     const int w = width();
     const int h = height();
@@ -292,7 +302,7 @@ void WidgetOnPainting::paintWatermark(QPaintDevice* target)
     font.setLetterSpacing(QFont::AbsoluteSpacing, 10);
     const int x = static_cast<int>(w * m_leftRatio + w * (1.0 - m_leftRatio) * 0.5);
     const int y = static_cast<int>(h * m_topRatio + h * (1.0 - m_bottomRatio - m_topRatio) * 0.5);
-    drawCentredText(target, font, QColor(255, 0, 0), x, y, tr("直通"));
+    drawCentredText(target, font, QColor(255, 0, 0), x, y, text);
 }
 
 void WidgetOnPainting::on_buttonClick()

@@ -75,6 +75,7 @@ public slots:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void addButton(int key, bool crossover);
@@ -83,7 +84,7 @@ private:
     void applySpeakerTypeLimits(PushButtonEQ* button);
     // The point button that sent a move, and a copy of its point's values.
     bool movedPoint(PushButtonEQ*& button, CurveInfo& info) const;
-    void paintWatermark(QPaintDevice* target);
+    void paintWatermark(QPaintDevice* target, const QString& text);
     // Draws grid, labels and curves into the frame image unless it already
     // shows exactly these curves.
     void updateFrame();
@@ -122,7 +123,7 @@ private:
     std::vector<int> m_paintChannels; // scratch, kept to spare an allocation per paint
     std::vector<std::vector<QPointF>> m_framePolygons;
     std::vector<quint64> m_frameRevisions; // the models' revisions m_framePolygons were taken at
-    bool m_frameWatermark = false;
+    QString m_frameWatermark; // the watermark's text as painted; empty: none
     QColor m_frameGridColour;
     int m_frameRenders = 0;
     // During a drag only one channel's curve (or a link group's) changes:

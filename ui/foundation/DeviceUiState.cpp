@@ -105,18 +105,33 @@ int activeSourceGroup()
     return g_state.sourceGroup;
 }
 
+namespace
+{
+void takeDelayStep(const unsigned char* bytes)
+{
+    const int selector = bytes[kDelayStepOffset];
+    if (selector < 1 || selector > 3)
+        return;
+    g_state.block[kDelayStepOffset] = bytes[kDelayStepOffset];
+    g_state.step = kDelaySteps[selector - 1];
+}
+} // namespace
+
 bool applyDeviceConfigBlock(const unsigned char* bytes, int length)
 {
-    if (bytes == nullptr || length != kDeviceConfigBytes || !blockIsSound(bytes)) {
+    const bool whole = bytes != nullptr && length == kDeviceConfigBytes;
+    if (!whole || !blockIsSound(bytes)) {
         qWarning() << "device configuration block refused:" << length << "bytes"
                    << (bytes ? QByteArray(reinterpret_cast<const char*>(bytes), qMax(0, length)).toHex(' ')
                              : QByteArray());
+        // The selector is not among the values checked: a whole block's
+        // delay step holds even when its floats do not.
+        if (whole)
+            takeDelayStep(bytes);
         return false;
     }
     std::memcpy(g_state.block, bytes, kDeviceConfigBytes);
-    const int selector = bytes[kDelayStepOffset];
-    if (selector >= 1 && selector <= 3)
-        g_state.step = kDelaySteps[selector - 1];
+    takeDelayStep(bytes);
     return true;
 }
 

@@ -46,8 +46,9 @@ int activeSourceGroup();
 
 // Takes a configuration block from the device. A block that is not 44 bytes,
 // holds a non-finite float, or whose crossover range or presets are out of
-// order is logged and refused: the previous block and delay step stay.
-// Returns whether the block was taken.
+// order is logged and refused: the previous floats stay, and only a whole
+// block's delay-step selector (byte 2) is taken. Returns whether the block
+// was taken.
 bool applyDeviceConfigBlock(const unsigned char* bytes, int length);
 void setActiveSourceGroup(int group);
 

@@ -191,21 +191,34 @@ float LineEditNum::clampValue(float v) const
     return v;
 }
 
+QString LineEditNum::shownText(float v) const
+{
+    if (v >= m_max && !m_textAtMax.isEmpty())
+        return m_textAtMax;
+    if (v <= m_min && !m_textAtMin.isEmpty())
+        return m_textAtMin;
+    return formatNumber(v, m_decimals, m_wholeAbove10000, m_unit);
+}
+
 void LineEditNum::applyValue(float v)
 {
     v = clampValue(v);
-    if (v >= m_max && !m_textAtMax.isEmpty())
-        setText(m_textAtMax);
-    else if (v <= m_min && !m_textAtMin.isEmpty())
-        setText(m_textAtMin);
-    else
-        setText(formatNumber(v, m_decimals, m_wholeAbove10000, m_unit));
+    setText(shownText(v));
     m_value = v;
 }
 
 std::optional<LineEditNum::TypedValue> LineEditNum::readTyped() const
 {
-    QString rest = text();
+    // Text left as shown stands for the value held, not for its rounded
+    // form: "12346Hz" shown for 12345.6 would otherwise commit 12346, and
+    // "20600Hz" for 20599.6 would read as the maximum and switch off.
+    const QString shown = text();
+    if (shown == shownText(m_value)) {
+        const bool limitText = (!m_textAtMax.isEmpty() && shown == m_textAtMax)
+            || (!m_textAtMin.isEmpty() && shown == m_textAtMin);
+        return TypedValue { limitText, m_value };
+    }
+    QString rest = shown;
     if (!m_unit.isEmpty())
         rest.remove(m_unit);
     if (!m_textAtMax.isEmpty() && rest == m_textAtMax)

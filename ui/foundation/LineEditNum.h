@@ -70,6 +70,8 @@ private:
     };
 
     float clampValue(float v) const;
+    // The text applyValue shows for an already clamped value.
+    QString shownText(float v) const;
     void applyValue(float v);
     std::optional<TypedValue> readTyped() const;
 

@@ -137,6 +137,9 @@ TQ817_MainWindow::TQ817_MainWindow(QWidget* parent)
     setWindowTitle(applicationName() + QStringLiteral(" 调音软件"));
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     resize(kDesignWidth, kDesignHeight);
+    // Fonts keep their size while the layout scales, so below the design
+    // the edits scroll digits out of sight ("84.2" for 184.2): no smaller.
+    setMinimumSize(kDesignWidth, kDesignHeight);
     applyStyleSheet(this, styleSheetMap[QStringLiteral("WidgetMain")]);
 
     title = new WidgetTitle_2(this);
@@ -311,6 +314,15 @@ void TQ817_MainWindow::applyChannelRecord(int channel, const unsigned char* reco
     strips->setChannelGain(channel, floatAt(record + kRecordGainOffset));
     bottom->carView()->setChannelDelay(channel, floatAt(record + kRecordDelayOffset), false);
     page->passPanel()->applyCrossoverRecord(record + kRecordHpfOffset);
+
+    // The bands and corners reached the other members of the link group
+    // through the model. A hidden page takes them when next shown; the one
+    // in view must show them now, or its rows and points contradict its curve.
+    if (currentPage != page
+        && CurveDataManager::instance()->linkedChannels(channel).contains(currentPage->channel())) {
+        currentPage->curveConfig()->refreshFromCurve();
+        currentPage->passPanel()->reloadFromCurve();
+    }
 }
 
 void TQ817_MainWindow::applySystemBlock(const unsigned char* block)

@@ -135,6 +135,10 @@ private slots:
     void presets();
     void presetLimitsMoveNoValue();
     void tweeterFloorFollowsType();
+    void heldCornerShownOnTweeter_data();
+    void heldCornerShownOnTweeter();
+    void leavingAnEditSendsNothingNew_data();
+    void leavingAnEditSendsNothingNew();
     void crossoverRecord_data();
     void crossoverRecord();
     void recordRealignsStaleLimits();
@@ -404,6 +408,114 @@ void TestCrossoverPanel::tweeterFloorFollowsType()
     QTest::keyClick(f.panel->highGroup()->slider(), Qt::Key_Home);
     QCOMPARE(f.recorder.lines(), (QStringList { record(kHpfId, 500, 3, 0), record(kHpfId, 19.6f, 3, 0) }));
     QCOMPARE(f.highText(), QStringLiteral("OFF"));
+
+    // A block whose tweeter preset lies below its floor: the preset shows
+    // as the model holds it, not as the floor.
+    const float floats[9] = { 19.6f, 20600, 800, 1000, 300, 2200, 300, 600, 1600 };
+    const QByteArray block = configBlock(floats);
+    QVERIFY(applyDeviceConfigBlock(reinterpret_cast<const unsigned char*>(block.constData()), block.size()));
+    f.clear();
+    f.panel->on_freqTypeChanged(kChannel, 1);
+    QCOMPARE(f.recorder.count(), 0);
+    QCOMPARE(f.point(HPF_POINT_KEY)->freq, 800.0f);
+    QCOMPARE(f.highText(), QStringLiteral("800.0Hz"));
+}
+
+// The floor of a tweeter's HPF stops the user, but a corner the device
+// already holds below it is shown as held, and Enter sends it unchanged.
+void TestCrossoverPanel::heldCornerShownOnTweeter_data()
+{
+    QTest::addColumn<int>("typeIndex"); // freqType - 1
+    QTest::addColumn<float>("held");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QStringList>("home"); // requests of a Home on the slider
+    QTest::addColumn<QString>("homeShown");
+
+    QTest::newRow("tweeter, below the floor") << 0 << 60.0f << "60.0Hz" << QStringList() << "60.0Hz";
+    QTest::newRow("tweeter, above the floor")
+        << 0 << 2500.0f << "2500.0Hz" << QStringList { record(kHpfId, 1000, 3, 0) } << "1000.0Hz";
+    QTest::newRow("full range") << 5 << 60.0f << "60.0Hz" << QStringList { record(kHpfId, 19.6f, 3, 0) }
+                                << "OFF";
+}
+
+void TestCrossoverPanel::heldCornerShownOnTweeter()
+{
+    QFETCH(int, typeIndex);
+    QFETCH(float, held);
+    QFETCH(QString, shown);
+    QFETCH(QStringList, home);
+    QFETCH(QString, homeShown);
+
+    freqTypeTable[kChannel - 1] = typeIndex;
+    PanelFixture f;
+    const QByteArray bytes = crossoverBytes(held, 3, 0, 20600, 3, 0);
+    f.panel->applyCrossoverRecord(reinterpret_cast<const unsigned char*>(bytes.constData()));
+    QCOMPARE(f.highText(), shown);
+    QCOMPARE(f.point(HPF_POINT_KEY)->freq, held);
+    QCOMPARE(f.panel->highGroup()->slider()->currentValue(), held);
+
+    // A reload (the page shown again) keeps it too.
+    f.panel->reloadFromCurve();
+    QCOMPARE(f.highText(), shown);
+    QCOMPARE(f.recorder.count(), 0);
+
+    QTest::keyClick(f.panel->highGroup()->edit(), Qt::Key_Return);
+    QCOMPARE(f.recorder.lines(), QStringList { record(kHpfId, held, 3, 0) });
+    QCOMPARE(f.highText(), shown);
+
+    f.clear();
+    QTest::keyClick(f.panel->highGroup()->slider(), Qt::Key_Home);
+    QCOMPARE(f.recorder.lines(), home);
+    QCOMPARE(f.highText(), homeShown);
+}
+
+// Typed, committed with Enter, then left: leaving sends nothing, although
+// the edit shows the value rounded.
+void TestCrossoverPanel::leavingAnEditSendsNothingNew_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<float>("sent");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("whole hertz shown from 10 kHz") << "12345.6" << 12345.6f << "12346Hz";
+    QTest::newRow("shown as the maximum, not OFF") << "20599.6" << 20599.6f << "20600Hz";
+    QTest::newRow("two decimals typed") << "1234.56" << 1234.56f << "1234.6Hz";
+}
+
+void TestCrossoverPanel::leavingAnEditSendsNothingNew()
+{
+    QFETCH(QString, typed);
+    QFETCH(float, sent);
+    QFETCH(QString, shown);
+
+    PanelFixture f;
+    f.panel->show();
+    f.panel->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.panel.get()));
+    LineEditNum* low = f.panel->lowGroup()->edit();
+    QTest::mouseClick(low, Qt::LeftButton);
+    QTRY_VERIFY(low->hasFocus());
+    low->selectAll();
+    QTest::keyClicks(low, typed);
+    QTest::keyClick(low, Qt::Key_Return);
+    QCOMPARE(f.recorder.lines(), QStringList { record(kLpfId, sent, 3, 0) });
+    QCOMPARE(f.lowText(), shown);
+
+    LineEditNum* high = f.panel->highGroup()->edit();
+    QTest::mouseClick(high, Qt::LeftButton);
+    QTRY_VERIFY(high->hasFocus());
+    QCOMPARE(f.recorder.lines(), QStringList { record(kLpfId, sent, 3, 0) });
+    QCOMPARE(f.lowText(), shown);
+    QCOMPARE(f.point(LPF_POINT_KEY)->freq, sent);
+
+    // Enter on the text as shown sends what is held, not its rounding.
+    QTest::mouseClick(low, Qt::LeftButton);
+    QTRY_VERIFY(low->hasFocus());
+    QTest::keyClick(low, Qt::Key_Return);
+    QCOMPARE(f.recorder.lines().last(), record(kLpfId, sent, 3, 0));
+    // While the panel is whole: a box losing the focus in its destructor
+    // would signal a panel already half gone.
+    low->clearFocus();
 }
 
 void TestCrossoverPanel::crossoverRecord_data()

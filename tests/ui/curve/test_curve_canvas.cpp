@@ -18,6 +18,7 @@
 
 #include <QBuffer>
 #include <QSignalSpy>
+#include <QTranslator>
 #include <QtTest>
 #include <algorithm>
 #include <cmath>
@@ -451,6 +452,30 @@ private slots:
         QCOMPARE(canvas()->passWatermark(), shown);
         const int red = countNear(render(canvas()), qRgb(255, 0, 0), QRect(300, 20, 400, 120));
         QCOMPARE(red > 200, shown);
+    }
+
+    // A language switch repaints the watermark in the new language at once,
+    // although no curve changed.
+    void watermark_followsLanguage()
+    {
+        m_page->frame->evt_PEQPASSChanged(1);
+        m_page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+        const QImage chinese = renderOwn(canvas());
+        QCoreApplication::processEvents();
+        const int drawn = canvas()->frameRenders();
+
+        QTranslator english;
+        QVERIFY(english.load(QStringLiteral(":/res/tr/english.qm")));
+        QVERIFY(QCoreApplication::installTranslator(&english));
+        QTRY_COMPARE(canvas()->frameRenders(), drawn + 1);
+        const QImage translated = renderOwn(canvas());
+        QVERIFY(translated != chinese);
+        QVERIFY(countNear(translated, qRgb(255, 0, 0), QRect(300, 20, 400, 120)) > 200);
+
+        QCoreApplication::removeTranslator(&english);
+        QTRY_COMPARE(canvas()->frameRenders(), drawn + 2);
+        QCOMPARE(renderOwn(canvas()), chinese);
     }
 
     void infoGroup_showAndHideRules()

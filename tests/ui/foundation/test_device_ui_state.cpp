@@ -83,38 +83,49 @@ void TestDeviceUiState::blocks_data()
     QTest::addColumn<float>("lowest");
     QTest::addColumn<float>("floor");
     QTest::addColumn<float>("stepMs");
+    QTest::addColumn<int>("selector"); // byte 2 held afterwards
 
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     resetDeviceUiState();
     const Block base = defaults();
 
-    QTest::newRow("defaults, selector 2") << base << true << 19.6f << 1000.0f << 0.021f;
-    QTest::newRow("custom, selector 3") << customBlock() << true << 20.0f << 1200.0f << 0.01f;
+    // A whole block whose floats are refused still sets the delay step:
+    // the selector is not among the values checked.
+    QTest::newRow("defaults, selector 2") << base << true << 19.6f << 1000.0f << 0.021f << 2;
+    QTest::newRow("custom, selector 3") << customBlock() << true << 20.0f << 1200.0f << 0.01f << 3;
     Block b = base;
     putFloat(b, CONFIG_LOWEST_CROSSOVER, nan);
-    QTest::newRow("NaN lowest") << b << false << 19.6f << 1000.0f << 0.023f;
+    QTest::newRow("NaN lowest") << b << false << 19.6f << 1000.0f << 0.021f << 2;
     b = base;
     putFloat(b, CONFIG_MID_LOW_LPF, inf);
-    QTest::newRow("infinite preset") << b << false << 19.6f << 1000.0f << 0.023f;
+    QTest::newRow("infinite preset") << b << false << 19.6f << 1000.0f << 0.021f << 2;
     b = base;
     putFloat(b, CONFIG_LOWEST_CROSSOVER, 0.0f);
-    QTest::newRow("zero lowest") << b << false << 19.6f << 1000.0f << 0.023f;
+    QTest::newRow("zero lowest") << b << false << 19.6f << 1000.0f << 0.021f << 2;
     b = base;
     putFloat(b, CONFIG_LOWEST_CROSSOVER, 21000.0f);
     putFloat(b, CONFIG_HIGHEST_CROSSOVER, 20000.0f);
-    QTest::newRow("lowest above highest") << b << false << 19.6f << 1000.0f << 0.023f;
+    QTest::newRow("lowest above highest") << b << false << 19.6f << 1000.0f << 0.021f << 2;
     b = base;
     putFloat(b, CONFIG_HIGHEST_CROSSOVER, 22000.0f);
-    QTest::newRow("highest beyond range") << b << false << 19.6f << 1000.0f << 0.023f;
+    QTest::newRow("highest beyond range") << b << false << 19.6f << 1000.0f << 0.021f << 2;
     b = base;
     putFloat(b, CONFIG_MID_HPF, 10.0f);
-    QTest::newRow("preset below lowest") << b << false << 19.6f << 1000.0f << 0.023f;
+    QTest::newRow("preset below lowest") << b << false << 19.6f << 1000.0f << 0.021f << 2;
     b = base;
     putFloat(b, CONFIG_HIGH_HPF_FLOOR, 20700.0f);
-    QTest::newRow("floor above highest") << b << false << 19.6f << 1000.0f << 0.023f;
-    QTest::newRow("43 bytes") << base.left(43) << false << 19.6f << 1000.0f << 0.023f;
-    QTest::newRow("45 bytes") << (base + '\0') << false << 19.6f << 1000.0f << 0.023f;
+    QTest::newRow("floor above highest") << b << false << 19.6f << 1000.0f << 0.021f << 2;
+    b = customBlock();
+    putFloat(b, CONFIG_LOW_LPF, nan);
+    QTest::newRow("custom with NaN preset keeps selector 3") << b << false << 19.6f << 1000.0f << 0.01f << 3;
+    b = customBlock();
+    b[2] = 7;
+    putFloat(b, CONFIG_LOW_LPF, nan);
+    QTest::newRow("refused, selector 7 ignored") << b << false << 19.6f << 1000.0f << 0.023f << 2;
+    Block shortBlock = customBlock().left(43);
+    QTest::newRow("43 bytes") << shortBlock << false << 19.6f << 1000.0f << 0.023f << 2;
+    QTest::newRow("45 bytes") << (customBlock() + '\0') << false << 19.6f << 1000.0f << 0.023f << 2;
 }
 
 void TestDeviceUiState::blocks()
@@ -124,11 +135,13 @@ void TestDeviceUiState::blocks()
     QFETCH(float, lowest);
     QFETCH(float, floor);
     QFETCH(float, stepMs);
+    QFETCH(int, selector);
 
-    const Block before = defaults();
+    Block expected = defaults();
+    expected[2] = char(selector);
     QCOMPARE(applyDeviceConfigBlock(reinterpret_cast<const unsigned char*>(block.constData()), block.size()),
         taken);
-    QCOMPARE(defaults(), taken ? block : before);
+    QCOMPARE(defaults(), taken ? block : expected);
     QCOMPARE(deviceConfigFloat(CONFIG_LOWEST_CROSSOVER), lowest);
     QCOMPARE(deviceConfigFloat(CONFIG_HIGH_HPF_FLOOR), floor);
     QCOMPARE(delayStep().ms, stepMs);

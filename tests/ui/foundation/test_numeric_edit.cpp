@@ -63,6 +63,8 @@ private slots:
     void commitByEnter();
     void commitByLeaving_data();
     void commitByLeaving();
+    void leavingAfterEnter_sendsNothingNew_data();
+    void leavingAfterEnter_sendsNothingNew();
     void unparsableText_keepsOldValueAndEmitsNothing_data();
     void unparsableText_keepsOldValueAndEmitsNothing();
     void steps_clampAndAlwaysAnnounce();
@@ -195,6 +197,45 @@ void TestNumericEdit::commitByLeaving()
     QCOMPARE(f.edit->value(), value);
     QCOMPARE(activate.count(), 1);
     QCOMPARE(activate.at(0).at(0).toBool(), false);
+}
+
+// The text shown after a commit may round the value; leaving the box then
+// must not commit the rounding, and Enter on it re-sends the value held.
+void TestNumericEdit::leavingAfterEnter_sendsNothingNew_data()
+{
+    QTest::addColumn<bool>("corner");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<float>("value");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("second decimal") << false << "-3.55" << -3.55f << "-3.5dB";
+    QTest::newRow("whole hertz from 10000") << true << "12345.6" << 12345.6f << "12346Hz";
+    QTest::newRow("rounds up to the maximum") << true << "19999.6" << 19999.6f << "20000Hz";
+}
+
+void TestNumericEdit::leavingAfterEnter_sendsNothingNew()
+{
+    QFETCH(bool, corner);
+    QFETCH(QString, typed);
+    QFETCH(float, value);
+    QFETCH(QString, shown);
+
+    EditFixture f(corner ? cornerAttributes() : gainAttributes());
+    QSignalSpy changed(f.edit, &LineEdit::evt_valueChanged);
+    f.type(typed);
+    QTest::keyClick(f.edit, Qt::Key_Return);
+    QCOMPARE(f.edit->text(), shown);
+    f.other->setFocus();
+    QTRY_VERIFY(f.other->hasFocus());
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(f.edit->value(), value);
+    QCOMPARE(f.edit->text(), shown);
+
+    f.edit->setFocus();
+    QTRY_VERIFY(f.edit->hasFocus());
+    QTest::keyClick(f.edit, Qt::Key_Return);
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(changed.last().at(0).toFloat(), value);
 }
 
 void TestNumericEdit::unparsableText_keepsOldValueAndEmitsNothing_data()

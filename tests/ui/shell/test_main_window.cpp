@@ -12,6 +12,7 @@
 #include "ui/channels/WidgetCar.h"
 #include "ui/channels/WidgetChannelItem_2.h"
 #include "ui/channels/WidgetChannel_2.h"
+#include "ui/channels/WidgetMainValume_2.h"
 #include "ui/channels/WidgetTop_2.h"
 #include "ui/curve/CurveDataManager.h"
 #include "ui/curve/WidgetCurve.h"
@@ -58,6 +59,7 @@ private slots:
     void forwarding_data();
     void forwarding();
     void resizeDoubles();
+    void noSmallerThanDesign();
 
     void channelSelection();
     void routeSwitchWithChannelChange();
@@ -270,6 +272,28 @@ void TestMainWindow::resizeDoubles()
     QCOMPARE(cells.at(4)->geometry(), QRect(120 * 2, 28 * 3 * 2, 54 * 2, 27 * 2));
     QVERIFY(cells.at(4)->lineEdit()->isVisible());
     QCOMPARE(cells.at(4)->lineEdit()->size(), QSize(54 * 2, 27 * 2));
+}
+
+// Fonts keep their size while the layout scales, so below the design an
+// edit would scroll the start of its number away ("0.0dB" for -10.0 dB).
+void TestMainWindow::noSmallerThanDesign()
+{
+    makeWindow();
+    TQ817_MainWindow& w = *window;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    WidgetMainValume_2* volume = w.bottomPanel()->volumeStrip();
+    volume->setVolume(-10.0f);
+    const QRect design = volume->volumeEdit()->geometry();
+
+    w.resize(900, 525);
+    QCoreApplication::processEvents();
+    QCOMPARE(w.size(), QSize(1200, 700));
+    QCOMPARE(w.minimumSize(), QSize(1200, 700));
+    LineEditNum* edit = volume->volumeEdit();
+    QCOMPARE(edit->geometry(), design);
+    QCOMPARE(edit->text(), QStringLiteral("-10.0dB"));
+    QVERIFY(edit->fontMetrics().horizontalAdvance(edit->text()) <= edit->contentsRect().width());
 }
 
 void TestMainWindow::channelSelection()

@@ -15,7 +15,11 @@
 #include "ui/channels/WidgetMainValume_2.h"
 #include "ui/channels/WidgetPass_2.h"
 #include "ui/channels/WidgetTop_2.h"
+#include "ui/curve/CurveInfo.h"
+#include "ui/curve/PushButtonEQ.h"
+#include "ui/curve/WidgetCurve.h"
 #include "ui/curve/WidgetCurveConfig.h"
+#include "ui/curve/WidgetCurveConfigItem.h"
 #include "ui/curve/WidgetOnPainting.h"
 #include "ui/foundation/Combobox.h"
 #include "ui/foundation/DeviceUiState.h"
@@ -28,6 +32,7 @@
 #include "ui/foundation/PushButtonTitle.h"
 #include "ui/foundation/StyleSheetRegistry.h"
 #include "ui/foundation/UIGlobalConfig.h"
+#include "ui/foundation/WidgetSliderGroup.h"
 #include "ui/input/RoutingTable.h"
 #include "ui/input/WidgetRouteInput.h"
 #include "ui/input/WidgetRouteSetting.h"
@@ -102,6 +107,34 @@ const unsigned char* bytes(const QByteArray& b)
     return reinterpret_cast<const unsigned char*>(b.constData());
 }
 
+// Everything a channel page shows of its EQ and crossover: the band rows,
+// the point buttons, the crossover edits and the painted canvas.
+struct PageView {
+    QStringList texts;
+    QList<QPoint> points;
+    QImage canvas;
+};
+
+PageView viewOf(WidgetTop_2* page)
+{
+    PageView view;
+    WidgetCurveConfig* bands = page->curveConfig();
+    WidgetOnPainting* canvas = page->curveFrame()->canvas();
+    for (int n = 1; n <= bands->bandCount(); ++n) {
+        WidgetCurveConfigItem* row = bands->row(n);
+        view.texts << row->freqEdit()->text() << row->gainEdit()->text() << row->qEdit()->text();
+        view.points << canvas->pointButton(n)->pos();
+    }
+    view.texts << page->passPanel()->highGroup()->edit()->text()
+               << page->passPanel()->lowGroup()->edit()->text();
+    view.points << canvas->pointButton(HPF_POINT_KEY)->pos() << canvas->pointButton(LPF_POINT_KEY)->pos();
+    // The curve alone: which point's information is up is not the model's.
+    view.canvas = QImage(canvas->size(), QImage::Format_RGB32);
+    view.canvas.fill(Qt::white);
+    canvas->render(&view.canvas, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    return view;
+}
+
 } // namespace
 
 class TestMainWindowDispatch : public QObject
@@ -126,6 +159,8 @@ private slots:
     void transferFailures_data();
     void transferFailures();
     void modeBlockRefreshesOverlays();
+    void linkedRecordShowsOnPageInView_data();
+    void linkedRecordShowsOnPageInView();
 
     void saveImage();
     void savePathCarriedWhole();
@@ -297,7 +332,7 @@ void TestMainWindowDispatch::channelRecordTouchesOneChannel()
     putFloat(config, CONFIG_LOWEST_CROSSOVER, 30000.0f);
     w.on_updateUi(recordReply(ATTR_DEVICE_CONFIG, 0, config));
     QCOMPARE(deviceConfigFloat(CONFIG_LOWEST_CROSSOVER), 19.6f);
-    QCOMPARE(delayStep().ms, 0.023f);
+    QCOMPARE(delayStep().ms, 0.021f); // its delay-step selector stands
 
     QByteArray r = distinctChannelRecord(3, delayStep().ms);
     putFloat(r, kRecGain, std::numeric_limits<float>::quiet_NaN());
@@ -455,6 +490,62 @@ void TestMainWindowDispatch::modeBlockRefreshesOverlays()
     w.on_systemResult(makeChannelResult(13, r));
     QVERIFY(log.contains(QStringLiteral("导入 13")));
     QCOMPARE(overlayChannels, (QList<int> { 7 }));
+}
+
+// CH1 and CH2 linked, CH1 in view: CH2's record reaches CH1's model
+// through the group, and the page in view shows it at once, as a switch
+// to another page and back would.
+void TestMainWindowDispatch::linkedRecordShowsOnPageInView_data()
+{
+    QTest::addColumn<bool>("fromModeFile");
+    QTest::newRow("read of the device") << false;
+    QTest::newRow("mode file") << true;
+}
+
+void TestMainWindowDispatch::linkedRecordShowsOnPageInView()
+{
+    QFETCH(bool, fromModeFile);
+    TQ817_MainWindow& w = *window;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QByteArray block = systemBlock("DSP");
+    QByteArray links(24, '\0');
+    for (int c = 1; c <= 12; ++c) {
+        const quint16 word = c <= 2 ? quint16(0x0003) : quint16(1 << (c - 1));
+        links[2 * (c - 1)] = char(word & 0xFF);
+        links[2 * (c - 1) + 1] = char(word >> 8);
+    }
+    block.replace(36, 24, links);
+    w.on_updateUi(recordReply(ATTR_MODULE_INFO, 0, block));
+
+    QByteArray first = distinctChannelRecord(1, delayStep().ms);
+    first[kRecBands + 6 * 4 + 4] = char(180); // band 5 at +6 dB
+    const QByteArray second = distinctChannelRecord(2, delayStep().ms);
+    RequestRecorder rec;
+    rec.watch(&w);
+    for (int c = 1; c <= 2; ++c) {
+        const QByteArray& r = c == 1 ? first : second;
+        if (fromModeFile)
+            w.on_systemResult(makeChannelResult(c, r));
+        else
+            w.on_updateUi(recordReply(ATTR_MODULE_INFO, c, r));
+    }
+    QCOMPARE(w.selectedPage(), w.page(1));
+    const PageView shown = viewOf(w.page(1));
+    QCOMPARE(rec.count(), 0);
+
+    // What the model holds, as CH2's record put it.
+    WidgetCurveConfigItem* band5 = w.page(1)->curveConfig()->row(5);
+    QCOMPARE(band5->gainEdit()->value(), float(second[kRecBands + 6 * 4 + 4] - 120) / 10.0f);
+    QCOMPARE(w.page(1)->passPanel()->highFrequency(), floatAt(second, kRecHighPass));
+
+    w.on_channelChecked(3);
+    w.on_channelChecked(1);
+    const PageView switched = viewOf(w.page(1));
+    QCOMPARE(shown.texts, switched.texts);
+    QCOMPARE(shown.points, switched.points);
+    QCOMPARE(shown.canvas, switched.canvas);
+    QCOMPARE(rec.count(), 0);
 }
 
 void TestMainWindowDispatch::saveImage()
