@@ -56,6 +56,8 @@ bool CommunicationExecutor::setCommunicationType(int type)
         Qt::QueuedConnection);
     connect(worker.get(), &CommunicationWorker::evt_linkOpened, this, &CommunicationExecutor::evt_linkOpened,
         Qt::QueuedConnection);
+    connect(worker.get(), &CommunicationWorker::evt_linkLost, this, &CommunicationExecutor::evt_linkLost,
+        Qt::QueuedConnection);
 
     worker->moveToThread(thread.get());
     {

@@ -36,6 +36,8 @@ CommunicationManager::CommunicationManager()
         Qt::QueuedConnection);
     connect(m_executor.get(), &CommunicationExecutor::evt_linkOpened, this,
         &CommunicationManager::evt_linkOpened, Qt::QueuedConnection);
+    connect(m_executor.get(), &CommunicationExecutor::evt_linkLost, this, &CommunicationManager::evt_linkLost,
+        Qt::QueuedConnection);
     connect(this, &CommunicationManager::evt_sendPacket, m_executor.get(),
         &CommunicationExecutor::evt_sendPacket, Qt::QueuedConnection);
 }

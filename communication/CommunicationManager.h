@@ -55,6 +55,8 @@ signals:
     // The selected link has just opened; the device layer starts its
     // handshake on it at once.
     void evt_linkOpened();
+    // The device the link had open is gone.
+    void evt_linkLost();
     void evt_startExecutorThread();
 
 private:

@@ -122,6 +122,12 @@ void CommunicationTickWorker::funcSendMode()
         }
         qDebug() << "******************************funcSendMode thread = " << QThread::currentThreadId();
         qDebug() << "request" << static_cast<void*>(job);
+        if (job->longReplyWindow() && job->sendCount() == 1 && ++m_idleTurns < kLongWindowTurns) {
+            // Not sent again while a slow device may still answer it.
+            m_tickCount = 0;
+            return;
+        }
+        m_idleTurns = 0;
         if (job->sendCount() < kMaxSends) {
             if (job->delayMs() > 0)
                 QThread::msleep(static_cast<unsigned long>(job->delayMs()));

@@ -23,6 +23,9 @@ public:
     // A frame without an answer goes out again on the third tick after it.
     static constexpr unsigned kTicksPerTurn = 3;
     static constexpr int kMaxSends = 4;
+    // Turns between the first and the second send of a job the device must
+    // not take twice.
+    static constexpr int kLongWindowTurns = 2;
     // A close lets jobs queued just before it (the unlink) still go out.
     static constexpr int kCloseGraceMs = 500;
     // A late answer to a re-send comes about one turn after the one before.
@@ -92,6 +95,7 @@ private:
     std::unique_ptr<QTimer> m_owedTimer;
     OwedReplies m_owed { kOwedGapMs };
     unsigned m_tickCount = 0;
+    int m_idleTurns = 0; // turns the front job has waited since its last send
     bool m_logTicks = true;
     CommunicationReplyAssembler m_reply;
     std::atomic<int> m_connectState { kStateClosed }; // read from any thread

@@ -27,6 +27,9 @@ namespace
 {
 constexpr int kReplyWindowMs = 100;
 constexpr int kMaxSends = 4;
+// The window of a job the device must not take twice: a slow device answers
+// within half a second.
+constexpr int kLongReplyWindowMs = 600;
 constexpr int kCloseDelayMs = 500;
 // Bounds the drain before a job's first write, so a device that streams
 // reports cannot hold the lock for long.
@@ -102,9 +105,16 @@ void CommunicationWHidWorker::on_sendPacket(void* requestData)
 {
     if (!requestData)
         return;
+    auto* job = static_cast<SystemRequest*>(requestData);
+    if (m_deviceGone) {
+        // Sent before the device layer heard that the device is gone.
+        job->setStatus(COMMUNICATION_ERROR_FLUSHED);
+        emit evt_recvMessage(job);
+        return;
+    }
     {
         std::lock_guard<std::mutex> locker(m_lock);
-        m_sendQueue.append(static_cast<SystemRequest*>(requestData));
+        m_sendQueue.append(job);
     }
     m_wake.notify_all();
 }
@@ -117,6 +127,7 @@ void CommunicationWHidWorker::on_changeCommunicationInfo(void* info)
 
     ++m_closeGeneration;
     m_closePending = false;
+    m_deviceGone = false;
 
     QList<SystemRequest*> flushed;
     {
@@ -141,6 +152,11 @@ void CommunicationWHidWorker::on_changeCommunicationInfo(void* info)
         m_connectState = 4;
         return;
     }
+    if (!m_deviceChanges) {
+        m_deviceChanges = platform::deviceChangeSource();
+        connect(m_deviceChanges.get(), &platform::DeviceChangeSource::evt_deviceRemoveComplete, this,
+            &CommunicationWHidWorker::on_deviceRemoved, Qt::QueuedConnection);
+    }
     m_vendorId = connection->vendorId;
     m_productId = connection->productId;
     m_deviceIndex = connection->index;
@@ -157,6 +173,44 @@ void CommunicationWHidWorker::on_closeCommunication()
         if (generation == m_closeGeneration)
             closeNow();
     });
+}
+
+void CommunicationWHidWorker::on_deviceRemoved(const platform::DeviceChangeEvent& event)
+{
+    if (event.deviceType != platform::kDeviceTypeInterface || !m_isOpen || m_openPath.isEmpty())
+        return;
+    // The name does not say which interface went; the present ones do.
+    for (const platform::HidDeviceInfo& device : m_backend->enumerate())
+        if (device.path == m_openPath)
+            return;
+    qDebug() << "open HID device removed" << m_openPath;
+    dropLink();
+    emit evt_linkLost();
+}
+
+void CommunicationWHidWorker::dropLink()
+{
+    ++m_closeGeneration;
+    m_closePending = false;
+    m_deviceGone = true;
+    QList<SystemRequest*> flushed;
+    {
+        std::lock_guard<std::mutex> locker(m_lock);
+        m_isOpen = false;
+        m_connectState = 0;
+        if (m_deviceHandle != kInvalidHidHandle) {
+            m_backend->close(m_deviceHandle);
+            m_deviceHandle = kInvalidHidHandle;
+        }
+        m_openPath.clear();
+        flushed.swap(m_sendQueue);
+        m_owed.clear();
+    }
+    // Nothing queued can be answered by a device that is gone.
+    for (SystemRequest* job : qAsConst(flushed)) {
+        job->setStatus(COMMUNICATION_ERROR_FLUSHED);
+        emit evt_recvMessage(job);
+    }
 }
 
 void CommunicationWHidWorker::closeNow()
@@ -185,6 +239,7 @@ void CommunicationWHidWorker::scanDevices()
     qDebug() << "111***111";
 
     HidHandle kept = kInvalidHidHandle;
+    QString keptPath;
     for (const platform::HidDeviceInfo& device : interfaces) {
         const HidHandle handle = openDevice(device, kAccessReadWrite);
         if (handle == kInvalidHidHandle)
@@ -192,6 +247,7 @@ void CommunicationWHidWorker::scanDevices()
         qDebug() << "m_index = " << m_deviceIndex;
         if (m_deviceIndex == 0) {
             kept = handle;
+            keptPath = device.path;
             break;
         }
         --m_deviceIndex;
@@ -203,6 +259,7 @@ void CommunicationWHidWorker::scanDevices()
         m_interfaces = interfaces;
         if (kept != kInvalidHidHandle) {
             m_deviceHandle = kept;
+            m_openPath = keptPath;
             m_isOpen = true;
             m_connectState = 1;
             qDebug() << "connect success";
@@ -351,8 +408,13 @@ void CommunicationWHidWorker::threadFuncRecv()
 
 void CommunicationWHidWorker::runReplyWindow(std::uint8_t* report)
 {
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kReplyWindowMs);
     std::unique_lock<std::mutex> locker(m_lock);
+    // Only the first send waits long: a device that answers none of it in
+    // that time has lost it, and the re-sends go at the usual pace.
+    const bool patient = !m_sendQueue.isEmpty() && m_sendQueue.front()->longReplyWindow()
+        && m_sendQueue.front()->sendCount() == 1;
+    const Clock::time_point deadline
+        = Clock::now() + std::chrono::milliseconds(patient ? kLongReplyWindowMs : kReplyWindowMs);
     while (m_recvRunning) {
         bool gotReport = false;
         SystemRequest* answered = nullptr;

@@ -3,6 +3,7 @@
 #include "communication/CommunicationWorker.h"
 #include "communication/HidReport.h"
 #include "communication/ReplyPairing.h"
+#include "platform/DeviceChangeSource.h"
 #include "platform/HidBackend.h"
 
 #include <QVector>
@@ -41,6 +42,8 @@ public slots:
     // The handle is closed 500 ms later, so jobs queued just before (the
     // unlink write) still go out; an open in the meantime cancels it.
     void on_closeCommunication() override;
+    // A device went away: if it is the open one, the link ends at once.
+    void on_deviceRemoved(const platform::DeviceChangeEvent& event);
 
 private:
     // One re-send period (a reply window and the loops' turn) and some slack.
@@ -59,6 +62,8 @@ private:
     void drainStaleInput();
     void dropOwedReply();
     void closeNow();
+    // Closes the device and hands back every queued job flushed.
+    void dropLink();
 
     std::shared_ptr<platform::HidBackend> m_backend = platform::hidBackend();
 
@@ -73,6 +78,10 @@ private:
     int m_deviceIndex = 0;
     std::uint64_t m_closeGeneration = 0;
     bool m_closePending = false;
+    QString m_openPath; // the kept device's path, while open
+    // The open device was unplugged; until the next open, jobs come back at once.
+    bool m_deviceGone = false;
+    std::shared_ptr<platform::DeviceChangeSource> m_deviceChanges;
 
     // m_lock guards the send queue, m_deviceHandle, m_interfaces and the
     // writes of m_isOpen and m_connectState; those two are atomic as well so

@@ -40,6 +40,9 @@ signals:
     // The link has just opened (connectState turned 1): the device can be
     // spoken to now.
     void evt_linkOpened();
+    // The open device was unplugged: the link closed and its jobs were
+    // handed back flushed.
+    void evt_linkLost();
 
 protected:
     // Oldest first. Guarded as the concrete worker says.

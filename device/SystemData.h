@@ -29,6 +29,7 @@ enum SystemResult : std::int32_t {
     SYSTEM_RESULT_TRANSFER_BUSY = 11,
     SYSTEM_RESULT_SAVE_FAILED = 12, // a mode file could not be written
     SYSTEM_RESULT_UPLOAD_FAILED = 13, // a mode-file upload ended early; the device holds part of it
+    SYSTEM_RESULT_READ_INCOMPLETE = 14, // a read of the whole device ended with records missing
 };
 
 // Int argument of a SYSTEM_RESULT_LINK_STATUS result.

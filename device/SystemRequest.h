@@ -33,6 +33,10 @@ public:
     void setStatus(int status) { m_status = status; }
     int sendCount() const { return m_sendCount; }
     void countSend() { ++m_sendCount; }
+    // The first send waits the whole time a slow device may take to answer
+    // before the frame goes again: for frames the device must not take twice.
+    bool longReplyWindow() const { return m_longReplyWindow != 0; }
+    void setLongReplyWindow(bool on) { m_longReplyWindow = on ? 1 : 0; }
 
     unsigned char* txBuffer() { return m_tx; }
     const unsigned char* txBuffer() const { return m_tx; }
@@ -70,6 +74,7 @@ private:
     std::int32_t m_rxLen;
     std::int32_t m_txLen;
     std::int32_t m_status;
+    std::int32_t m_longReplyWindow;
 };
 #pragma pack(pop)
 

@@ -12,6 +12,7 @@
 
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 #include <QTimer>
 #include <cstring>
@@ -35,6 +36,27 @@ int channelCount()
 bool isKaraoke(int attrId)
 {
     return attrId >= kKaraokeFirstAttr && attrId <= kKaraokeLastAttr;
+}
+
+// A setting a control shows, as opposed to a command (link, module read,
+// transfer, recall, reset) whose refusal its own path reports.
+bool isShownSetting(int attrId)
+{
+    switch (attrId) {
+    case ATTR_FACTORY_RESET:
+    case ATTR_OUTPUT_RESET:
+    case TQ815_System_Connect_Status:
+    case ATTR_MODULE_INFO:
+    case ATTR_MODE_FILE:
+    case ATTR_MODE_SLOT:
+    case ATTR_EQ_RESET:
+    case ATTR_MASTER_MUTE:
+    case ATTR_NOISE_AUTO:
+    case ATTR_ARCHIVE_CHUNK:
+        return false;
+    default:
+        return !isKaraoke(attrId);
+    }
 }
 
 bool isHoldTimer(const QObject* child)
@@ -135,6 +157,9 @@ int VirtualDeviceTQ815Executor::addRequest(RequestData* data, int delayMs)
     if (frameLen <= 0)
         return 0; // refused and logged by the encoder; nothing goes out
     job->setTxLen(frameLen);
+    // A transfer chunk that reached the device twice would be taken twice:
+    // it is not sent again while a slow device may still answer it.
+    job->setLongReplyWindow(owned->attrId == ATTR_MODE_FILE || owned->attrId == ATTR_ARCHIVE_CHUNK);
     job->setRequest(owned.release());
     emit evt_sendMsg(job.release());
     return 0;
@@ -150,6 +175,8 @@ void VirtualDeviceTQ815Executor::connectToDevice(int index)
     CommunicationManager* transport = CommunicationManager::instance();
     connect(transport, &CommunicationManager::evt_linkOpened, this,
         &VirtualDeviceTQ815Executor::on_linkOpened, Qt::UniqueConnection);
+    connect(transport, &CommunicationManager::evt_linkLost, this, &VirtualDeviceTQ815Executor::on_linkLost,
+        Qt::UniqueConnection);
     transport->changeCommunicationInfo(QString(), transport->newConnectionInfo(index));
     if (!m_heartbeatTimer) {
         m_heartbeatTimer = new QTimer(this);
@@ -160,6 +187,8 @@ void VirtualDeviceTQ815Executor::connectToDevice(int index)
     m_versionReadPending = false;
     m_deviceIndex = index;
     m_linkRefusals = 0;
+    m_shortReadTold = false;
+    m_readAllRunning = false;
     // A connect supersedes a disconnect whose unlink is still on its way.
     m_disconnectRequested = false;
     m_heartbeatTimer->start(deviceTiming().heartbeatMs.load());
@@ -219,6 +248,19 @@ void VirtualDeviceTQ815Executor::on_linkOpened()
         startHandshake();
 }
 
+void VirtualDeviceTQ815Executor::on_linkLost()
+{
+    // The device the link had open is gone: the link ends now, as a lost
+    // link does, rather than when its reads have timed out.
+    if (m_stopped || m_state == LinkState::Idle || !heartbeatActive())
+        return;
+    qDebug() << "linked device removed";
+    m_state = LinkState::Idle;
+    m_versionReadPending = false;
+    stopHeartbeat();
+    emitLinkStatus(LINK_STATUS_NO_ANSWER);
+}
+
 void VirtualDeviceTQ815Executor::startHandshake()
 {
     qDebug() << "发送链接指令";
@@ -231,6 +273,8 @@ void VirtualDeviceTQ815Executor::readAllModes() { }
 void VirtualDeviceTQ815Executor::readAllModules()
 {
     qDebug() << "readAllModules";
+    m_readAllRunning = true;
+    m_readAllShort = false;
     sendRead(ATTR_DEVICE_CONFIG, 0);
     for (int module = 0; module <= kOutputChannelCount; ++module)
         sendRead(ATTR_MODULE_INFO, VALUE_KIND_BYTE, module);
@@ -273,12 +317,25 @@ void VirtualDeviceTQ815Executor::on_recvMsg(SystemRequest* request)
     if (!data || m_stopped)
         return;
 
+    const int status = job->status();
+    unsigned char reply[kRxBytes] = {};
+    int len = 0;
+    job->getRx(reply, &len);
+    const bool wholeDeviceRead = data->attrId == ATTR_MODULE_INFO || data->attrId == ATTR_DEVICE_CONFIG;
+    // A link that went away or a device gone quiet is told as a lost link;
+    // a record the device refused or sent unusable is a short read.
+    if (m_readAllRunning && wholeDeviceRead && status != COMMUNICATION_ERROR_FLUSHED
+        && status != COMMUNICATION_ERROR_TIMEOUT
+        && (status != COMMUNICATION_OK || !recordIsUsable(*data, reply, len)))
+        m_readAllShort = true;
+
     // The busy notice waits for this result: it must come however the read
     // of the last module ended.
-    if (data->attrId == ATTR_MODULE_INFO && data->payload[0] == channelCount())
+    if (data->attrId == ATTR_MODULE_INFO && data->payload[0] == channelCount()) {
         emit evt_systemResult(makeResult(SYSTEM_RESULT_TRANSFER_DONE));
+        endReadAll();
+    }
 
-    const int status = job->status();
     // A transfer waits for each answer; one that never comes ends it.
     if (status != COMMUNICATION_OK && (data->attrId == ATTR_MODE_FILE || data->attrId == ATTR_ARCHIVE_CHUNK))
         m_modeFiles->onJobFailed(*data, status);
@@ -304,18 +361,55 @@ void VirtualDeviceTQ815Executor::on_recvMsg(SystemRequest* request)
         return;
     }
 
-    unsigned char reply[kRxBytes] = {};
-    int len = 0;
-    job->getRx(reply, &len);
     if (dispatchReply(*data, reply, len)) {
         emit evt_updateUi(data.release());
     }
 }
 
+bool VirtualDeviceTQ815Executor::recordIsUsable(
+    const RequestData& request, const unsigned char* reply, int len) const
+{
+    if (request.attrId == ATTR_DEVICE_CONFIG)
+        return parseDeviceConfigReply(reply, len).has_value();
+    return parseModuleReply(reply, len).has_value();
+}
+
+void VirtualDeviceTQ815Executor::endReadAll()
+{
+    if (!m_readAllRunning)
+        return;
+    m_readAllRunning = false;
+    // Once per link: the pages keep their earlier values for what is
+    // missing, and the user should know that, but not at every re-read.
+    if (!m_readAllShort || m_state != LinkState::Linked || m_shortReadTold)
+        return;
+    qDebug() << "read of the whole device came back short";
+    m_shortReadTold = true;
+    emit evt_systemResult(makeResult(SYSTEM_RESULT_READ_INCOMPLETE));
+}
+
+void VirtualDeviceTQ815Executor::readBackRefusedWrite(const RequestData& request)
+{
+    qDebug() << "write refused: attribute" << request.attrId << "module" << request.module << "address"
+             << request.address;
+    // The control shows the refused value; the module's record puts back
+    // what the device kept.
+    if (request.module <= kOutputChannelCount)
+        sendRead(ATTR_MODULE_INFO, VALUE_KIND_BYTE, request.module);
+}
+
 void VirtualDeviceTQ815Executor::handleTimeout(const RequestData& request)
 {
-    if (request.attrId == ATTR_FIRMWARE_VERSION)
+    if (request.attrId == ATTR_FIRMWARE_VERSION) {
+        // A version that cannot be read cannot be checked: the attempt ends
+        // as a mismatch would, rather than linking again and again.
+        if (m_versionReadPending && m_state == LinkState::Linking) {
+            qDebug() << "firmware version read timed out";
+            onFirmwareReply(nullptr, 0);
+            return;
+        }
         m_versionReadPending = false;
+    }
     if (request.attrId != TQ815_System_Connect_Status && request.attrId != ATTR_STATUS) {
         qDebug() << "";
         return;
@@ -343,6 +437,9 @@ void VirtualDeviceTQ815Executor::handleTimeout(const RequestData& request)
 bool VirtualDeviceTQ815Executor::dispatchReply(RequestData& request, const unsigned char* reply, int len)
 {
     const int attrId = request.attrId;
+    if (request.command == kCommandWrite && isShownSetting(attrId)
+        && checkReply(request, reply, len) == ReplyCheck::Refused)
+        readBackRefusedWrite(request);
     switch (attrId) {
     case TQ815_System_Connect_Status:
         onLinkReply(request, reply, len);
@@ -558,6 +655,9 @@ bool VirtualDeviceTQ815Executor::readFile(
     const QString& path, unsigned char* buffer, int capacity, int* length)
 {
     *length = 0;
+    // A pipe would hold the device thread until someone writes to it.
+    if (!QFileInfo(path).isFile())
+        return false;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;

@@ -57,6 +57,8 @@ public slots:
     // The transport has opened the link of a connect: the handshake starts
     // now rather than at the first beat.
     void on_linkOpened();
+    // The transport's open device was unplugged.
+    void on_linkLost();
     void on_limitTimeOut();
     void readAllModes();
     void readAllModules();
@@ -76,6 +78,9 @@ private:
     void emitLinkStatus(int status);
 
     void handleTimeout(const RequestData& request);
+    bool recordIsUsable(const RequestData& request, const unsigned char* reply, int len) const;
+    void endReadAll();
+    void readBackRefusedWrite(const RequestData& request);
     // True when the request is to go up to the UI (which then owns it).
     bool dispatchReply(RequestData& request, const unsigned char* reply, int len);
     void onLinkReply(const RequestData& request, const unsigned char* reply, int len);
@@ -90,6 +95,11 @@ private:
     int m_deviceIndex = -1;
     // Refusals of the link command in a row during one handshake.
     int m_linkRefusals = 0;
+    // A read of the whole device is under way, and a record of it is missing.
+    bool m_readAllRunning = false;
+    bool m_readAllShort = false;
+    // The user was told of a short read during this link.
+    bool m_shortReadTold = false;
     std::unique_ptr<unsigned char[]> m_moduleImage { new unsigned char[kModuleImageBytes]() };
     std::unique_ptr<unsigned char[]> m_configBuffer { new unsigned char[kConfigBufferBytes]() };
     WriteCoalescer m_coalescer;

@@ -991,5 +991,9 @@ Freq</translation>
         <source>模式文件未写入设备!</source>
         <translation>The mode file did not reach the device!</translation>
     </message>
+    <message>
+        <source>部分参数未能读取!</source>
+        <translation>Some settings could not be read!</translation>
+    </message>
 </context>
 </TS>

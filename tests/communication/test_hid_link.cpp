@@ -2,6 +2,7 @@
 #include "communication/CommunicationWorker.h"
 #include "communication/HidConnectionInfo.h"
 #include "communication/TcpConnectionInfo.h"
+#include "platform/SimulatedDeviceChangeSource.h"
 #include "platform/SimulatedDsp.h"
 #include "platform/SimulatedFrame.h"
 #include "platform/SimulatedHidBackend.h"
@@ -11,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QtTest>
 #include <algorithm>
 #include <memory>
@@ -127,7 +129,10 @@ private slots:
     void answeredThroughFacade();
     void retries_data();
     void retries();
+    void longReplyWindow_data();
+    void longReplyWindow();
     void reopenFlushesQueuedJobs();
+    void unplugEndsTheLink();
     void interfaceSelection_data();
     void interfaceSelection();
     void closeLetsQueuedJobsOut();
@@ -243,6 +248,57 @@ void TestHidLink::retries()
     QCOMPARE(m_dsp->receivedFrames().size(), sends);
 }
 
+void TestHidLink::longReplyWindow_data()
+{
+    QTest::addColumn<bool>("patient");
+    QTest::addColumn<int>("latencyMs");
+    QTest::addColumn<int>("answerOnSend");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("writes"); // -1: more than one
+
+    QTest::newRow("answers after 250 ms") << true << 250 << 1 << COMMUNICATION_OK << 1;
+    QTest::newRow("answers after 450 ms") << true << 450 << 1 << COMMUNICATION_OK << 1;
+    QTest::newRow("answers the 2nd send") << true << 0 << 2 << COMMUNICATION_OK << 2;
+    // The contrast: an ordinary job is written again while the slow answer
+    // to its first write is still on its way.
+    QTest::newRow("ordinary job, answers after 250 ms") << false << 250 << 1 << COMMUNICATION_OK << -1;
+}
+
+// A job marked for a long window is not written again while a slow device
+// may still answer it, and the job behind it gets its own answer.
+void TestHidLink::longReplyWindow()
+{
+    QFETCH(bool, patient);
+    QFETCH(int, latencyMs);
+    QFETCH(int, answerOnSend);
+    QFETCH(int, status);
+    QFETCH(int, writes);
+
+    m_dsp->setLatencyMs(latencyMs);
+    m_dsp->setAnswerOnSend(answerOnSend);
+    QVERIFY(m_rig->connectTo(0));
+    SystemRequest* job = makeJob(linkFrame());
+    job->setLongReplyWindow(patient);
+    m_rig->send(job);
+    QTRY_COMPARE_WITH_TIMEOUT(m_rig->returned.size(), 1, 8000);
+    QCOMPARE(job->status(), status);
+    QCOMPARE(rxBytes(job).toHex(), expectedAck(linkFrame()).toHex());
+    const QVector<QByteArray> frames = m_dsp->receivedFrames();
+    const int sent = int(std::count(frames.begin(), frames.end(), linkFrame()));
+    if (writes < 0)
+        QVERIFY2(sent > 1, qPrintable(QString::number(sent)));
+    else
+        QCOMPARE(sent, writes);
+
+    m_dsp->setLatencyMs(0);
+    m_dsp->setAnswerOnSend(1);
+    SystemRequest* next = makeJob(muteChannel3Frame());
+    m_rig->send(next);
+    QTRY_COMPARE_WITH_TIMEOUT(m_rig->returned.size(), 2, 8000);
+    QCOMPARE(next->status(), COMMUNICATION_OK);
+    QCOMPARE(rxBytes(next).toHex(), expectedAck(muteChannel3Frame()).toHex());
+}
+
 void TestHidLink::reopenFlushesQueuedJobs()
 {
     // Queued while the link is closed: nothing is written, nothing comes back.
@@ -268,6 +324,40 @@ void TestHidLink::reopenFlushesQueuedJobs()
     m_rig->send(fresh);
     QTRY_COMPARE(m_rig->returned.size(), 4);
     QCOMPARE(fresh->status(), COMMUNICATION_OK);
+}
+
+// The removal of the open device closes the link at once: the queued jobs
+// come back flushed and the facade says the link is lost. The removal of
+// another device changes nothing.
+void TestHidLink::unplugEndsTheLink()
+{
+    m_rig.reset();
+    m_backend = std::make_shared<SimulatedHidBackend>(
+        std::dynamic_pointer_cast<platform::SimulatedDeviceChangeSource>(platform::deviceChangeSource()));
+    m_dsp = std::make_shared<SimulatedDsp>();
+    const std::shared_ptr<SimulatedHidInterface> other = otherDevice();
+    m_backend->addInterface(other);
+    m_backend->addInterface(m_dsp);
+    m_rig = std::make_unique<TransportRig>(m_backend);
+    QSignalSpy lost(m_rig->manager, &CommunicationManager::evt_linkLost);
+    QVERIFY(m_rig->connectTo(0));
+
+    m_backend->unplug(other);
+    QTest::qWait(100);
+    QCOMPARE(lost.count(), 0);
+    QCOMPARE(m_rig->manager->connectState(), 1);
+
+    m_dsp->setSilent(true);
+    SystemRequest* job = makeJob(statusReadFrame());
+    m_rig->send(job);
+    QTRY_VERIFY(!m_dsp->receivedFrames().isEmpty());
+    m_backend->unplug(m_dsp);
+    QVERIFY(lost.wait(1000));
+    QTRY_COMPARE(m_rig->returned.size(), 1);
+    QCOMPARE(job->status(), COMMUNICATION_ERROR_FLUSHED);
+    QCOMPARE(m_rig->manager->connectState(), 0);
+    QVERIFY(!m_rig->manager->isConnected());
+    QCOMPARE(m_backend->openHandleCount(), 0);
 }
 
 void TestHidLink::interfaceSelection_data()

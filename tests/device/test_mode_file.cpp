@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/stat.h>
 
 namespace
 {
@@ -148,7 +149,7 @@ private slots:
 
     void refusedFileSendsNothing_data()
     {
-        QTest::addColumn<QByteArray>("content"); // null: no file at all
+        QTest::addColumn<QByteArray>("content"); // null: no file at all; "|": a named pipe
         QTest::addColumn<bool>("directory");
         const QByteArray image = modeFileImage();
         QByteArray wrongTag = image;
@@ -167,6 +168,8 @@ private slots:
         QTest::newRow("empty file") << QByteArray("") << false;
         QTest::newRow("no such file") << QByteArray() << false;
         QTest::newRow("a directory") << QByteArray() << true;
+        // Opening it would wait for a writer, holding the device thread.
+        QTest::newRow("a named pipe") << QByteArray("|") << false;
     }
 
     void refusedFileSendsNothing()
@@ -177,6 +180,8 @@ private slots:
         QString path = dir.filePath("file.bin");
         if (directory)
             QVERIFY(QDir(dir.path()).mkdir("file.bin"));
+        else if (content == "|")
+            QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
         else if (!content.isNull())
             QVERIFY(writeBytes(path, content));
 

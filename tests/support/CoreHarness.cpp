@@ -6,6 +6,8 @@
 #include "device/ModeFileLayout.h"
 #include "device/ReplyDispatch.h"
 #include "device/SystemMessages.h"
+#include "platform/DeviceChangeSource.h"
+#include "platform/SimulatedDeviceChangeSource.h"
 #include "platform/SimulatedDsp.h"
 #include "platform/SimulatedDspState.h"
 #include "platform/SimulatedHidBackend.h"
@@ -208,7 +210,10 @@ void CoreFixture::startCore(std::shared_ptr<platform::SimulatedDsp> dsp, int bea
     deviceTiming().heartbeatMs = beatMs;
     deviceTiming().coalesceMs = holdMs;
     m_threadsBefore = threadCount();
-    m_backend = std::make_shared<platform::SimulatedHidBackend>();
+    // Plug events go through the process source, as in the application,
+    // so the link hears of an unplugged device.
+    m_backend = std::make_shared<platform::SimulatedHidBackend>(
+        std::dynamic_pointer_cast<platform::SimulatedDeviceChangeSource>(platform::deviceChangeSource()));
     m_dsp = std::move(dsp);
     m_backend->addInterface(m_dsp);
     platform::setHidBackend(m_backend);

@@ -42,6 +42,7 @@
 #include <QApplication>
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QTimer>
 #include <array>
@@ -415,6 +416,9 @@ void TQ817_MainWindow::on_systemResult(SystemData* data)
     case SYSTEM_RESULT_UPLOAD_FAILED:
         showMessage(tr("模式文件未写入设备!"));
         break;
+    case SYSTEM_RESULT_READ_INCOMPLETE:
+        showMessage(tr("部分参数未能读取!"));
+        break;
     default:
         qDebug() << "不识别的属性ID";
         break;
@@ -524,7 +528,9 @@ void TQ817_MainWindow::on_loadModeFile(QString str)
     // refuse must not cost the user the link groups.
     QFile file(str);
     QByteArray image;
-    bool readable = file.open(QIODevice::ReadOnly);
+    // A pipe or a device node would block the window until someone writes
+    // to it; only a regular file is a mode file.
+    bool readable = QFileInfo(str).isFile() && file.open(QIODevice::ReadOnly);
     if (readable) {
         image = file.read(kModeFileProbeBytes);
         readable = file.error() == QFileDevice::NoError;

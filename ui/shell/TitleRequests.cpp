@@ -3,6 +3,8 @@
 #include "device/AttributeTable.h"
 #include "device/RequestData.h"
 
+#include <QDebug>
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -22,6 +24,10 @@ RequestData* makeByteWrite(int attrId, std::uint8_t value)
 
 RequestData* makeFloatWrite(int attrId, float value)
 {
+    if (!std::isfinite(value)) {
+        qDebug() << "non-finite value not sent: attribute" << attrId << value;
+        return nullptr;
+    }
     auto* data = new RequestData;
     data->valueKind = VALUE_KIND_FLOAT;
     data->attrId = attrId;

@@ -17,7 +17,8 @@ constexpr std::uint8_t kFactoryResetCode = 0xCC;
 
 // A write of one byte (valueKind 2).
 RequestData* makeByteWrite(int attrId, std::uint8_t value);
-// A write of one float (valueKind 3).
+// A write of one float (valueKind 3); null (and logged) for a NaN or an
+// infinity, which no setting of the device is.
 RequestData* makeFloatWrite(int attrId, float value);
 // A read without payload (valueKind 0).
 RequestData* makeRead(int attrId);

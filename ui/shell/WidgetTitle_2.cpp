@@ -25,6 +25,7 @@
 #include <QPixmap>
 #include <QSignalBlocker>
 #include <QStringList>
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -51,6 +52,16 @@ float floatAt(const unsigned char* block, int offset)
     float v = 0.0f;
     std::memcpy(&v, block + offset, sizeof(v));
     return v;
+}
+
+// A NaN or an infinity from the device is no setting: the field keeps its
+// last finite value, so no box shows it and no step sends it back.
+void keepFinite(float& field, float value, const char* name)
+{
+    if (std::isfinite(value))
+        field = value;
+    else
+        qDebug() << "non-finite" << name << "from the device dropped:" << value;
 }
 
 SwitchAttributes switchAttributes(bool on, int attrId)
@@ -496,10 +507,10 @@ void WidgetTitle_2::updateModuleInfo(const unsigned char* block)
         text.truncate(zero);
     deviceText = QString::fromUtf8(text);
     qDebug() << "updateModuleInfo text" << deviceText;
-    highLevelGain = floatAt(block, kBlockHighLevelGain);
-    bluetoothGain = floatAt(block, kBlockBluetoothGain);
-    usbCardGain = floatAt(block, kBlockUsbCardGain);
-    noiseThreshold = floatAt(block, kBlockNoiseThreshold);
+    keepFinite(highLevelGain, floatAt(block, kBlockHighLevelGain), "high-level gain");
+    keepFinite(bluetoothGain, floatAt(block, kBlockBluetoothGain), "Bluetooth gain");
+    keepFinite(usbCardGain, floatAt(block, kBlockUsbCardGain), "USB sound card gain");
+    keepFinite(noiseThreshold, floatAt(block, kBlockNoiseThreshold), "noise threshold");
     deviceTextLabel->setText(deviceText);
 }
 
@@ -654,5 +665,6 @@ void WidgetTitle_2::sendInputGain(int attrId, float value, const char* logLine)
     const float rounded = roundedToTenth(value);
     auto* data = makeFloatWrite(attrId, rounded);
     qDebug() << logLine << rounded;
-    emit evt_dataChanged(data);
+    if (data)
+        emit evt_dataChanged(data);
 }

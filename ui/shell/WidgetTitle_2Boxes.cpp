@@ -26,6 +26,7 @@
 #include <QDebug>
 #include <QEventLoop>
 #include <QTimer>
+#include <cmath>
 
 namespace
 {
@@ -416,12 +417,18 @@ void WidgetTitle_2::on_action_11Set(float value)
     const float threshold = roundedToTenth(noiseEdit->deviceValue());
     RequestData* data = makeFloatWrite(ATTR_NOISE_THRESHOLD, threshold);
     qDebug() << "on_action_11Set = " << threshold;
-    emit evt_dataChanged(data);
+    if (data)
+        emit evt_dataChanged(data);
 }
 
 void WidgetTitle_2::on_action_11SetUIValue(float value)
 {
     qDebug() << "on_action_11SetUIValue" << value;
+    if (!std::isfinite(value)) {
+        // The edit keeps its last value, so "设置" cannot send this back.
+        qDebug() << "non-finite noise threshold from the device dropped";
+        return;
+    }
     if (m_noiseAutoReading)
         m_noiseAutoValue = value;
     if (noiseEdit)
@@ -464,7 +471,8 @@ void WidgetTitle_2::on_noiseAuto()
         return;
     const float threshold = *m_noiseAutoValue;
     qDebug() << "on_action_11Set = " << threshold;
-    emit evt_dataChanged(makeFloatWrite(ATTR_NOISE_THRESHOLD, threshold));
+    if (RequestData* data = makeFloatWrite(ATTR_NOISE_THRESHOLD, threshold))
+        emit evt_dataChanged(data);
 }
 
 // Bridge dialog

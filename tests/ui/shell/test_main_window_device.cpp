@@ -4,6 +4,7 @@
 #include "app/CoreRuntime.h"
 #include "device/AttributeTable.h"
 #include "device/DeviceTiming.h"
+#include "device/SystemMessages.h"
 #include "platform/SimulatedDeviceChangeSource.h"
 #include "platform/SimulatedDsp.h"
 #include "platform/SimulatedDspState.h"
@@ -43,6 +44,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 using namespace mwtest;
@@ -102,6 +104,8 @@ private slots:
     void stripGainReachesTheDevice();
     void recallFromCallDialog();
     void modeFileRoundTrip();
+    void refusedWriteShowsTheDevice();
+    void shortReadToldOnce();
     void unplugWhileLinked();
     void englishAndBack();
 
@@ -309,6 +313,78 @@ void TestMainWindowDevice::modeFileRoundTrip()
     QCOMPARE(readFile(second).toHex(), saved.toHex());
 }
 
+// The device refuses a gain: the strip goes back to the gain the device
+// kept, read back from it, and nothing else is written.
+void TestMainWindowDevice::refusedWriteShowsTheDevice()
+{
+    link();
+    dsp->refuseAt(4, ATTR_CH_GAIN);
+    const int from = frames->count();
+    LineEditNum* edit = window->bottomPanel()->channelPanel()->strip(4)->gainEdit();
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("-7.5"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QVERIFY(frames->waitFor(kWrite, 4, ATTR_CH_GAIN, from));
+    const float kept = floatAt(records[3], kRecGain);
+    QTRY_COMPARE_WITH_TIMEOUT(window->bottomPanel()->channelPanel()->channelGain(4), kept, 3000);
+    QCOMPARE(edit->text().toFloat(), kept);
+    QCOMPARE(floatAt(dsp->state().moduleRecord(4), kRecGain), kept);
+    QTest::qWait(300);
+    QCOMPARE(frames->framesFor(kWrite, 4, ATTR_CH_GAIN).size(), 1);
+}
+
+// Module reads refused while linking: one box says so, in the window's
+// language and within its label; a second read of the whole device on the
+// same link says nothing, a new link says it again.
+void TestMainWindowDevice::shortReadToldOnce()
+{
+    dsp->refuseAt(0, ATTR_MODULE_INFO);
+    QStringList boxes;
+    QStringList tooWide;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<DialogReset*>(QApplication::activeModalWidget());
+        if (!box || !box->parent() || box->isHidden())
+            return; // the transfer notice has no parent: not a message box
+        for (Label* label : box->findChildren<Label*>()) {
+            if (label == box->titleLabel())
+                continue;
+            boxes.append(label->text());
+            if (QFontMetrics(label->font()).horizontalAdvance(label->text()) > label->width())
+                tooWide.append(label->text());
+        }
+        box->close();
+    });
+    poll.start(20);
+    QTest::mouseClick(window->titleBar()->connectButtonWidget(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!boxes.isEmpty(), 5000);
+    QCOMPARE(boxes, QStringList { QStringLiteral("部分参数未能读取!") });
+    QVERIFY(window->titleBar()->isConnected());
+
+    boxes.clear();
+    const int from = frames->count();
+    emit window->evt_systemFunc(makeRequest(SYSTEM_FUNC_READ_ALL), false);
+    QVERIFY(frames->waitFor(kRead, 0, ATTR_MODULE_INFO, from));
+    QTest::qWait(500);
+    QVERIFY(boxes.isEmpty());
+
+    QTRY_COMPARE_WITH_TIMEOUT(
+        window->titleBar()->connectButtonWidget()->text(), QStringLiteral("已连接"), 5000);
+    QTest::mouseClick(window->titleBar()->connectButtonWidget(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!window->titleBar()->isConnected(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        window->titleBar()->connectButtonWidget()->text(), QStringLiteral("未连接"), 5000);
+    window->titleBar()->languageMenuWidget()->actions().at(0)->trigger(); // "  English"
+    QTest::mouseClick(window->titleBar()->connectButtonWidget(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!boxes.isEmpty(), 5000);
+    QCOMPARE(boxes, QStringList { QStringLiteral("Some settings could not be read!") });
+    QVERIFY2(tooWide.isEmpty(), qPrintable(tooWide.join(QLatin1Char('\n'))));
+    window->titleBar()->languageMenuWidget()->actions().at(1)->trigger(); // "  中文"
+}
+
+// Unplugged while linked: the link is shown lost at once, and the device
+// plugged back in links with one click.
 void TestMainWindowDevice::unplugWhileLinked()
 {
     link();
@@ -321,10 +397,15 @@ void TestMainWindowDevice::unplugWhileLinked()
     backend->unplug(dsp);
     QTRY_COMPARE(window->titleBar()->usbComboWidget()->count(), 0);
     QVERIFY(!window->titleBar()->connectButtonWidget()->isEnabled());
-    QTRY_VERIFY_WITH_TIMEOUT(!boxes.isEmpty(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!boxes.isEmpty(), 1500);
     QCOMPARE(boxes, QStringList { QStringLiteral("连接超时!") });
     QVERIFY(!window->titleBar()->isConnected());
     QTRY_COMPARE(window->titleBar()->connectButtonWidget()->text(), QStringLiteral("未连接"));
+
+    backend->plug(dsp);
+    QTRY_VERIFY(window->titleBar()->connectButtonWidget()->isEnabled());
+    link();
+    checkShowsRecords(records);
 }
 
 void TestMainWindowDevice::englishAndBack()

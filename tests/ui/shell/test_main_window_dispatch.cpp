@@ -45,6 +45,7 @@
 #include <QTest>
 #include <QTimer>
 #include <memory>
+#include <sys/stat.h>
 
 using namespace mwtest;
 
@@ -458,6 +459,8 @@ void TestMainWindowDispatch::transferFailures_data()
     QTest::newRow("12 save failed") << int(SYSTEM_RESULT_SAVE_FAILED) << QStringLiteral("文件保存失败!");
     QTest::newRow("13 upload failed")
         << int(SYSTEM_RESULT_UPLOAD_FAILED) << QStringLiteral("模式文件未写入设备!");
+    QTest::newRow("14 read incomplete")
+        << int(SYSTEM_RESULT_READ_INCOMPLETE) << QStringLiteral("部分参数未能读取!");
     QTest::newRow("8 archive progress") << int(SYSTEM_RESULT_IMPORT_PROGRESS) << QString();
 }
 
@@ -602,7 +605,7 @@ void TestMainWindowDispatch::savePathCarriedWhole()
 
 void TestMainWindowDispatch::load_data()
 {
-    QTest::addColumn<QByteArray>("content"); // "-" for a missing file
+    QTest::addColumn<QByteArray>("content"); // "-" for a missing file, "|" for a named pipe
     QTest::addColumn<QString>("message");
     QByteArray valid(2863, '\0');
     valid.replace(0, 5, "US003");
@@ -615,6 +618,8 @@ void TestMainWindowDispatch::load_data()
     QTest::newRow("2862 bytes") << valid.left(2862) << QStringLiteral("不是有效的模式文件!");
     QTest::newRow("2864 bytes") << (valid + '\0') << QStringLiteral("不是有效的模式文件!");
     QTest::newRow("missing") << QByteArray("-") << QStringLiteral("文件无法读取!");
+    // Opening it would wait for a writer and freeze the window.
+    QTest::newRow("named pipe") << QByteArray("|") << QStringLiteral("文件无法读取!");
     QTest::newRow("valid") << valid << QString();
 }
 
@@ -629,7 +634,9 @@ void TestMainWindowDispatch::load()
     QCOMPARE(strips->linkMatrix()[2], quint16(0x0014));
 
     const QString path = dir.filePath(QStringLiteral("load-%1.dat").arg(QTest::currentDataTag()));
-    if (content != "-") {
+    if (content == "|") {
+        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+    } else if (content != "-") {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(content);

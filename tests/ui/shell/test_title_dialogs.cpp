@@ -1,3 +1,4 @@
+#include "device/AttributeTable.h"
 #include "support_title.h"
 #include "tests/support/ModalCloser.h"
 #include "tests/support/ProgramState.h"
@@ -12,6 +13,7 @@
 #include "ui/foundation/PushButtonSwitchText.h"
 #include "ui/foundation/PushButtonSystem.h"
 #include "ui/foundation/StyleSheetRegistry.h"
+#include "ui/foundation/WidgetSliderGroup.h"
 #include "ui/shell/DialogBridge.h"
 #include "ui/shell/DialogMode.h"
 #include "ui/shell/DialogNoise.h"
@@ -23,6 +25,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 #include <cstring>
+#include <limits>
 
 namespace
 {
@@ -53,6 +56,8 @@ private slots:
     void noiseBox_enableRule();
     void noiseBox_editAndRequests();
     void noiseBox_replyAfterCloseTouchesNothing();
+    void nonFiniteFromDevice_data();
+    void nonFiniteFromDevice();
 
     void modeDialog_currentSlot_data();
     void modeDialog_currentSlot();
@@ -153,6 +158,89 @@ void TestTitleDialogs::noiseBox_replyAfterCloseTouchesNothing()
     onNextModal([&](QWidget*) { reopened = bar.noiseEditWidget()->text(); });
     bar.action(11)->trigger();
     QCOMPARE(reopened, QStringLiteral("-88.0"));
+}
+
+void TestTitleDialogs::nonFiniteFromDevice_data()
+{
+    // Offset in the system block, or -1 for the noise box's read reply.
+    QTest::addColumn<int>("blockOffset");
+    QTest::addColumn<int>("attrId");
+    QTest::addColumn<float>("value");
+    const struct {
+        const char* name;
+        int offset;
+        int attrId;
+    } paths[] = {
+        { "noise reply", -1, ATTR_NOISE_THRESHOLD },
+        { "high-level gain", 14, ATTR_HIGH_LEVEL_GAIN },
+        { "Bluetooth gain", 18, ATTR_BLUETOOTH_GAIN },
+        { "USB sound card gain", 22, ATTR_USB_CARD_GAIN },
+    };
+    const struct {
+        const char* name;
+        float value;
+    } values[] = {
+        { "NaN", std::numeric_limits<float>::quiet_NaN() },
+        { "+inf", std::numeric_limits<float>::infinity() },
+        { "-inf", -std::numeric_limits<float>::infinity() },
+    };
+    for (const auto& path : paths)
+        for (const auto& v : values)
+            QTest::addRow("%s, %s", path.name, v.name) << path.offset << path.attrId << v.value;
+}
+
+// A value the device sends that is no number is neither shown nor sent
+// back: the control keeps the last finite value, and its next step or
+// "设置" sends a number.
+void TestTitleDialogs::nonFiniteFromDevice()
+{
+    QFETCH(int, blockOffset);
+    QFETCH(int, attrId);
+    QFETCH(float, value);
+    WidgetTitle_2 bar;
+    bar.show();
+    TitleProbe probe(&bar);
+    QStringList shown;
+
+    if (blockOffset < 0) {
+        onNextModal([&](QWidget* box) {
+            LineEditNum* edit = bar.noiseEditWidget();
+            bar.on_action_11SetUIValue(-40.0f);
+            bar.on_action_11SetUIValue(value);
+            shown << edit->text();
+            QTest::mouseClick(buttonByText(box, "设置"), Qt::LeftButton);
+            box->close();
+        });
+        bar.action(11)->trigger();
+        QCOMPARE(shown, QStringList { "-40.0" });
+        QCOMPARE(probe.lines, QStringList { "data 3 18 b7 " + floatHex(-40.0f) });
+        return;
+    }
+
+    QByteArray block(94, '\0');
+    const auto updateGain = [&](float gain) {
+        std::memcpy(block.data() + blockOffset, &gain, sizeof gain);
+        bar.updateModuleInfo(reinterpret_cast<const unsigned char*>(block.constData()));
+    };
+    updateGain(-12.5f);
+    updateGain(value);
+    onNextModal([&](QWidget* box) {
+        auto* group = box->findChild<WidgetSliderGroup*>();
+        QVERIFY(group);
+        LineEditNum* edit = group->edit();
+        shown << edit->text();
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_Up);
+        box->close();
+    });
+    if (attrId == ATTR_HIGH_LEVEL_GAIN)
+        bar.on_action_8();
+    else if (attrId == ATTR_BLUETOOTH_GAIN)
+        bar.on_action_9();
+    else
+        bar.on_action_10();
+    QCOMPARE(shown, QStringList { "-12.5dB" });
+    QCOMPARE(probe.lines, QStringList { QStringLiteral("data 3 %1 b7 ").arg(attrId) + floatHex(-12.4f) });
 }
 
 void TestTitleDialogs::modeDialog_currentSlot_data()

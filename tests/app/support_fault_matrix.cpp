@@ -1,0 +1,437 @@
+#include "tests/app/support_fault_matrix.h"
+
+#include "app/CoreRuntime.h"
+#include "device/AttributeTable.h"
+#include "device/ModeFileLayout.h"
+#include "device/SystemData.h"
+#include "device/SystemMessages.h"
+#include "platform/SimulatedDsp.h"
+#include "platform/SimulatedFrame.h"
+#include "platform/SimulatedHidBackend.h"
+#include "tests/support/ProgramState.h"
+
+#include <QFile>
+#include <QSet>
+#include <QtTest>
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+using platform::SimulatedDsp;
+using platform::SimulatedDspState;
+using namespace faultmatrix;
+
+namespace
+{
+
+constexpr int kFastHoldMs = 5;
+constexpr int kSlowDeviceMs = 250; // longer than one reply window
+constexpr int kGainChannel = 3;
+constexpr int kFirmwareVersionAddress = 9;
+
+struct Row {
+    const char* tag;
+    int operation;
+    int fault;
+    // The link status last reported (1 when the link stays up).
+    int linkStatus;
+    // Connect, read-all: module records that went up (-1: fewer than all).
+    // Write: module records that went up (the read-back of a refused write).
+    // Upload: 0 done, 13 failed. Export, import: -1 done, -2 failed.
+    int outcome;
+    // The device ends holding what the operation sent.
+    bool holds;
+    // Times the user is told that a read of the whole device came back short.
+    int shortReads;
+};
+
+const Row kRows[] = {
+    { "connect, none", Connect, None, 1, 13, true, 0 },
+    { "connect, silent", Connect, Silent, 3, 0, false, 0 },
+    { "connect, answers the 2nd send", Connect, AnswerSecond, 1, 13, true, 0 },
+    { "connect, answers after 250 ms", Connect, Latency, 1, 13, true, 0 },
+    { "connect, refuses all", Connect, RefuseAll, 4, 0, false, 0 },
+    { "connect, refuses the link", Connect, RefuseOperation, 4, 0, false, 0 },
+    { "connect, link reply claims 300", Connect, Claim300, 3, 0, true, 0 },
+    { "connect, bare acknowledge", Connect, Claim2, 1, 13, true, 0 },
+    // The version cannot be read: the attempt ends as a mismatch.
+    { "connect, version reply claims 2", Connect, VersionClaim2, 5, 0, true, 0 },
+
+    { "read-all, none", ReadAll, None, 1, 13, true, 0 },
+    { "read-all, answers the 2nd send", ReadAll, AnswerSecond, 1, 13, true, 0 },
+    { "read-all, answers after 250 ms", ReadAll, Latency, 1, 13, true, 0 },
+    { "read-all, module reads refused", ReadAll, RefuseOperation, 1, 0, true, 1 },
+    { "read-all, module replies claim 300", ReadAll, Claim300, 1, 0, true, 1 },
+    { "read-all, unsolicited reports", ReadAll, Unsolicited, 1, 13, true, 0 },
+    // The lost link is the one thing shown.
+    { "read-all, unplugged", ReadAll, Unplug, 3, -1, true, 0 },
+    { "read-all, unplugged and replugged", ReadAll, Replug, 1, 13, true, 0 },
+
+    { "write, none", Write, None, 1, 0, true, 0 },
+    { "write, silent", Write, Silent, 3, 0, false, 0 },
+    { "write, answers after 250 ms", Write, Latency, 1, 0, true, 0 },
+    // The channel's record is read back, so the screen shows the old gain.
+    { "write, refused", Write, RefuseOperation, 1, 1, false, 0 },
+    { "write, bare acknowledge", Write, Claim2, 1, 0, true, 0 },
+    { "write, unsolicited reports", Write, Unsolicited, 1, 0, true, 0 },
+
+    { "upload, none", Upload, None, 1, 0, true, 0 },
+    { "upload, silent", Upload, Silent, 1, 13, false, 0 },
+    { "upload, answers the 2nd send", Upload, AnswerSecond, 1, 0, true, 0 },
+    // Each chunk is sent once and waited for: the slow device takes the file.
+    { "upload, answers after 250 ms", Upload, Latency, 1, 0, true, 0 },
+    { "upload, refused", Upload, RefuseOperation, 1, 13, false, 0 },
+    { "upload, replies claim 300", Upload, Claim300, 1, 13, false, 0 },
+    { "upload, unplugged", Upload, Unplug, 1, 13, false, 0 },
+
+    { "export, none", Export, None, 1, -1, true, 0 },
+    { "export, refused", Export, RefuseOperation, 1, -2, false, 0 },
+    { "export, unplugged", Export, Unplug, 1, -2, false, 0 },
+
+    { "import, none", Import, None, 1, -1, true, 0 },
+    { "import, refused", Import, RefuseOperation, 1, -2, false, 0 },
+    // Cut by unplugging: the mute-off is owed and goes out on the next link.
+    { "import, unplugged", Import, Unplug, 1, -2, false, 0 },
+};
+
+// (module, address) the operation's own frames go to.
+std::pair<int, int> operationAddress(int operation)
+{
+    switch (operation) {
+    case Connect:
+        return { 0, 3 };
+    case ReadAll:
+        return { 0, 4 };
+    case Write:
+        return { kGainChannel, 3 };
+    case Upload:
+        return { 0, 5 };
+    default:
+        return { 0, 241 };
+    }
+}
+
+float floatAt(const QByteArray& bytes, int offset)
+{
+    float v = 0;
+    std::memcpy(&v, bytes.constData() + offset, sizeof v);
+    return v;
+}
+
+} // namespace
+
+void faultmatrix::addRows(std::initializer_list<int> operations)
+{
+    QTest::addColumn<int>("operation");
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<int>("linkStatus");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<bool>("holds");
+    QTest::addColumn<int>("shortReads");
+    for (const Row& row : kRows)
+        if (std::find(operations.begin(), operations.end(), row.operation) != operations.end())
+            QTest::newRow(row.tag) << row.operation << row.fault << row.linkStatus << row.outcome << row.holds
+                                   << row.shortReads;
+}
+
+void FaultMatrix::prepare()
+{
+    QVERIFY(m_dir.isValid());
+    CoreRuntime::readConfiguration();
+    CoreRuntime::prepareApplication();
+}
+
+void FaultMatrix::finish()
+{
+    stopCore();
+    resetProgramState();
+}
+
+void FaultMatrix::linkUp()
+{
+    m_harness->connectDevice(0);
+    QVERIFY(m_harness->waitForResult(SYSTEM_RESULT_LINK_STATUS, LINK_STATUS_LINKED, 8000));
+    QVERIFY(m_harness->waitForResult(SYSTEM_RESULT_TRANSFER_DONE, -1, 20000));
+    QVERIFY(QTest::qWaitFor([&] { return moduleUpdates().size() >= 13; }, 3000));
+}
+
+QVector<CoreHarness::Event> FaultMatrix::moduleUpdates() const
+{
+    return m_harness->updates(ATTR_MODULE_INFO);
+}
+
+int FaultMatrix::lastLinkStatus() const
+{
+    int status = 0;
+    for (const CoreHarness::Event& e : m_harness->events())
+        if (e.isResult && e.id == SYSTEM_RESULT_LINK_STATUS)
+            status = e.value;
+    return status;
+}
+
+void FaultMatrix::recordsAreTheDevices()
+{
+    const SimulatedDspState state = m_dsp->state();
+    QSet<int> seen;
+    for (const CoreHarness::Event& e : moduleUpdates()) {
+        QVERIFY2(!seen.contains(e.module), qPrintable(QString("module %1 twice").arg(e.module)));
+        seen.insert(e.module);
+        QCOMPARE(e.record, state.moduleRecord(e.module));
+    }
+    for (const CoreHarness::Event& e : m_harness->updates(ATTR_DEVICE_CONFIG))
+        QCOMPARE(e.record, state.configBlock());
+}
+
+void FaultMatrix::applyFault(int fault, int operation)
+{
+    const auto [module, address] = operationAddress(operation);
+    switch (fault) {
+    case Silent:
+        m_dsp->setSilent(true);
+        break;
+    case AnswerSecond:
+        m_dsp->setAnswerOnSend(2);
+        break;
+    case Latency:
+        m_dsp->setLatencyMs(kSlowDeviceMs);
+        break;
+    case RefuseAll:
+        m_dsp->setRefusing(true);
+        break;
+    case RefuseOperation:
+        m_dsp->refuseAt(std::uint8_t(module), std::uint8_t(address));
+        break;
+    case Claim300:
+        m_dsp->setClaimedLengthAt(std::uint8_t(module), std::uint8_t(address), 300);
+        break;
+    case Claim2:
+        m_dsp->setClaimedLengthAt(std::uint8_t(module), std::uint8_t(address), 2);
+        break;
+    case VersionClaim2:
+        m_dsp->setClaimedLengthAt(0, kFirmwareVersionAddress, 2);
+        break;
+    default:
+        break;
+    }
+}
+
+bool FaultMatrix::writeFile(const QString& name, const QByteArray& bytes)
+{
+    QFile file(path(name));
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+int FaultMatrix::progress(int kind) const
+{
+    for (const CoreHarness::Event& e : m_harness->events())
+        if (e.isResult && e.id == kind && (e.value == -1 || e.value == -2))
+            return e.value;
+    return 0;
+}
+
+void FaultMatrix::runRow()
+{
+    QFETCH(int, operation);
+    QFETCH(int, fault);
+    QFETCH(int, linkStatus);
+    QFETCH(int, outcome);
+    QFETCH(bool, holds);
+    QFETCH(int, shortReads);
+
+    auto dsp = std::make_shared<SimulatedDsp>();
+    // A count prefix before the configuration block, as some firmware sends.
+    dsp->editState([](SimulatedDspState& s) { s.setConfigPrefix(QByteArray::fromHex("0A0B0C")); });
+    // A beat slower than a slow device's answers, so status reads do not pile up.
+    const bool slow = fault == Latency || fault == AnswerSecond;
+    startCore(dsp, slow ? kQuietBeatMs : kLinkBeatMs, kFastHoldMs);
+    CoreHarness& h = *m_harness;
+    if (operation != Connect) {
+        linkUp();
+        h.clear();
+    }
+    const int framesBefore = m_watch->count();
+    applyFault(fault, operation);
+    const int module = operationAddress(operation).first;
+    const int address = operationAddress(operation).second;
+    const auto unplugAfter = [&](int command, int frames) {
+        QVERIFY(QTest::qWaitFor(
+            [&] { return m_watch->framesFor(command, module, address).size() >= frames; }, 10000));
+        m_backend->unplug(m_dsp);
+    };
+    const auto injectReports = [&] {
+        // Reports the device sends on its own, spread over the operation:
+        // none has the form of an answer to the operation's requests.
+        const QVector<QByteArray> reports = operation == Write
+            ? QVector<QByteArray> { platform::simframe::buildFrame(
+                kRead, 0, ATTR_STATUS, QByteArray(7, '\1')) }
+            : QVector<QByteArray> { QByteArray::fromHex("EEBB"),
+                  platform::simframe::buildFrame(kRead, 0x63, 0, QByteArray(238, '\1')) };
+        for (int delay : { 5, 25, 45, 70, 100, 140 })
+            m_dsp->injectUnsolicitedReply(reports[(delay / 20) % reports.size()], delay);
+    };
+
+    switch (operation) {
+    case Connect: {
+        h.connectDevice(0);
+        QVERIFY(h.waitForResult(SYSTEM_RESULT_LINK_STATUS, -1, 10000));
+        if (linkStatus == LINK_STATUS_LINKED)
+            QVERIFY(h.waitForResult(SYSTEM_RESULT_TRANSFER_DONE, -1, 20000));
+        QTest::qWait(3 * kLinkBeatMs);
+        QCOMPARE(lastLinkStatus(), linkStatus);
+        QCOMPARE(h.countResults(SYSTEM_RESULT_LINK_STATUS), 1);
+        QTRY_COMPARE(moduleUpdates().size(), outcome);
+        QCOMPARE(m_dsp->state().isLinked(), holds);
+        if (linkStatus != LINK_STATUS_LINKED) {
+            // The attempt has ended: nothing more goes out.
+            const int settled = m_watch->count();
+            QTest::qWait(3 * kLinkBeatMs);
+            QCOMPARE(m_watch->count(), settled);
+        }
+        break;
+    }
+    case ReadAll: {
+        if (fault == Unsolicited)
+            injectReports();
+        h.readAll();
+        if (fault == Unplug || fault == Replug) {
+            unplugAfter(kRead, 2);
+            // Shown lost as soon as the device is gone, not after the
+            // reads and status reads have timed out.
+            QVERIFY(h.waitForResult(SYSTEM_RESULT_LINK_STATUS, LINK_STATUS_NO_ANSWER, 1500));
+        }
+        if (fault == Replug) {
+            m_backend->plug(m_dsp);
+            h.clear();
+            // One connect links the replugged device.
+            linkUp();
+            QCOMPARE(h.countResults(SYSTEM_RESULT_LINK_STATUS), 1);
+        }
+        QVERIFY(h.waitForResult(SYSTEM_RESULT_TRANSFER_DONE, -1, 20000));
+        QTest::qWait(200);
+        const int records = moduleUpdates().size();
+        if (outcome < 0)
+            QVERIFY2(records < 13, qPrintable(QString::number(records)));
+        else
+            QCOMPARE(records, outcome);
+        break;
+    }
+    case Write: {
+        if (fault == Unsolicited)
+            injectReports();
+        h.writeFloat(channelAttrId(kGainChannel, ATTR_CH_GAIN), -7.5f);
+        QVERIFY(m_watch->waitFor(kWrite, module, address, framesBefore, 3000));
+        if (fault == Silent)
+            QVERIFY(h.waitForResult(SYSTEM_RESULT_LINK_STATUS, LINK_STATUS_NO_ANSWER, 10000));
+        else
+            QTest::qWait(1500);
+        const QByteArray gain = m_dsp->state().moduleRecord(kGainChannel);
+        QCOMPARE(floatAt(gain, 30) == -7.5f, holds);
+        // A refused write is followed by its channel's record as the device
+        // holds it (checked below), so the screen drops the refused value.
+        QTRY_COMPARE(moduleUpdates().size(), outcome);
+        if (outcome > 0)
+            QCOMPARE(moduleUpdates().constFirst().module, kGainChannel);
+        break;
+    }
+    case Upload: {
+        QVERIFY(writeFile(QStringLiteral("mode.dat"), sampleModeFile()));
+        emit h.evt_systemFunc(
+            makePathRequest(SYSTEM_FUNC_LOAD_MODE_FILE, path(QStringLiteral("mode.dat"))), false);
+        if (fault == Unplug)
+            unplugAfter(kWrite, 4);
+        if (outcome == SYSTEM_RESULT_UPLOAD_FAILED) {
+            QVERIFY(h.waitForResult(SYSTEM_RESULT_UPLOAD_FAILED, -1, 30000));
+            if (fault == RefuseOperation) {
+                // The read of the whole device still follows, so the
+                // window shows what the device holds.
+                QVERIFY(h.waitForResult(SYSTEM_RESULT_TRANSFER_DONE, -1, 10000));
+                QTRY_COMPARE(moduleUpdates().size(), 13);
+            }
+        } else {
+            QVERIFY(h.waitForResult(SYSTEM_RESULT_TRANSFER_DONE, -1, 30000));
+            QTRY_COMPARE(moduleUpdates().size(), 13);
+            QTest::qWait(300);
+        }
+        QCOMPARE(h.countResults(SYSTEM_RESULT_UPLOAD_FAILED), outcome == SYSTEM_RESULT_UPLOAD_FAILED ? 1 : 0);
+        const QByteArray file = sampleModeFile();
+        for (int c = 1; c <= kOutputChannelCount; ++c) {
+            const QByteArray held = m_dsp->state().moduleRecord(c);
+            QCOMPARE(
+                held, holds ? modeFileChannelRecord(file, c) : SimulatedDspState::defaultChannelRecord(c));
+        }
+        break;
+    }
+    case Export: {
+        const QString out = path(QStringLiteral("out-%1.arc").arg(QTest::currentDataTag()).replace(' ', '_'));
+        emit h.evt_systemFunc(makePathRequest(SYSTEM_FUNC_EXPORT_ARCHIVE, out), false);
+        if (fault == Unplug)
+            unplugAfter(kRead, 5);
+        QVERIFY(QTest::qWaitFor([&] { return progress(SYSTEM_RESULT_EXPORT_PROGRESS) != 0; }, 30000));
+        QCOMPARE(progress(SYSTEM_RESULT_EXPORT_PROGRESS), outcome);
+        QFile file(out);
+        QCOMPARE(file.exists(), holds);
+        if (holds) {
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), m_dsp->state().archive());
+        }
+        break;
+    }
+    case Import: {
+        const QByteArray archive = sampleArchiveFile(11, 253);
+        QVERIFY(writeFile(QStringLiteral("in.arc"), archive));
+        emit h.evt_systemFunc(
+            makePathRequest(SYSTEM_FUNC_IMPORT_ARCHIVE, path(QStringLiteral("in.arc"))), false);
+        if (fault == Unplug)
+            unplugAfter(kWrite, 5);
+        QVERIFY(QTest::qWaitFor([&] { return progress(SYSTEM_RESULT_IMPORT_PROGRESS) != 0; }, 30000));
+        QCOMPARE(progress(SYSTEM_RESULT_IMPORT_PROGRESS), outcome);
+        QCOMPARE(m_dsp->state().archive() == archive, holds);
+        if (fault == Unplug) {
+            QVERIFY(h.waitForResult(SYSTEM_RESULT_LINK_STATUS, LINK_STATUS_NO_ANSWER, 10000));
+            QCOMPARE(int(m_dsp->state().moduleRecord(0).at(12)), 1); // left muted
+            m_backend->plug(m_dsp);
+            const int from = m_watch->count();
+            h.clear();
+            linkUp();
+            // The owed mute-off goes first, then the read of the whole device.
+            const QVector<FrameWatch::Frame> frames = m_watch->frames();
+            int muteOff = -1;
+            int configRead = -1;
+            for (int i = from; i < frames.size(); ++i) {
+                const QByteArray& b = frames[i].bytes;
+                if (b.size() > 7 && std::uint8_t(b[4]) == kWrite && b[5] == 0 && b[6] == ATTR_MASTER_MUTE
+                    && b[7] == 0 && muteOff < 0)
+                    muteOff = i;
+                if (b.size() > 6 && std::uint8_t(b[4]) == kRead && std::uint8_t(b[6]) == 240
+                    && configRead < 0)
+                    configRead = i;
+            }
+            QVERIFY(muteOff >= 0);
+            QVERIFY2(muteOff < configRead, qPrintable(QString("%1 %2").arg(muteOff).arg(configRead)));
+        } else {
+            QTest::qWait(300);
+        }
+        QTRY_COMPARE(int(m_dsp->state().moduleRecord(0).at(12)), 0); // not left muted
+        break;
+    }
+    default:
+        break;
+    }
+    if (operation != Connect && fault != Unplug && fault != Silent)
+        QCOMPARE(lastLinkStatus() == 0 ? 1 : lastLinkStatus(), linkStatus);
+    if (fault != VersionClaim2)
+        QVERIFY2(h.countResults(SYSTEM_RESULT_LINK_STATUS, LINK_STATUS_FIRMWARE_MISMATCH) == 0,
+            "a reply taken for the version text");
+    QCOMPARE(h.countResults(SYSTEM_RESULT_READ_INCOMPLETE), shortReads);
+    if (shortReads > 0) {
+        // Told once while the link keeps up: a second short read says nothing.
+        h.readAll();
+        QVERIFY(QTest::qWaitFor([&] { return h.countResults(SYSTEM_RESULT_TRANSFER_DONE) >= 2; }, 20000));
+        QTest::qWait(200);
+        QCOMPARE(h.countResults(SYSTEM_RESULT_READ_INCOMPLETE), shortReads);
+    }
+    if (fault != Unplug)
+        recordsAreTheDevices();
+    if (fault == None || fault == Unsolicited)
+        QCOMPARE(m_dsp->strictRefusalCount(), 0);
+}

@@ -1,0 +1,20 @@
+// An archive export and import under each fault; the rows and what each
+// expects are in the shared table.
+#include "tests/app/support_fault_matrix.h"
+
+#include <QtTest>
+
+class TestFaultMatrixArchive : public QObject, private FaultMatrix
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { prepare(); }
+    void cleanup() { finish(); }
+
+    void faultMatrix_data() { faultmatrix::addRows({ faultmatrix::Export, faultmatrix::Import }); }
+    void faultMatrix() { runRow(); }
+};
+
+QTEST_GUILESS_MAIN(TestFaultMatrixArchive)
+#include "test_fault_matrix_archive.moc"

@@ -1,0 +1,20 @@
+// A connect under each fault; the rows and what each
+// expects are in the shared table.
+#include "tests/app/support_fault_matrix.h"
+
+#include <QtTest>
+
+class TestFaultMatrixConnect : public QObject, private FaultMatrix
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { prepare(); }
+    void cleanup() { finish(); }
+
+    void faultMatrix_data() { faultmatrix::addRows({ faultmatrix::Connect }); }
+    void faultMatrix() { runRow(); }
+};
+
+QTEST_GUILESS_MAIN(TestFaultMatrixConnect)
+#include "test_fault_matrix_connect.moc"

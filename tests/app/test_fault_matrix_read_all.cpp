@@ -1,0 +1,20 @@
+// A read of the whole device under each fault; the rows and what each
+// expects are in the shared table.
+#include "tests/app/support_fault_matrix.h"
+
+#include <QtTest>
+
+class TestFaultMatrixReadAll : public QObject, private FaultMatrix
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { prepare(); }
+    void cleanup() { finish(); }
+
+    void faultMatrix_data() { faultmatrix::addRows({ faultmatrix::ReadAll }); }
+    void faultMatrix() { runRow(); }
+};
+
+QTEST_GUILESS_MAIN(TestFaultMatrixReadAll)
+#include "test_fault_matrix_read_all.moc"
