@@ -214,7 +214,8 @@ void TestMainWindowDevice::connectShowsTheDevice()
     checkShowsRecords(records);
     QCOMPARE(window->titleBar()->deviceTextValue(), deviceName());
     QCOMPARE(window->titleBar()->deviceTextLabelWidget()->text(), deviceName());
-    QTRY_COMPARE(window->titleBar()->connectButtonWidget()->text(), QStringLiteral("已连接"));
+    // The button took its linked look with the link, not a second later.
+    QCOMPARE(window->titleBar()->connectButtonWidget()->text(), QStringLiteral("已连接"));
     // Nothing shown was written back.
     QCOMPARE(frames->framesFor(kWrite, 5, ATTR_CH_GAIN).size(), 0);
 }
@@ -330,9 +331,7 @@ void TestMainWindowDevice::unplugWhileLinked()
 void TestMainWindowDevice::englishAndBack()
 {
     link();
-    // The connect button takes its linked look a second after the link.
-    QTRY_COMPARE_WITH_TIMEOUT(
-        window->titleBar()->connectButtonWidget()->text(), QStringLiteral("已连接"), 5000);
+    QCOMPARE(window->titleBar()->connectButtonWidget()->text(), QStringLiteral("已连接"));
     window->on_channelChecked(3);
     struct Seen {
         QString where;
