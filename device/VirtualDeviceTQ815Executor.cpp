@@ -3,6 +3,7 @@
 #include "communication/CommunicationManager.h"
 #include "config/GlobalXMLConfiguration.h"
 #include "device/AttributeTable.h"
+#include "device/ChannelParameterBlock.h"
 #include "device/DeviceFrame.h"
 #include "device/DeviceSharedState.h"
 #include "device/DeviceTiming.h"
@@ -15,6 +16,7 @@
 #include <QFileInfo>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -152,7 +154,7 @@ int VirtualDeviceTQ815Executor::addRequest(RequestData* data, int delayMs)
         return 0;
     qDebug() << "addRequest cMoudle = " << owned->module << "addr = " << owned->address;
     auto job = std::make_unique<SystemRequest>();
-    job->setDelayMs(delayMs);
+    job->setDelayMs(std::max(delayMs, passPauseFor(*owned)));
     const int frameLen = buildFrame(job->txBuffer(), *owned);
     if (frameLen <= 0)
         return 0; // refused and logged by the encoder; nothing goes out
@@ -163,6 +165,22 @@ int VirtualDeviceTQ815Executor::addRequest(RequestData* data, int delayMs)
     job->setRequest(owned.release());
     emit evt_sendMsg(job.release());
     return 0;
+}
+
+int VirtualDeviceTQ815Executor::passPauseFor(const RequestData& request)
+{
+    const std::optional<ChannelParam> param = channelParamOf(request.attrId);
+    if (!param || param->param != ATTR_CH_PEQ_PASS || request.command != kCommandWrite)
+        return 0;
+    // A link group switches every member's pass in one go. The transport
+    // sleeps the pause after the previous job was answered, so two pass
+    // writes leave at least this far apart; an isolated one goes at once.
+    if (!m_passClock.isValid())
+        m_passClock.start();
+    const qint64 now = m_passClock.elapsed();
+    const bool follows = m_lastPassMs >= 0 && now - m_lastPassMs < kPassPauseMs;
+    m_lastPassMs = now;
+    return follows ? kPassPauseMs : 0;
 }
 
 // ---- link keeping ----

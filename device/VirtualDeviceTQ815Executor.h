@@ -4,6 +4,7 @@
 #include "device/VirtualDeviceExecutor.h"
 #include "device/WriteCoalescer.h"
 
+#include <QElapsedTimer>
 #include <QString>
 #include <atomic>
 #include <cstdint>
@@ -19,6 +20,9 @@ class VirtualDeviceTQ815Executor : public VirtualDeviceExecutor
 {
     Q_OBJECT
 public:
+    // The device needs this long to take one PEQ pass write before the next.
+    static constexpr int kPassPauseMs = 40;
+
     explicit VirtualDeviceTQ815Executor(QObject* parent = nullptr);
     ~VirtualDeviceTQ815Executor() override;
 
@@ -77,6 +81,10 @@ private:
     void sendRead(int attrId, int valueKind, int payloadByte = -1);
     void emitLinkStatus(int status);
 
+    // The wait before the transport sends this request: the pass pause for a
+    // PEQ pass write that follows another one closely, else none.
+    int passPauseFor(const RequestData& request);
+
     void handleTimeout(const RequestData& request);
     bool recordIsUsable(const RequestData& request, const unsigned char* reply, int len) const;
     void endReadAll();
@@ -103,6 +111,8 @@ private:
     std::unique_ptr<unsigned char[]> m_moduleImage { new unsigned char[kModuleImageBytes]() };
     std::unique_ptr<unsigned char[]> m_configBuffer { new unsigned char[kConfigBufferBytes]() };
     WriteCoalescer m_coalescer;
+    QElapsedTimer m_passClock;
+    qint64 m_lastPassMs = -1; // on m_passClock; -1 before the first PEQ pass write
     std::unique_ptr<ModeFileTransfer> m_modeFiles;
     // Set once in the device thread before the object moves home; read there.
     std::atomic<bool> m_stopped { false };

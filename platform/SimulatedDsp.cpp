@@ -2,6 +2,7 @@
 
 #include "platform/SimulatedDspTable.h"
 
+#include <chrono>
 #include <cstring>
 #include <mutex>
 
@@ -23,6 +24,12 @@ QByteArray delimitFrame(const QByteArray& bytes)
     const int lengthField = std::uint8_t(bytes.at(2)) | (std::uint8_t(bytes.at(3)) << 8);
     const int total = lengthField + 4;
     return total >= 8 && total <= bytes.size() ? bytes.left(total) : bytes;
+}
+
+qint64 steadyMicroseconds()
+{
+    using namespace std::chrono;
+    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
 }
 } // namespace
 
@@ -60,6 +67,7 @@ bool SimulatedDsp::onOutputReport(const QByteArray& report)
     std::lock_guard<std::mutex> lock(m_mutex);
     const QByteArray frameBytes = delimitFrame(bytes);
     m_frames.append(frameBytes);
+    m_frameTimesUs.append(steadyMicroseconds());
     if (m_silent)
         return true;
 
@@ -263,6 +271,12 @@ QVector<QByteArray> SimulatedDsp::receivedFrames() const
     return m_frames;
 }
 
+QVector<qint64> SimulatedDsp::receivedFrameTimesUs() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_frameTimesUs;
+}
+
 QVector<QByteArray> SimulatedDsp::featureReports() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -279,6 +293,7 @@ void SimulatedDsp::clearLog()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_frames.clear();
+    m_frameTimesUs.clear();
     m_featureReports.clear();
     m_badFrames = 0;
     m_strictRefusals.clear();

@@ -80,6 +80,8 @@ public:
     // Log: every frame received (bytes as the length field delimits them, or
     // the whole report tail for a frame too broken to delimit).
     QVector<QByteArray> receivedFrames() const;
+    // When each of receivedFrames() arrived, in microseconds of the steady clock.
+    QVector<qint64> receivedFrameTimesUs() const;
     QVector<QByteArray> featureReports() const;
     int badFrameCount() const;
     void clearLog();
@@ -99,6 +101,7 @@ private:
     QByteArray m_lastFrame; // guarded by m_mutex
     int m_repeatCount = 0; // guarded by m_mutex
     QVector<QByteArray> m_frames; // guarded by m_mutex
+    QVector<qint64> m_frameTimesUs; // guarded by m_mutex; one per frame
     QVector<QByteArray> m_featureReports; // guarded by m_mutex
     int m_badFrames = 0; // guarded by m_mutex
     std::function<bool(SimulatedDsp&, const QByteArray&)> m_featureHandler; // guarded by m_mutex

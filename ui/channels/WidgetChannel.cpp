@@ -12,7 +12,6 @@
 #include "ui/foundation/UIGlobalConfig.h"
 
 #include <QDebug>
-#include <QThread>
 #include <cmath>
 #include <limits>
 
@@ -279,7 +278,8 @@ void WidgetChannel::applyGain(int channel)
 
 void WidgetChannel::copyPass(WidgetChannelItem* member, int value, bool onlyWhenDifferent)
 {
-    // A strip without a page switch has nothing to copy to; no pause.
+    // A strip without a page switch has nothing to copy to. The device
+    // layer spaces the writes of a group.
     PushButtonSwitch* passSwitch = member ? member->passSwitch() : nullptr;
     if (!passSwitch)
         return;
@@ -290,7 +290,6 @@ void WidgetChannel::copyPass(WidgetChannelItem* member, int value, bool onlyWhen
         return;
     passSwitch->setValue(static_cast<std::uint8_t>(value));
     bandPanel->on_valuePEQPASSChanged();
-    QThread::msleep(kPassPauseMs);
 }
 
 void WidgetChannel::pairLink(Pair pair, int num)

@@ -19,7 +19,6 @@ class WidgetChannel : public Widget
     Q_OBJECT
 public:
     static constexpr int kChannels = 7;
-    static constexpr unsigned long kPassPauseMs = 40;
 
     explicit WidgetChannel(QWidget* parent = nullptr);
 

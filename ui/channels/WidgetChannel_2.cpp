@@ -10,7 +10,6 @@
 #include "ui/foundation/StyleSheetRegistry.h"
 
 #include <QDebug>
-#include <QThread>
 
 namespace
 {
@@ -271,14 +270,12 @@ void WidgetChannel_2::on_passChanged()
         return;
     const int value = source->value();
     const int c = m_current->channel();
+    // The device layer spaces the members' writes; the window does not wait.
     for (int m : curves()->linkedChannels(c)) {
         if (m == c)
             continue;
-        WidgetChannelItem_2* member = strip(m);
-        // A member without a page switch has nothing to send; no pause.
-        if (!member || !copyPassTo(member, value))
-            continue;
-        QThread::msleep(kPassPauseMs);
+        if (WidgetChannelItem_2* member = strip(m))
+            copyPassTo(member, value);
     }
 }
 

@@ -19,8 +19,6 @@ class WidgetChannel_2 : public Widget
     Q_OBJECT
 public:
     static constexpr int kChannels = 12;
-    // The device needs time to take one EQ pass write before the next.
-    static constexpr unsigned long kPassPauseMs = 40;
 
     explicit WidgetChannel_2(QWidget* parent = nullptr);
 

@@ -2,6 +2,7 @@
 
 #include "ui/foundation/StyleSheetRegistry.h"
 
+#include <QEvent>
 #include <QTimer>
 
 LineEdit::LineEdit(QWidget* parent)
@@ -29,5 +30,17 @@ void LineEdit::focusInEvent(QFocusEvent* event)
 
 void LineEdit::selectAllLater()
 {
-    QTimer::singleShot(0, this, &QLineEdit::selectAll);
+    // Only for a box that still has the focus: one that lost it meanwhile
+    // (disabled as it got it) would show a selection nobody can type over.
+    QTimer::singleShot(0, this, [this] {
+        if (hasFocus())
+            selectAll();
+    });
+}
+
+void LineEdit::changeEvent(QEvent* event)
+{
+    QLineEdit::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange && !isEnabled())
+        deselect();
 }

@@ -10,9 +10,6 @@
 PushButtonConnect::PushButtonConnect(QWidget* parent)
     : PushButton(parent)
 {
-    m_statusTimer.setSingleShot(true);
-    m_statusTimer.setInterval(kStatusDelayMs);
-    connect(&m_statusTimer, &QTimer::timeout, this, &PushButtonConnect::on_timeout);
     connect(this, &QPushButton::clicked, this, &PushButtonConnect::on_click);
 }
 
@@ -70,18 +67,14 @@ void PushButtonConnect::on_click()
 
 void PushButtonConnect::on_statusChanged(bool isConnected)
 {
-    m_pendingConnected = isConnected;
-    m_statusTimer.start();
-}
-
-void PushButtonConnect::on_timeout()
-{
-    if (m_pendingConnected)
+    if (isConnected)
         changeConnect();
     else
         changeDisconnect();
     m_busy = false;
 }
+
+void PushButtonConnect::on_timeout() { }
 
 void PushButtonConnect::changeConnect()
 {

@@ -2,23 +2,18 @@
 
 #include "ui/foundation/PushButton.h"
 
-#include <QTimer>
-
 constexpr int CONNECT_STATUS_CONNECT = 0;
 constexpr int CONNECT_STATUS_CONNECTING = 1;
 constexpr int CONNECT_STATUS_DISCONNECT = 2;
 
 // The title bar's connect/disconnect button. A click asks the device layer
 // to connect to the selected USB device or to disconnect, and further
-// clicks are refused until the answer comes back through on_statusChanged.
+// clicks are refused until the answer comes back through on_statusChanged,
+// which shows it at once: the latest status is always the one shown.
 class PushButtonConnect : public PushButton
 {
     Q_OBJECT
 public:
-    // The look changes this long after a status change, so a quick
-    // connect-and-fail does not flicker.
-    static constexpr int kStatusDelayMs = 1000;
-
     explicit PushButtonConnect(QWidget* parent = nullptr);
 
     static void init(PushButtonConnect* button, const QString& text, int x, int y, int w, int h);
@@ -40,8 +35,4 @@ public slots:
 private:
     bool m_busy = false;
     int m_status = CONNECT_STATUS_DISCONNECT;
-    // One timer for every status change: a newer change restarts it, so the
-    // latest status is the one shown.
-    QTimer m_statusTimer;
-    bool m_pendingConnected = false;
 };

@@ -34,8 +34,17 @@ WidgetRouteInput::WidgetRouteInput(QWidget* parent)
     : Widget(parent)
 {
     resize(kGridWidthPx, kGridHeightPx);
+    // A click that reaches the grid found no cell to edit (the cell is
+    // grey): the grid takes the focus, so the keys typed next edit nothing.
+    setFocusPolicy(Qt::ClickFocus);
     resetRoutingTable();
-    publishFocusLists();
+    // Stored now, empty, so the window's bottom edits are appended to them;
+    // the cells go in front when they are made.
+    UIGlobalConfig* focus = UIGlobalConfig::instance();
+    focus->setFocusList(ROUTE_FOCUS_HIGH, {});
+    focus->setFocusList(ROUTE_FOCUS_LOW, {});
+    focus->setFocusList(ROUTE_FOCUS_DIGITAL, {});
+    focus->loadMainList(m_sourceMode);
 }
 
 void WidgetRouteInput::ensureCells()
@@ -80,15 +89,10 @@ void WidgetRouteInput::ensureCells()
         }
         m_cells.insert(r, cells);
     }
-    publishFocusLists();
-}
-
-void WidgetRouteInput::publishFocusLists()
-{
     UIGlobalConfig* focus = UIGlobalConfig::instance();
-    focus->setFocusList(ROUTE_FOCUS_HIGH, m_focusHigh);
-    focus->setFocusList(ROUTE_FOCUS_LOW, m_focusLow);
-    focus->setFocusList(ROUTE_FOCUS_DIGITAL, m_focusDigital);
+    focus->prependToList(ROUTE_FOCUS_HIGH, m_focusHigh);
+    focus->prependToList(ROUTE_FOCUS_LOW, m_focusLow);
+    focus->prependToList(ROUTE_FOCUS_DIGITAL, m_focusDigital);
     focus->loadMainList(m_sourceMode);
 }
 

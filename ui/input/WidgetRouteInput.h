@@ -39,9 +39,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    // The three source modes' lists, as far as the cells exist.
-    void publishFocusLists();
-
     QMap<int, QList<WidgetRouteInputItem*>> m_cells; // cells are children of the grid
     QList<QWidget*> m_focusHigh;
     QList<QWidget*> m_focusLow;

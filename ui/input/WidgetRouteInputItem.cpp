@@ -69,7 +69,13 @@ void WidgetRouteInputItem::refresh()
     const unsigned char byte = cell();
     m_lineEdit->setDeviceValue(float(byte & kRouteLevelMask));
     m_switch->setValue(byte >> 7);
-    m_lineEdit->setEnabled((byte & kRouteRoutedBit) != 0);
+    const bool routed = (byte & kRouteRoutedBit) != 0;
+    // Left to itself, a focused edit being disabled hands the focus on to
+    // the next cell, and a whole cleared page would pass it from cell to
+    // cell into the window's bottom edits. The grid keeps it: nothing edits.
+    if (!routed && m_lineEdit->hasFocus() && parentWidget())
+        parentWidget()->setFocus(Qt::OtherFocusReason);
+    m_lineEdit->setEnabled(routed);
 }
 
 void WidgetRouteInputItem::on_lineEditChanged(float value)

@@ -20,7 +20,6 @@
 #include "ui/foundation/Slider.h"
 #include "ui/foundation/StyleSheetRegistry.h"
 
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QtTest>
 #include <cmath>
@@ -421,31 +420,21 @@ private slots:
         curves()->setLink(1, 1);
         QCOMPARE(curves()->linkedChannels(1), (QList<int> { 2, 3, 4, 1 }));
 
+        // The panel sends every member's pass in the one click; the device
+        // layer spaces them on the wire.
         RequestRecorder rec;
-        QElapsedTimer clock;
-        QVector<qint64> times;
-        for (WidgetCurveConfig* page : pages.panels) {
-            connect(page, &Widget::evt_dataChanged, this, [&] { times.append(clock.nsecsElapsed()); });
+        for (WidgetCurveConfig* page : pages.panels)
             rec.watch(page);
-        }
-        clock.start();
         QTest::mouseClick(pages.panels[1]->passSwitch(), Qt::LeftButton);
         QCOMPARE(rec.lines(), (QStringList { "2 52 b7 01", "2 92 b7 01", "2 132 b7 01", "2 172 b7 01" }));
-        for (int i = 2; i < times.size(); ++i)
-            QVERIFY2(
-                times[i] - times[i - 1] >= 40'000'000, qPrintable(QString::number(times[i] - times[i - 1])));
         for (int ch : { 2, 3, 4 })
             QCOMPARE(pages.panels[ch]->passValue(), 1);
 
-        // A member without a page switch: skipped, and no pause for it.
+        // A member without a page switch is skipped.
         panel.setPassSwitch(3, nullptr);
         rec.clear();
-        times.clear();
-        clock.restart();
         QTest::mouseClick(pages.panels[1]->passSwitch(), Qt::LeftButton);
         QCOMPARE(rec.lines(), (QStringList { "2 52 b7 00", "2 92 b7 00", "2 172 b7 00" }));
-        QCOMPARE(times.size(), 3);
-        QVERIFY(times[2] - times[1] < 75'000'000);
         QCOMPARE(pages.panels[3]->passValue(), 1);
     }
 

@@ -13,8 +13,6 @@ Q_DECLARE_METATYPE(SystemData*)
 namespace
 {
 
-constexpr int kWaitMs = 5 * PushButtonConnect::kStatusDelayMs;
-
 // Frees every request the button sent and returns their function ids.
 QList<int> takeFuncIds(QSignalSpy& spy, QList<int>* args = nullptr)
 {
@@ -65,11 +63,9 @@ void TestConnectButton::connectThenDisconnect_sequence()
     QCOMPARE(button->status(), CONNECT_STATUS_CONNECTING);
     QCOMPARE(button->text(), QStringLiteral("连接中"));
 
+    // The status shows as it arrives, with no wait.
     button->on_statusChanged(true);
-    QCOMPARE(button->status(), CONNECT_STATUS_CONNECTING); // the look changes a second later
-    QTest::mouseClick(button, Qt::LeftButton);
-    QCOMPARE(requests.count(), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(button->status(), CONNECT_STATUS_CONNECT, kWaitMs);
+    QCOMPARE(button->status(), CONNECT_STATUS_CONNECT);
     QCOMPARE(button->text(), QStringLiteral("已连接"));
     QVERIFY(!button->isBusy());
 
@@ -81,7 +77,7 @@ void TestConnectButton::connectThenDisconnect_sequence()
 
     DeviceSharedState::instance().setDeviceText(QStringLiteral("DSP-12"));
     button->on_statusChanged(false);
-    QTRY_COMPARE_WITH_TIMEOUT(button->status(), CONNECT_STATUS_DISCONNECT, kWaitMs);
+    QCOMPARE(button->status(), CONNECT_STATUS_DISCONNECT);
     QCOMPARE(button->text(), QStringLiteral("未连接"));
     QCOMPARE(DeviceSharedState::instance().deviceText(), QString());
     QVERIFY(!button->isBusy());
@@ -96,7 +92,7 @@ void TestConnectButton::failedConnect_returnsToDisconnected()
     QTest::mouseClick(&button, Qt::LeftButton);
     QCOMPARE(takeFuncIds(requests), QList<int> { SYSTEM_FUNC_CONNECT });
     button.on_statusChanged(false);
-    QTRY_COMPARE_WITH_TIMEOUT(button.status(), CONNECT_STATUS_DISCONNECT, kWaitMs);
+    QCOMPARE(button.status(), CONNECT_STATUS_DISCONNECT);
     QVERIFY(!button.isBusy());
 
     // Ready for the next attempt.
@@ -106,6 +102,8 @@ void TestConnectButton::failedConnect_returnsToDisconnected()
 
 void TestConnectButton::latestStatusWins()
 {
+    // A link that opens and fails at once ends showing unlinked, and one that
+    // fails and then opens ends showing linked.
     PushButtonConnect button;
     button.initStyle(QString());
     QSignalSpy requests(&button, &PushButton::evt_systemFunc);
@@ -113,18 +111,14 @@ void TestConnectButton::latestStatusWins()
     takeFuncIds(requests);
 
     button.on_statusChanged(true);
-    QTest::qWait(PushButtonConnect::kStatusDelayMs / 2);
-    button.on_statusChanged(false); // newer: the older one is never shown
-
-    QElapsedTimer watch;
-    watch.start();
-    while (watch.elapsed() < 2 * PushButtonConnect::kStatusDelayMs + 500) {
-        QVERIFY(button.status() != CONNECT_STATUS_CONNECT);
-        QTest::qWait(20);
-    }
+    button.on_statusChanged(false);
     QCOMPARE(button.status(), CONNECT_STATUS_DISCONNECT);
     QCOMPARE(button.text(), QStringLiteral("未连接"));
     QVERIFY(!button.isBusy());
+
+    button.on_statusChanged(true);
+    QCOMPARE(button.status(), CONNECT_STATUS_CONNECT);
+    QCOMPARE(button.text(), QStringLiteral("已连接"));
 }
 
 void TestConnectButton::neverTakesFocus()

@@ -18,6 +18,8 @@
 #include "ui/input/WidgetRouteInputItem.h"
 #include "ui/input/WidgetRouteSetting.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTranslator>
 #include <QtTest>
@@ -61,6 +63,15 @@ void typeInto(LineEditNum* edit, const QString& input)
     QTest::keyClick(edit, Qt::Key_Return);
 }
 
+// Types and presses Enter as a user does: into whatever has the keyboard
+// focus of the active window.
+void typeAtFocus(const QString& input)
+{
+    QWidget* const focus = nullptr;
+    QTest::keyClicks(focus, input);
+    QTest::keyClick(focus, Qt::Key_Return);
+}
+
 } // namespace
 
 class TestRouteGrid : public QObject
@@ -79,6 +90,9 @@ private slots:
     void sourceMode();
     void sameIndexTwiceKeepsFocusReappliesEnabling();
     void unroutedEditStaysDisabled();
+    void clickOnGreyCellTakesNoKeys_data();
+    void clickOnGreyCellTakesNoKeys();
+    void unroutingTheFocusedCellLeavesNothingEditing();
     void resetBox_data();
     void resetBox();
     void englishTextsFit();
@@ -332,6 +346,94 @@ void TestRouteGrid::unroutedEditStaysDisabled()
     QVERIFY(cells.at(2)->isEnabled());
     QVERIFY(!cells.at(2)->lineEdit()->isEnabled());
     QVERIFY(cells.at(0)->lineEdit()->isEnabled());
+}
+
+void TestRouteGrid::clickOnGreyCellTakesNoKeys_data()
+{
+    QTest::addColumn<bool>("sourceOff"); // grey as its source is not in use, else as it is not routed
+    QTest::newRow("un-routed cell") << false;
+    QTest::newRow("cell of a source not in use") << true;
+}
+
+// The user types into one cell, clicks a grey one and types again: the
+// second value goes nowhere, the first cell keeps what it had.
+void TestRouteGrid::clickOnGreyCellTakesNoKeys()
+{
+    QFETCH(bool, sourceOff);
+    QWidget host;
+    auto* page = new WidgetRouteSetting(&host);
+    host.resize(page->size());
+    RequestRecorder rec;
+    rec.watch(page);
+    QByteArray row = seededRow();
+    if (!sourceOff)
+        row[kExpectedByte[2]] = char(0x32); // Hi-2 not routed
+    page->routeInput()->setChannelRoute(1, bytes(row));
+    host.show();
+    host.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&host));
+    if (sourceOff) {
+        setActiveSourceGroup(1);
+        page->routeInput()->setSourceMode(3); // USB card: the Hi and Low cells are grey
+    }
+    const QList<WidgetRouteInputItem*> cells = page->routeInput()->rowCells(0);
+    LineEditNum* btLeft = cells.at(12)->lineEdit();
+    WidgetRouteInputItem* hi2 = cells.at(2);
+    QVERIFY(!hi2->lineEdit()->isEnabled() && !hi2->lineEdit()->isEnabledTo(page));
+
+    QTest::mouseClick(btLeft, Qt::LeftButton);
+    QTRY_VERIFY(btLeft->hasFocus() && btLeft->hasSelectedText());
+    typeAtFocus(QStringLiteral("55"));
+    QCOMPARE(rec.count(), 1);
+    QCOMPARE(btLeft->text(), QStringLiteral("55"));
+
+    QTest::mouseClick(hi2->lineEdit(), Qt::LeftButton);
+    QVERIFY(!qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+    typeAtFocus(QStringLiteral("30"));
+    QCOMPARE(rec.count(), 1);
+    QCOMPARE(btLeft->text(), QStringLiteral("55"));
+    QCOMPARE(hi2->lineEdit()->text(), QString::number(quint8(row[kExpectedByte[2]]) & 0x7F));
+    QCOMPARE(int(routingTable[0][kExpectedByte[12]]), 0x80 | 55);
+    QCOMPARE(int(routingTable[0][kExpectedByte[2]]), int(quint8(row[kExpectedByte[2]])));
+}
+
+// The device takes the route of the cell being edited away (a reset, a
+// read of the device): the cell greys without a selection, and the focus
+// goes to no other edit.
+void TestRouteGrid::unroutingTheFocusedCellLeavesNothingEditing()
+{
+    QWidget host;
+    auto* page = new WidgetRouteSetting(&host);
+    host.resize(page->size());
+    RequestRecorder rec;
+    rec.watch(page);
+    const QByteArray routed = seededRow();
+    for (int c = 1; c <= kRouteRows; ++c)
+        page->routeInput()->setChannelRoute(c, bytes(routed));
+    host.show();
+    host.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&host));
+    LineEditNum* hi1 = page->routeInput()->rowCells(0).at(0)->lineEdit();
+    QTest::mouseClick(hi1, Qt::LeftButton);
+    QTRY_VERIFY(hi1->hasFocus() && hi1->hasSelectedText());
+
+    QByteArray cleared = routed;
+    for (int i = 0; i < 20; ++i)
+        cleared[kExpectedByte[i]] = char(cleared.at(kExpectedByte[i]) & 0x7F);
+    for (int c = 1; c <= kRouteRows; ++c)
+        page->routeInput()->setChannelRoute(c, bytes(cleared));
+    // Past any selection deferred to the event loop.
+    QCoreApplication::processEvents();
+    QVERIFY(!qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+    for (int c = 1; c <= kRouteRows; ++c) {
+        for (WidgetRouteInputItem* cell : page->routeInput()->rowCells(c - 1)) {
+            LineEditNum* edit = cell->lineEdit();
+            QVERIFY(!edit->isEnabled());
+            QVERIFY2(!edit->hasSelectedText() && !edit->hasFocus(),
+                qPrintable(QStringLiteral("CH%1 byte %2").arg(c).arg(cell->rowByte())));
+        }
+    }
+    QCOMPARE(rec.count(), 0);
 }
 
 void TestRouteGrid::resetBox_data()

@@ -13,6 +13,7 @@
 #include "ui/channels/WidgetChannelItem_2.h"
 #include "ui/channels/WidgetChannel_2.h"
 #include "ui/channels/WidgetMainValume_2.h"
+#include "ui/channels/WidgetPass_2.h"
 #include "ui/channels/WidgetTop_2.h"
 #include "ui/curve/CurveDataManager.h"
 #include "ui/curve/WidgetCurve.h"
@@ -20,6 +21,7 @@
 #include "ui/curve/WidgetCurveConfigItem.h"
 #include "ui/curve/WidgetOnPainting.h"
 #include "ui/foundation/Combobox.h"
+#include "ui/foundation/DeviceUiState.h"
 #include "ui/foundation/DialogReset.h"
 #include "ui/foundation/Label.h"
 #include "ui/foundation/LineEditNum.h"
@@ -63,6 +65,8 @@ private slots:
 
     void channelSelection();
     void routeSwitchWithChannelChange();
+    void focusListsWalkWhole_data();
+    void focusListsWalkWhole();
     void overlays();
     void dspSwitch_data();
     void dspSwitch();
@@ -74,6 +78,9 @@ private slots:
 
 private:
     void makeWindow();
+    // From the current list's first widget, which has the focus, Right walks
+    // expected in order and wraps to its first again.
+    void walkRight(const QList<QWidget*>& expected, const QString& name);
     std::unique_ptr<TQ817_MainWindow> window;
 };
 
@@ -339,6 +346,93 @@ void TestMainWindow::routeSwitchWithChannelChange()
     for (PushButtonSwitch* b : w.overlayButtons())
         QVERIFY(b->isVisible());
     QCOMPARE(UIGlobalConfig::instance()->currentList(), UIGlobalConfig::instance()->focusList(4));
+}
+
+void TestMainWindow::walkRight(const QList<QWidget*>& expected, const QString& name)
+{
+    QCOMPARE(UIGlobalConfig::instance()->currentList().size(), expected.size());
+    QVERIFY2(QApplication::focusWidget() == expected.first(), qPrintable(name));
+    for (int i = 1; i <= expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QVERIFY2(QApplication::focusWidget() == expected.at(i % expected.size()),
+            qPrintable(QStringLiteral("%1, step %2").arg(name).arg(i)));
+    }
+}
+
+void TestMainWindow::focusListsWalkWhole_data()
+{
+    QTest::addColumn<bool>("routingFirst");
+    QTest::newRow("routing page shown first") << true;
+    QTest::newRow("channel pages shown first") << false;
+}
+
+// Every list is its page's own edits and then the 25 of the bottom panel
+// (master volume, twelve gains, twelve delays), whichever page the user
+// opened first: the routing cells and band rows are made at first show.
+void TestMainWindow::focusListsWalkWhole()
+{
+    QFETCH(bool, routingFirst);
+    makeWindow();
+    TQ817_MainWindow& w = *window;
+    // Leaving a crossover box that shows "OFF" sends its corner again.
+    RequestRecorder rec;
+    rec.watch(&w);
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    WidgetChannel_2* strips = w.bottomPanel()->channelPanel();
+    PushButtonSwitch* routeSwitch = w.titleBar()->routeSwitchWidget();
+    auto showChannel = [&](int c) { QTest::mouseClick(strips->strip(c)->channelButton(), Qt::LeftButton); };
+    if (routingFirst) {
+        QTest::mouseClick(routeSwitch, Qt::LeftButton);
+        QTest::mouseClick(routeSwitch, Qt::LeftButton);
+    }
+    for (int c = 12; c >= 1; --c)
+        showChannel(c);
+
+    const QList<QWidget*> bottom = w.bottomPanel()->focusWidgets();
+    QCOMPARE(bottom.size(), 25);
+    for (int c = 1; c <= 12; ++c) {
+        showChannel(c == 1 ? 2 : 1); // a change of page selects the list
+        showChannel(c);
+        WidgetCurveConfig* bands = w.page(c)->curveConfig();
+        QList<QWidget*> columns[3];
+        for (int n = 1; n <= 31; ++n) {
+            const QList<QWidget*> edits = bands->row(n)->focusWidgets();
+            for (int k = 0; k < 3; ++k)
+                columns[k].append(edits.at(k));
+        }
+        QList<QWidget*> own = columns[0] + columns[1] + columns[2];
+        w.page(c)->passPanel()->appendFocusWidgets(own);
+        walkRight(own + bottom, QStringLiteral("CH%1").arg(c));
+        if (QTest::currentTestFailed())
+            return;
+    }
+
+    WidgetRouteInput* grid = w.routingPage()->routeInput();
+    // Every cell routed, so every edit can take the focus.
+    const QByteArray routed(28, char(0x80 | 50));
+    for (int c = 1; c <= 12; ++c)
+        grid->setChannelRoute(c, reinterpret_cast<const unsigned char*>(routed.constData()));
+    QTest::mouseClick(routeSwitch, Qt::LeftButton);
+    walkRight(grid->focusHigh() + bottom, QStringLiteral("routing, high level"));
+    if (QTest::currentTestFailed())
+        return;
+    // The source the device reports picks the list; the user clicks into it.
+    setActiveSourceGroup(1);
+    const struct {
+        int index;
+        QList<QWidget*> cells;
+        const char* name;
+    } modes[]
+        = { { 1, grid->focusLow(), "routing, low level" }, { 3, grid->focusDigital(), "routing, digital" } };
+    for (const auto& mode : modes) {
+        w.on_soundSourceChanged(mode.index);
+        QTest::mouseClick(mode.cells.first(), Qt::LeftButton);
+        walkRight(mode.cells + bottom, QLatin1String(mode.name));
+        if (QTest::currentTestFailed())
+            return;
+    }
 }
 
 void TestMainWindow::overlays()

@@ -3,6 +3,7 @@
 // protocol.
 #include "app/CoreRuntime.h"
 #include "device/AttributeTable.h"
+#include "device/ChannelParameterBlock.h"
 #include "device/DeviceTiming.h"
 #include "device/SystemMessages.h"
 #include "platform/SimulatedDeviceChangeSource.h"
@@ -22,12 +23,14 @@
 #include "ui/curve/CurveData.h"
 #include "ui/curve/CurveDataManager.h"
 #include "ui/curve/EQPointInfo.h"
+#include "ui/curve/WidgetCurveConfig.h"
 #include "ui/foundation/Combobox.h"
 #include "ui/foundation/DialogReset.h"
 #include "ui/foundation/Label.h"
 #include "ui/foundation/LineEditNum.h"
 #include "ui/foundation/PushButtonChoose.h"
 #include "ui/foundation/PushButtonConnect.h"
+#include "ui/foundation/PushButtonSwitch.h"
 #include "ui/foundation/PushButtonSystem.h"
 #include "ui/foundation/PushButtonTitle.h"
 #include "ui/foundation/StyleSheetRegistry.h"
@@ -45,6 +48,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
 
 using namespace mwtest;
@@ -102,6 +106,7 @@ private slots:
 
     void connectShowsTheDevice();
     void stripGainReachesTheDevice();
+    void groupPassIsPacedAtTheDevice();
     void recallFromCallDialog();
     void modeFileRoundTrip();
     void refusedWriteShowsTheDevice();
@@ -218,7 +223,8 @@ void TestMainWindowDevice::connectShowsTheDevice()
     checkShowsRecords(records);
     QCOMPARE(window->titleBar()->deviceTextValue(), deviceName());
     QCOMPARE(window->titleBar()->deviceTextLabelWidget()->text(), deviceName());
-    QTRY_COMPARE(window->titleBar()->connectButtonWidget()->text(), QStringLiteral("已连接"));
+    // The button took its linked look with the link, not a second later.
+    QCOMPARE(window->titleBar()->connectButtonWidget()->text(), QStringLiteral("已连接"));
     // Nothing shown was written back.
     QCOMPARE(frames->framesFor(kWrite, 5, ATTR_CH_GAIN).size(), 0);
 }
@@ -235,6 +241,75 @@ void TestMainWindowDevice::stripGainReachesTheDevice()
     const QVector<FrameWatch::Frame> writes = frames->framesFor(kWrite, 4, ATTR_CH_GAIN);
     QCOMPARE(framePayloadFloat(writes.last().bytes), -7.5f);
     QTRY_COMPARE(floatAt(dsp->state().moduleRecord(4), kRecGain), -7.5f);
+}
+
+void TestMainWindowDevice::groupPassIsPacedAtTheDevice()
+{
+    // One speaker type and the pass off everywhere, so all twelve can link.
+    dsp->editState([this](platform::SimulatedDspState& state) {
+        for (int c = 1; c <= 12; ++c) {
+            records[c - 1][kRecFreqType] = 6;
+            records[c - 1][kRecPass] = 0;
+            state.setModuleRecord(c, records[c - 1]);
+        }
+    });
+    link();
+    WidgetChannel_2* strips = window->bottomPanel()->channelPanel();
+    for (int c = 2; c <= 12; ++c)
+        QTest::mouseClick(strips->strip(c)->linkSwitch(), Qt::LeftButton);
+    QList<int> members = CurveDataManager::instance()->linkedChannels(1);
+    QCOMPARE(members.size(), 12);
+    members.removeAll(1);
+
+    // The channels of the PEQ pass writes the device took, their times and values.
+    auto passFrames = [this](QVector<qint64>* times = nullptr, QList<int>* values = nullptr) {
+        QList<int> channels;
+        const QVector<QByteArray> all = dsp->receivedFrames();
+        const QVector<qint64> at = dsp->receivedFrameTimesUs();
+        for (int i = 0; i < all.size(); ++i) {
+            const QByteArray& f = all.at(i);
+            const int c = f.size() > 7 ? quint8(f[5]) : 0;
+            if (c < 1 || c > 12 || quint8(f[4]) != kWrite)
+                continue;
+            const AttributeEntry pass = attributeTable()[channelAttrId(c, ATTR_CH_PEQ_PASS)];
+            if (quint8(f[5]) != pass.module || quint8(f[6]) != pass.address)
+                continue;
+            channels << c;
+            if (times)
+                times->append(at.at(i));
+            if (values)
+                values->append(int(f[7]));
+        }
+        return channels;
+    };
+    QCOMPARE(passFrames().size(), 0);
+
+    // What the device has of the pass each time the window's thread gets to run.
+    QList<int> seenByGui;
+    QTimer tick;
+    connect(&tick, &QTimer::timeout, [&] { seenByGui << passFrames().size(); });
+    tick.start(5);
+    QTest::mouseClick(window->page(1)->curveConfig()->passSwitch(), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(passFrames().size(), 12, 5000);
+    tick.stop();
+
+    // The page's own channel first, then the members in the group's order.
+    QVector<qint64> times;
+    QList<int> values;
+    QCOMPARE(passFrames(&times, &values), QList<int> { 1 } + members);
+    QCOMPARE(values, QVector<int>(12, 1).toList());
+    for (int i = 1; i < times.size(); ++i)
+        QVERIFY2(times.at(i) - times.at(i - 1) >= 35000,
+            qPrintable(QStringLiteral("pass writes %1 and %2 %3 us apart")
+                           .arg(i - 1)
+                           .arg(i)
+                           .arg(times.at(i) - times.at(i - 1))));
+    // The window kept running while the writes went out one by one.
+    QVERIFY(std::any_of(seenByGui.cbegin(), seenByGui.cend(), [](int n) { return n > 0 && n < 12; }));
+    for (int c = 1; c <= 12; ++c) {
+        QTRY_COMPARE(int(dsp->state().moduleRecord(c)[kRecPass]), 1);
+        QCOMPARE(window->page(c)->curveConfig()->passSwitch()->value(), 1);
+    }
 }
 
 void TestMainWindowDevice::recallFromCallDialog()
@@ -411,9 +486,7 @@ void TestMainWindowDevice::unplugWhileLinked()
 void TestMainWindowDevice::englishAndBack()
 {
     link();
-    // The connect button takes its linked look a second after the link.
-    QTRY_COMPARE_WITH_TIMEOUT(
-        window->titleBar()->connectButtonWidget()->text(), QStringLiteral("已连接"), 5000);
+    QCOMPARE(window->titleBar()->connectButtonWidget()->text(), QStringLiteral("已连接"));
     window->on_channelChecked(3);
     struct Seen {
         QString where;

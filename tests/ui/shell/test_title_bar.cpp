@@ -81,7 +81,7 @@ private slots:
     void updateModuleInfo_textAndGains();
     void setCurrentMode_marksRecallEntry();
     void embeddedImage_emptyAndFilled();
-    void connect_isConnectedAtOnce_lookLater();
+    void connect_flagAndLookAtOnce();
 };
 
 void TestTitleBar::construction_children_data()
@@ -457,15 +457,15 @@ void TestTitleBar::embeddedImage_emptyAndFilled()
     std::memset(slot.room, 0, sizeof(slot.room));
 }
 
-void TestTitleBar::connect_isConnectedAtOnce_lookLater()
+void TestTitleBar::connect_flagAndLookAtOnce()
 {
     WidgetTitle_2 bar;
     bar.setConnected(true);
     QVERIFY(bar.isConnected());
-    QCOMPARE(bar.connectButtonWidget()->text(), QStringLiteral("未连接"));
-    QTRY_COMPARE_WITH_TIMEOUT(bar.connectButtonWidget()->text(), QStringLiteral("已连接"), 2000);
+    QCOMPARE(bar.connectButtonWidget()->text(), QStringLiteral("已连接"));
     bar.setConnected(false);
     QVERIFY(!bar.isConnected());
+    QCOMPARE(bar.connectButtonWidget()->text(), QStringLiteral("未连接"));
     bar.setConnectEnabled(false);
     QVERIFY(!bar.connectButtonWidget()->isEnabled());
     QVERIFY(bar.saveButtonWidget()->isEnabled());

@@ -58,8 +58,7 @@ private slots:
         QVERIFY(m_harness->waitForResult(SYSTEM_RESULT_LINK_STATUS, LINK_STATUS_LINKED, 6000));
         bar->setConnected(true);
         QVERIFY(bar->isConnected());
-        QCOMPARE(bar->connectButtonWidget()->text(), QStringLiteral("连接中"));
-        QTRY_COMPARE_WITH_TIMEOUT(bar->connectButtonWidget()->text(), QStringLiteral("已连接"), 2000);
+        QCOMPARE(bar->connectButtonWidget()->text(), QStringLiteral("已连接"));
         QVERIFY(m_harness->waitForResult(SYSTEM_RESULT_TRANSFER_DONE, -1, 6000));
 
         // A source pick reaches the device as its write frame.
