@@ -5,6 +5,7 @@
 #include "tests/support/ModalCloser.h"
 #include "tests/support/ProgramState.h"
 #include "tests/support/RequestRecorder.h"
+#include "tests/support/TextFit.h"
 #include "ui/foundation/DeviceUiState.h"
 #include "ui/foundation/DialogReset.h"
 #include "ui/foundation/Label.h"
@@ -413,6 +414,8 @@ void TestRouteGrid::englishTextsFit()
             QVERIFY2(metrics.horizontalAdvance(text) <= child->width(), qPrintable(text));
             QVERIFY2(metrics.height() <= child->height() + 2, qPrintable(text));
         }
+        const QStringList problems = textFitProblems(box);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     });
     QTest::mouseClick(page.resetButton(), Qt::LeftButton);
     QApplication::removeTranslator(&english);
