@@ -1,7 +1,6 @@
 #include "log/DialogLogger.h"
 
 #include "log/MsgHandlerWapper.h"
-#include "ui/foundation/StyleSheetRegistry.h"
 
 #include <QScrollBar>
 #include <QTextBlock>
@@ -14,8 +13,6 @@ DialogLogger::DialogLogger(QWidget* parent)
     resize(kWidthPx, kHeightPx);
     m_textView = new QTextBrowser(this);
     m_textView->setGeometry(0, 0, kViewWidthPx, kViewHeightPx);
-    // Light text on the dark face of the program's dialogs.
-    applyStyleSheet(m_textView, styleSheetMap.value(QStringLiteral("DialogLoggerText")));
     m_textView->document()->setMaximumBlockCount(kMaxLines);
     // Automatic connection: lines logged in other threads arrive queued, so the
     // view is only touched in the GUI thread.
