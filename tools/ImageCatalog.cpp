@@ -82,6 +82,11 @@ Painter face(Face f)
     return [f](QPainter& p, const QSize& s) { drawFace(p, s, f); };
 }
 
+// Where the title bar writes the device's name, below the logo's upper
+// part; the logo leaves its lowest rows empty so the plate shows.
+const QRectF kNamePlate(8.5, 38.5, 196, 15);
+constexpr int kLogoDrawnRows = 22;
+
 void paintBackground(QPainter& p, const QSize& s)
 {
     QLinearGradient body(0, 0, 0, s.height());
@@ -109,6 +114,12 @@ void paintBackground(QPainter& p, const QSize& s)
     p.setPen(QPen(QBrush(accent), 1));
     p.drawLine(0, 56, s.width(), 56);
 
+    // The device's name is written in near-black under the logo (the label's
+    // colour is fixed): a light plate there lets it read on the dark bar.
+    p.setPen(QPen(QColor(150, 162, 176), 1));
+    p.setBrush(QColor(206, 213, 222));
+    p.drawRoundedRect(kNamePlate, 3, 3);
+
     // The strip area at the bottom sits a shade lower than the pages.
     p.fillRect(QRect(0, 460, s.width(), s.height() - 460), QColor(8, 11, 14, 90));
     p.setPen(QPen(QColor(52, 64, 76), 1));
@@ -117,7 +128,7 @@ void paintBackground(QPainter& p, const QSize& s)
 
 void paintLogo(QPainter& p, const QSize& s)
 {
-    const QRectF badge(1, 2, s.height() - 4, s.height() - 4);
+    const QRectF badge(1, 1, kLogoDrawnRows - 2, kLogoDrawnRows - 2);
     drawButtonFace(p, badge, QColor(72, 170, 255), QColor(20, 100, 190), QColor(120, 196, 255), 5);
     QPainterPath wave;
     for (int i = 0; i <= 40; ++i) {
@@ -129,12 +140,8 @@ void paintLogo(QPainter& p, const QSize& s)
     p.drawPath(wave);
     p.setPen(kWhite);
     p.setFont(uiFont(15, QFont::Bold));
-    p.drawText(QRectF(badge.right() + 6, 0, s.width(), s.height() * 0.62), Qt::AlignLeft | Qt::AlignBottom,
+    p.drawText(QRectF(badge.right() + 6, 0, s.width(), kLogoDrawnRows), Qt::AlignLeft | Qt::AlignVCenter,
         QStringLiteral("AUDIO DSP"));
-    p.setPen(QColor(150, 168, 188));
-    p.setFont(uiFont(8));
-    p.drawText(QRectF(badge.right() + 7, s.height() * 0.62, s.width(), s.height() * 0.38),
-        Qt::AlignLeft | Qt::AlignTop, QStringLiteral("12 CHANNEL PROCESSOR"));
 }
 
 Painter connectButton(int kind)
@@ -362,8 +369,21 @@ constexpr int kRouteCellWidthPx = 54;
 constexpr int kRouteGridTopPx = 57;
 constexpr int kRouteRowPitchPx = 28;
 
+// Where the routing page lies on the window.
+constexpr int kRoutePageX = 8;
+constexpr int kRoutePageY = 56;
+
 void paintRouteBackground(QPainter& p, const QSize& s)
 {
+    // Opaque to its edge: the page lies over a channel page, and nothing of
+    // it may show beside the rounded panel. Around the panel the page shows
+    // the window's own background as it lies there.
+    p.fillRect(QRect(QPoint(0, 0), s), QColor(21, 27, 34));
+    p.save();
+    p.translate(-kRoutePageX, -kRoutePageY);
+    paintBackground(p, QSize(1200, 700));
+    p.restore();
+
     p.setPen(QPen(QColor(52, 64, 76), 1));
     // Opaque: the page lies over a channel page, which must not show through.
     p.setBrush(QColor(16, 21, 27));

@@ -117,14 +117,14 @@ void GalleryControls::buildTitleStrip()
     auto* highLamp = new Label(this);
     Label::init(highLamp, QString(), 489, 32, 20, 20, sheet("WidgetTitleLabel_OFF"));
     auto* highText = new Label(this);
-    Label::init(highText, QString::fromUtf8("高优先级音源"), 512, 34, 80, 13, sheet("WidgetTitleLabel"));
+    Label::init(highText, QString::fromUtf8("高优先级音源"), 512, 32, 80, 17, sheet("WidgetTitleLabel"));
     auto* highCombo = new Combobox(this);
     Combobox::init(highCombo, QString(), 598, 30, 88, 22, QString(),
         { QString::fromUtf8(" 蓝牙"), QString::fromUtf8(" U盘") });
     auto* lowLamp = new Label(this);
     Label::init(lowLamp, QString(), 722, 32, 20, 20, sheet("WidgetTitleLabel_ON"));
     auto* lowText = new Label(this);
-    Label::init(lowText, QString::fromUtf8("低优先级音源"), 745, 34, 80, 13, sheet("WidgetTitleLabel"));
+    Label::init(lowText, QString::fromUtf8("低优先级音源"), 745, 32, 80, 17, sheet("WidgetTitleLabel"));
     auto* lowCombo = new Combobox(this);
     Combobox::init(lowCombo, QString(), 831, 30, 88, 22, QString(),
         { QString::fromUtf8(" 高电平"), QString::fromUtf8(" 低电平") });

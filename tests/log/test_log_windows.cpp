@@ -6,6 +6,7 @@
 #include <QTextBrowser>
 #include <QThread>
 #include <QtTest>
+#include <cmath>
 
 namespace
 {
@@ -32,6 +33,7 @@ private slots:
     void closedWindowIsDeletedAndSkipped();
     void lineLoggedWhileDeliveringDoesNotRecurse();
     void windowHasTheFramelessDialogLook();
+    void linesAreLegibleOnTheDarkLook();
 };
 
 void TestLogWindows::initTestCase()
@@ -193,6 +195,51 @@ void TestLogWindows::windowHasTheFramelessDialogLook()
     // No title strip or close button: the view is the window's only child widget.
     QCOMPARE(logger->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly),
         QList<QWidget*>({ logger->textView() }));
+}
+
+namespace
+{
+
+double luminance(const QColor& c)
+{
+    auto channel = [](double v) {
+        v /= 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+}
+
+double contrast(const QColor& a, const QColor& b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
+
+} // namespace
+
+// With the program's own style sheets, as the window shows it: the lines
+// stand out from what is drawn behind them.
+void TestLogWindows::linesAreLegibleOnTheDarkLook()
+{
+    loadStyleSheets();
+    DialogLogger* logger = DialogLogger::openLogWindow();
+    styleSheetMap.clear();
+    QVERIFY(QTest::qWaitForWindowExposed(logger));
+    qDebug() << "a line to read";
+    QTRY_VERIFY(logger->textView()->toPlainText().contains(QStringLiteral("a line to read")));
+
+    const QImage shown = logger->grab().toImage();
+    const QColor behind = shown.pixelColor(shown.width() / 2, shown.height() / 2); // below the lines
+    const QColor text = logger->textView()->palette().color(QPalette::Text);
+    QVERIFY2(contrast(text, behind) >= 7.0,
+        qPrintable(QStringLiteral("%1 on %2").arg(text.name(), behind.name())));
+    QVERIFY2(luminance(behind) < 0.05, qPrintable(behind.name())); // the dark look, not a light box
+    // And the text is drawn in that colour: some pixel of the first line has it.
+    bool inked = false;
+    for (int y = 0; y < 30 && !inked; ++y)
+        for (int x = 0; x < 200 && !inked; ++x)
+            inked = contrast(shown.pixelColor(x, y), behind) >= 7.0;
+    QVERIFY(inked);
 }
 
 QTEST_MAIN(TestLogWindows)

@@ -31,7 +31,8 @@ constexpr int kDelayTextLiftPx = -2;
 WidgetCar::WidgetCar(QWidget* parent)
     : Widget(parent)
 {
-    resize(162, 233);
+    // Wide enough for the last unit caption, "英寸", whole.
+    resize(168, 233);
 
     m_carPicture = new Label(this);
     Label::init(m_carPicture, QString(), 55, 60, 53, 105, styleSheetMap["WidgetCarLabelCar"]);

@@ -45,7 +45,9 @@ WidgetMainValume_2::WidgetMainValume_2(QWidget* parent)
     m_title->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
 
     m_caption = new Label(this);
-    Label::init(m_caption, tr("输出联调>>"), 16, 214, 80, 15, styleSheetMap["WidgetMainValumeLabelText"]);
+    // Centred where a 15-pixel line would put it, in a taller box: a label
+    // clips its text, and the descender of "p" reaches below 15.
+    Label::init(m_caption, tr("输出联调>>"), 16, 212, 80, 19, styleSheetMap["WidgetMainValumeLabelText"]);
 
     m_mute = new PushButtonSwitch(this);
     SwitchAttributes mute;

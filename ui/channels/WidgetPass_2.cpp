@@ -66,7 +66,7 @@ SliderAttributes frequencyAttributes(bool highPass)
     a.limitMax = kHighestHz;
     a.limitMin = kLowestHz;
     // "20000.0Hz" overflows the 51 px edit; whole hertz are enough up there.
-    a.wholeAbove10000 = 1;
+    a.wholeFrom = 10000.0f;
     return a;
 }
 
@@ -120,9 +120,11 @@ void WidgetPass_2::buildControls()
     const QString rightStyle = styleSheetMap["WidgetPassPushButtonR"];
     const QString comboStyle = styleSheetMap["WidgetPassCombox"];
 
+    // Each caption is centred on a 14-pixel line; its box is taller, as a
+    // label clips its text and descenders reach below that line.
     auto makeLabel = [&](const QString& text, int x, int y, int w) {
         auto* label = new Label(this);
-        Label::init(label, text, x, y, w, 14, labelStyle);
+        Label::init(label, text, x, y - 2, w, 18, labelStyle);
         return label;
     };
     m_highTitle = makeLabel(tr("高通:"), 17, 5, 40);

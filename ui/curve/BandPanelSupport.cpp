@@ -87,7 +87,9 @@ void runEqResetDialog(Widget* panel, const char* context, const QString& buttonS
     auto* label = new Label(dialog);
     label->setAlignment(Qt::AlignCenter);
     dialog->init(text("  提示"), 0, 0, kDialogWidthPx, kDialogHeightPx);
-    Label::init(label, text("重置所有或当前均衡"), 0, 90, dialog->width(), 15, labelStyle);
+    // Centred on a 15-pixel line at 90, in a box tall enough for the tail of
+    // "Q": a label clips its text.
+    Label::init(label, text("重置所有或当前均衡"), 0, 88, dialog->width(), 19, labelStyle);
     const int result = dialog->exec();
     qDebug() << (result == QDialog::Accepted ? "确定" : "取消");
     dialog->deleteLater();

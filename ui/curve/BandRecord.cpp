@@ -13,7 +13,7 @@ namespace
 // The value exactly as an edit with one decimal shows it and reads it back.
 double shownValue(float value)
 {
-    return formatNumber(value, 1, false, QString()).toDouble();
+    return formatNumber(value, 1, 0.0f, QString()).toDouble();
 }
 
 std::uint8_t codeOf(float value, int offset, int lo, int hi, int nanCode)

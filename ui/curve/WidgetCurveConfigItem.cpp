@@ -115,9 +115,13 @@ void WidgetCurveConfigItem::layOut(int band, float defaultFreq, float defaultQ, 
     m_label->setAlignment(Qt::AlignCenter);
 
     SliderAttributes freq = editAttributes(kBandFreqMaxHz, kBandFreqMinHz, defaultFreq, 1.0f, 0.0f);
-    freq.wholeAbove10000 = 1;
+    // Whole hertz from 1 kHz: a decimal more would not fit the row.
+    freq.wholeFrom = 1000.0f;
     // 3 pixels wider than the row, which clips it: the digits get the room.
     LineEditNum::init(m_editFreq, 0, 137, 33, 17, editStyle, &freq);
+    // Five digits need all of the 27 pixels between the border and the row's
+    // edge: the text starts a pixel further left than the edit would put it.
+    m_editFreq->setTextMargins(-1, 0, 0, 0);
     const SliderAttributes q = editAttributes(kQMax, kQMin, defaultQ, 10.0f, 0.0f);
     LineEditNum::init(m_editQ, 0, 12, 30, 17, editStyle, &q);
     const SliderAttributes gain = editAttributes(kGainMaxDb, kGainMinDb, 0.0f, 10.0f, kGainCodeZero);

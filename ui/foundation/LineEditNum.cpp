@@ -36,8 +36,8 @@ void LineEditNum::init(LineEditNum* edit, int x, int y, int w, int h, const QStr
     edit->m_limitsOn = attributes->limitsOn != 0;
     edit->m_limitMax = edit->m_limitsOn ? attributes->limitMax : attributes->max;
     edit->m_limitMin = edit->m_limitsOn ? attributes->limitMin : attributes->min;
-    if (attributes->wholeAbove10000)
-        edit->m_wholeAbove10000 = true;
+    if (attributes->wholeFrom > 0.0f)
+        edit->m_wholeFrom = attributes->wholeFrom;
     edit->applyValue(attributes->value);
 }
 
@@ -197,7 +197,7 @@ QString LineEditNum::shownText(float v) const
         return m_textAtMax;
     if (v <= m_min && !m_textAtMin.isEmpty())
         return m_textAtMin;
-    return formatNumber(v, m_decimals, m_wholeAbove10000, m_unit);
+    return formatNumber(v, m_decimals, m_wholeFrom, m_unit);
 }
 
 void LineEditNum::applyValue(float v)

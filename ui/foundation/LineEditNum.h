@@ -84,7 +84,7 @@ private:
     float m_min = 0.0f;
     float m_offset = 0.0f;
     float m_factor = 1.0f;
-    bool m_wholeAbove10000 = false;
+    float m_wholeFrom = 0.0f;
     bool m_limitsOn = false;
     float m_limitMax = 0.0f;
     float m_limitMin = 0.0f;

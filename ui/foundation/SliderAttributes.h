@@ -28,5 +28,5 @@ struct SliderAttributes {
     float limitMin = 0.0f;
     std::uint8_t hasMarker = 0;
     QColor markerColor;
-    std::uint8_t wholeAbove10000 = 0; // non-zero: no decimals from 10000 on
+    float wholeFrom = 0.0f; // above 0: no decimals from this value on
 };

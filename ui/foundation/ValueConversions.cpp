@@ -34,9 +34,9 @@ std::int16_t toInt16Saturated(double value)
     return saturate<std::int16_t>(std::trunc(value));
 }
 
-QString formatNumber(float value, int decimals, bool wholeAbove10000, const QString& unit)
+QString formatNumber(float value, int decimals, float wholeFrom, const QString& unit)
 {
-    const int shownDecimals = (wholeAbove10000 && value >= 10000.0f) ? 0 : qMax(0, decimals);
+    const int shownDecimals = (wholeFrom > 0.0f && value >= wholeFrom) ? 0 : qMax(0, decimals);
     return QString::number(static_cast<double>(value), 'f', shownDecimals) + unit;
 }
 

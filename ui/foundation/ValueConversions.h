@@ -20,9 +20,9 @@ int toIntSaturated(double value);
 std::int16_t toInt16Saturated(double value);
 
 // The text of a shown number: fixed point, point as decimal separator,
-// `decimals` decimals (none for values of 10000 and more when
-// `wholeAbove10000`), followed directly by the unit.
-QString formatNumber(float value, int decimals, bool wholeAbove10000, const QString& unit);
+// `decimals` decimals (none for values of `wholeFrom` and more, when it is
+// above 0), followed directly by the unit.
+QString formatNumber(float value, int decimals, float wholeFrom, const QString& unit);
 
 // Reads a number typed into a numeric edit after its unit was removed:
 // point as decimal separator, blanks around it ignored. Empty when the text

@@ -57,7 +57,9 @@ public slots:
     void on_itemEQButtonActivate();
 
 private:
-    static constexpr int kLabelX = 108, kLabelY = 1, kLabelW = 80, kLabelH = 14;
+    // The caption is centred where a 14-pixel line from y 1 puts it; the box
+    // is taller, since a label clips its text and descenders reach below.
+    static constexpr int kLabelX = 108, kLabelY = 0, kLabelW = 80, kLabelH = 16;
     static constexpr int kEditX = 84, kEditY = 21, kEditW = 51, kEditH = 17;
     static constexpr int kSliderX = 0, kSliderY = 22, kSliderW = 77, kSliderH = 20;
 

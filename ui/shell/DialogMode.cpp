@@ -20,11 +20,13 @@ DialogMode::DialogMode(QWidget* parent)
 {
     const QString labelStyle = configuredLabelStyle(QStringLiteral("DialogModeLabel"));
     labelSlot = new Label(this);
-    Label::init(labelSlot, QString(), 20, 55, 200, 15, labelStyle);
+    // Taller than their 15-pixel lines and centred on them: a label clips its
+    // text, and descenders reach below 15.
+    Label::init(labelSlot, QString(), 20, 53, 200, 19, labelStyle);
     labelLine = new Label(this);
     Label::init(labelLine, QString(), 9, 132, 340, 1, labelStyle);
     labelFile = new Label(this);
-    Label::init(labelFile, QString(), 20, 151, 200, 15, labelStyle);
+    Label::init(labelFile, QString(), 20, 149, 200, 19, labelStyle);
 
     const QString names[kModeButtons] = { tr("M1"), tr("M2"), tr("M3"), tr("M4"), tr("M5"), tr("M6") };
     for (int i = 0; i < kModeButtons; ++i) {

@@ -38,9 +38,11 @@ DialogNoise::DialogNoise(int noiseEnable, QWidget* parent)
     buttonAuto = new PushButtonSystem(this);
     initButton(buttonAuto, tr("自动设置"), 92, 83, 75, 20, sheet("WidgetConnectFunc_OFF"));
     labelHint = new Label(this);
-    Label::init(labelHint, tr("请将主机音量调到最小"), 5, 117, 150, 12, sheet("WidgetDlgTextWarn"));
+    // Centred on a 12-pixel line at 117, in boxes tall enough for the
+    // descenders: a label clips its text.
+    Label::init(labelHint, tr("请将主机音量调到最小"), 5, 115, 150, 16, sheet("WidgetDlgTextWarn"));
     labelFailure = new Label(this);
-    Label::init(labelFailure, tr("噪声检测失败"), 180, 117, 150, 12, sheet("WidgetDlgTextWarn"));
+    Label::init(labelFailure, tr("噪声检测失败"), 180, 115, 150, 16, sheet("WidgetDlgTextWarn"));
     labelFailure->hide();
 
     connect(switchGate, &PushButtonSwitchText::evt_valueChanged, this, &DialogNoise::on_noiseEnableClick);

@@ -44,6 +44,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLibraryInfo>
 #include <QTimer>
 #include <array>
 #include <cstring>
@@ -109,12 +110,12 @@ void putFloat(unsigned char* p, float v)
     std::memcpy(p, &v, sizeof(v));
 }
 
-// "CH10" at 12 px in the fallback fonts is wider than the 28 px button; 11 px
-// in the family the other sheets name keeps every label inside it.
+// At 11 px "CH10" to "CH12" fill the 28 px button to its border; at 10 px
+// every label sits inside the face with a margin.
 QString overlayStyle(const char* textColour, const char* background)
 {
     return QStringLiteral("PushButtonSwitch{font-family:\"Microsoft YaHei\",\"Noto Sans CJK SC\",sans-serif;"
-                          "font-size:11px;color:%1;background-color:%2;border:1px solid %2;}")
+                          "font-size:10px;color:%1;background-color:%2;border:1px solid %2;}")
         .arg(QLatin1String(textColour), QLatin1String(background));
 }
 
@@ -137,6 +138,11 @@ TQ817_MainWindow::TQ817_MainWindow(QWidget* parent)
 {
     setWindowTitle(applicationName() + QStringLiteral(" 调音软件"));
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    if (qtTranslator.load(
+            QStringLiteral("qtbase_zh_CN"), QLibraryInfo::location(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTranslator);
+    else
+        qDebug() << "no Chinese translation of Qt's own texts";
     resize(kDesignWidth, kDesignHeight);
     // Fonts keep their size while the layout scales, so below the design
     // the edits scroll digits out of sight ("84.2" for 184.2): no smaller.
@@ -669,10 +675,12 @@ void TQ817_MainWindow::on_languageChanged(LANGUAGE_NUM language)
         qDebug() << "LANGUAGE_ENGLISH ";
         windowTranslator.load(QStringLiteral(":/res/tr/english.qm"));
         QApplication::installTranslator(&windowTranslator);
+        QApplication::removeTranslator(&qtTranslator);
         setWindowTitle(applicationName() + QStringLiteral(" Tuning software"));
     } else {
         qDebug() << "LANGUAGE_GERMAN ";
         QApplication::removeTranslator(&windowTranslator);
+        QApplication::installTranslator(&qtTranslator);
         setWindowTitle(applicationName() + QStringLiteral(" 调音软件"));
     }
     title->retranslate(language);

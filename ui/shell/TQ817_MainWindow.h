@@ -124,6 +124,9 @@ private:
     QMap<int, WidgetTop_2*> pages; // ascending channel order
     QList<PushButtonSwitch*> channelButtons;
     QTranslator windowTranslator;
+    // Qt's own texts (file dialogs, their buttons) in Chinese, from the
+    // system's Qt translations; installed while the interface is Chinese.
+    QTranslator qtTranslator;
     // The transfer notice. Those made for a transfer have no parent, so the
     // window deletes the one it holds when it goes.
     QPointer<DialogReset> notice;

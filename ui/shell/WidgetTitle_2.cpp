@@ -148,10 +148,13 @@ void WidgetTitle_2::buildChildren()
     imageLabel = new Label(this);
     Label::init(imageLabel, QString(), 452, 5, 300, 50, QString());
 
+    // Two pixels taller than a 13-pixel line on each side, centred where it
+    // was: a label clips its text, and the descenders of the English texts
+    // reach below 13.
     lowSourceLabel = new Label(this);
-    Label::init(lowSourceLabel, tr("低优先级音源"), 745, 34, 80, 13, sheet("WidgetTitleLabel"));
+    Label::init(lowSourceLabel, tr("低优先级音源"), 745, 32, 80, 17, sheet("WidgetTitleLabel"));
     highSourceLabel = new Label(this);
-    Label::init(highSourceLabel, tr("高优先级音源"), 512, 34, 80, 13, sheet("WidgetTitleLabel"));
+    Label::init(highSourceLabel, tr("高优先级音源"), 512, 32, 80, 17, sheet("WidgetTitleLabel"));
 
     lowSourceCombo = new Combobox(this);
     Combobox::init(lowSourceCombo, QString(), 831, 30, 88, 22, sheet("Combox"),

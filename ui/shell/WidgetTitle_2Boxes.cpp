@@ -482,9 +482,11 @@ void WidgetTitle_2::on_pushbuttonBridgeClick()
     qDebug() << "桥接";
     auto* dialog = new DialogBridge(this);
     auto* ok = new PushButtonSystem(dialog);
-    initButton(ok, tr("确认"), 200, 168, 62, 20, sheet("WidgetDlgButton"));
+    // 24 high, centred where 20 would be: inside the 4-pixel border image
+    // the 14-pixel Chinese glyphs need 16 rows.
+    initButton(ok, tr("确认"), 200, 166, 62, 24, sheet("WidgetDlgButton"));
     auto* cancel = new PushButtonSystem(dialog);
-    initButton(cancel, tr("取消"), 351, 168, 62, 20, sheet("WidgetDlgButton"));
+    initButton(cancel, tr("取消"), 351, 166, 62, 24, sheet("WidgetDlgButton"));
     connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     dialog->init(tr("  桥接"), 354, 166, 613, 232);

@@ -69,7 +69,7 @@ private slots:
     void startState()
     {
         WidgetCar car;
-        QCOMPARE(car.size(), QSize(162, 233));
+        QCOMPARE(car.size(), QSize(168, 233));
         for (int ch = 1; ch <= 12; ++ch) {
             QCOMPARE(car.delayEdit(ch)->text(), QStringLiteral("0.000"));
             QCOMPARE(

@@ -1,6 +1,7 @@
 #include "platform/SimulatedDspState.h"
 #include "tests/support/ProgramState.h"
 #include "tests/support/RequestRecorder.h"
+#include "tests/support/TextFit.h"
 #include "ui/channels/WidgetPass_2.h"
 #include "ui/curve/CurveDataManager.h"
 #include "ui/foundation/Combobox.h"
@@ -699,6 +700,9 @@ void TestCrossoverPanel::englishTextsFit()
     Label* caption = f.panel->highGroup()->label();
     QCOMPARE(caption->text(), QStringLiteral("Freq:"));
     QVERIFY(fits(caption, caption->text(), caption->width()));
+    // Where the glyphs' ink falls, descenders included, for every text.
+    const QStringList problems = textFitProblems(f.panel.get());
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
 
     for (Combobox* combo : { f.panel->highFamilyCombo(), f.panel->lowFamilyCombo() }) {
         QStyleOptionComboBox option;

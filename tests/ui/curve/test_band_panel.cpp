@@ -1,6 +1,7 @@
 #include "tests/support/ModalCloser.h"
 #include "tests/support/ProgramState.h"
 #include "tests/support/RequestRecorder.h"
+#include "tests/support/TextFit.h"
 #include "tests/ui/curve/support_curve_page.h"
 #include "ui/curve/BandRecord.h"
 #include "ui/curve/CurveDataManager.h"
@@ -588,9 +589,9 @@ private slots:
             QCOMPARE(row(band)->x(), 38 + (band - 1) * 31);
         QCOMPARE(row(31)->geometry().right() + 1, 998);
         QCOMPARE(row(16)->freqEdit()->value(), 628.0f);
-        // Wider than the row: the leading digits stay in view.
-        QCOMPARE(row(18)->freqEdit()->text(), QStringLiteral("1000.0"));
-        QCOMPARE(row(18)->freqEdit()->cursorPosition(), 0);
+        // Whole hertz from 1 kHz: the text fits the row, the cursor at its end.
+        QCOMPARE(row(18)->freqEdit()->text(), QStringLiteral("1000"));
+        QCOMPARE(row(18)->freqEdit()->cursorPosition(), 4);
         const QByteArray same = QByteArray::fromHex("00007a44780a"); // 1000 Hz again
         QByteArray bands(18 * 6, '\0');
         bands.replace(17 * 6, 6, same);
@@ -598,7 +599,7 @@ private slots:
             bands.replace((band - 1) * 6, 6, QByteArray::fromHex("0000a041780a"));
         m_page->panel->applyBandRecords(
             reinterpret_cast<const unsigned char*>(bands.constData()), bands.size(), 0);
-        QCOMPARE(row(18)->freqEdit()->cursorPosition(), 0);
+        QCOMPARE(row(18)->freqEdit()->cursorPosition(), 4);
         QCOMPARE(row(31)->freqEdit()->value(), 20000.0f);
         QCOMPARE(row(1)->qEdit()->value(), 1.0f); // the configuration's default Q
     }
@@ -633,6 +634,24 @@ private slots:
         QVERIFY(fits(m_page->panel->resetButton(), m_page->panel->resetButton()->text(), 37 - 4));
         for (QLabel* caption : m_page->panel->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
             QVERIFY(fits(caption, caption->text(), caption->width()));
+        // Where the ink falls, in height too, for every text of the panel.
+        QStringList problems = textFitProblems(m_page->panel);
+        onNextModal([&problems](QWidget* box) { problems << textFitProblems(box); });
+        QTest::mouseClick(m_page->panel->resetButton(), Qt::LeftButton);
+        // Every band frequency shows whole inside its row, from the lowest to
+        // the highest; whole hertz from 1 kHz.
+        const struct {
+            float hz;
+            const char* shown;
+        } frequencies[] = { { 20.0f, "20.0" }, { 999.9f, "999.9" }, { 1000.0f, "1000" }, { 8000.0f, "8000" },
+            { 9999.4f, "9999" }, { 10000.0f, "10000" }, { 18888.0f, "18888" }, { 20000.0f, "20000" } };
+        for (const auto& f : frequencies) {
+            LineEditNum* edit = row(20)->freqEdit();
+            edit->on_updateUi(f.hz);
+            QCOMPARE(edit->text(), QString::fromLatin1(f.shown));
+            problems << textFitProblemsOf(edit);
+        }
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
         // The frequency edit is 33 wide inside a 30-pixel row, which clips
         // it: every digit must show whole inside the row.
         typeInto(row(29)->freqEdit(), "12500");

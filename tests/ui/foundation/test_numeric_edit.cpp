@@ -19,7 +19,7 @@ SliderAttributes cornerAttributes()
     a.step = 1.0f;
     a.decimals = 1;
     a.textAtMin = QStringLiteral("OFF");
-    a.wholeAbove10000 = 1;
+    a.wholeFrom = 10000.0f;
     return a;
 }
 

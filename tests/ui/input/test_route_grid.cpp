@@ -5,6 +5,7 @@
 #include "tests/support/ModalCloser.h"
 #include "tests/support/ProgramState.h"
 #include "tests/support/RequestRecorder.h"
+#include "tests/support/TextFit.h"
 #include "ui/foundation/DeviceUiState.h"
 #include "ui/foundation/DialogReset.h"
 #include "ui/foundation/Label.h"
@@ -96,6 +97,7 @@ private slots:
     void resetBox_data();
     void resetBox();
     void englishTextsFit();
+    void pictureOpaqueToItsEdge();
 };
 
 void TestRouteGrid::initTestCase()
@@ -515,6 +517,8 @@ void TestRouteGrid::englishTextsFit()
             QVERIFY2(metrics.horizontalAdvance(text) <= child->width(), qPrintable(text));
             QVERIFY2(metrics.height() <= child->height() + 2, qPrintable(text));
         }
+        const QStringList problems = textFitProblems(box);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     });
     QTest::mouseClick(page.resetButton(), Qt::LeftButton);
     QApplication::removeTranslator(&english);
@@ -528,6 +532,19 @@ void TestRouteGrid::englishTextsFit()
     reset->ensurePolished();
     // The sheet's 4-pixel border image frames the text.
     QVERIFY(reset->fontMetrics().horizontalAdvance(reset->text()) <= reset->width() - 8);
+}
+
+// The page lies over a channel page: no pixel of its picture lets that
+// page's buttons show through, at the edges least of all.
+void TestRouteGrid::pictureOpaqueToItsEdge()
+{
+    const QImage picture(QStringLiteral(":/res/img/K905_R460_PC/route_bg.png"));
+    QCOMPARE(picture.size(), QSize(1200, 404));
+    int seeThrough = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            seeThrough += qAlpha(picture.pixel(x, y)) < 255 ? 1 : 0;
+    QCOMPARE(seeThrough, 0);
 }
 
 QTEST_MAIN(TestRouteGrid)

@@ -7,6 +7,7 @@
 #include "platform/SimulatedHidBackend.h"
 #include "tests/support/ProgramState.h"
 #include "tests/support/RequestRecorder.h"
+#include "tests/support/TextFit.h"
 #include "tests/ui/shell/support_main_window.h"
 #include "ui/channels/WidgetBottom_2.h"
 #include "ui/channels/WidgetCar.h"
@@ -40,9 +41,11 @@
 #include "ui/shell/WidgetTitle_2.h"
 
 #include <QApplication>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
+#include <cmath>
 #include <memory>
 
 using namespace mwtest;
@@ -75,6 +78,8 @@ private slots:
     void resetUiSendsEmptyLinkMatrix();
 
     void language();
+    void qtTextsFollowTheLanguage();
+    void deviceNameReadsOnTheTitle();
 
 private:
     void makeWindow();
@@ -141,7 +146,10 @@ void TestMainWindow::construction()
         QCOMPARE(int(b->attrId()), i);
         QVERIFY(b->styleSheet().contains(QStringLiteral("#232C36")));
         b->ensurePolished();
-        QVERIFY2(QFontMetrics(b->font()).horizontalAdvance(b->text()) <= b->width(), qPrintable(b->text()));
+        // Inside the face, not touching its border.
+        const QRect face = b->rect().adjusted(2, 1, -2, -1);
+        const QRect ink = inkRect(b->font(), b->rect().adjusted(1, 1, -1, -1), Qt::AlignCenter, b->text());
+        QVERIFY2(face.contains(ink), qPrintable(b->text()));
     }
     QTest::mouseClick(w.overlayButtons().at(6), Qt::LeftButton);
     QVERIFY(w.overlayButtons().at(6)->styleSheet().contains(QLatin1String(channelColors[6])));
@@ -580,6 +588,69 @@ void TestMainWindow::language()
     w.on_languageChanged(LANGUAGE_GERMAN);
     QCOMPARE(w.windowTitle(), QStringLiteral("ZQF402-775T 调音软件"));
     QCOMPARE(translated(), timedOut);
+}
+
+// Qt's own dialogs speak the interface's language: its Chinese translation
+// while the interface is Chinese (as it starts), none in English.
+void TestMainWindow::qtTextsFollowTheLanguage()
+{
+    const QString lookIn = QStringLiteral("Look in:");
+    auto qtText = [&] { return QCoreApplication::translate("QFileDialog", "Look in:"); };
+    QCOMPARE(qtText(), lookIn);
+    makeWindow();
+    TQ817_MainWindow& w = *window;
+    const QString chinese = qtText();
+    QVERIFY2(
+        chinese != lookIn && chinese.contains(QRegularExpression(QStringLiteral("[\\x{4E00}-\\x{9FFF}]"))),
+        qPrintable(chinese));
+
+    w.on_languageChanged(LANGUAGE_ENGLISH);
+    QCOMPARE(qtText(), lookIn);
+    QCOMPARE(QCoreApplication::translate("TQ817_MainWindow", "连接超时!"),
+        QStringLiteral("Connection timed out!"));
+    w.on_languageChanged(LANGUAGE_CHINESE); // the title only; the translators stay
+    QCOMPARE(qtText(), lookIn);
+    w.on_languageChanged(LANGUAGE_GERMAN);
+    QCOMPARE(qtText(), chinese);
+    w.on_languageChanged(LANGUAGE_GERMAN);
+    QCOMPARE(qtText(), chinese);
+
+    window.reset();
+    QCOMPARE(qtText(), lookIn);
+}
+
+// The device's name is drawn in #1A1A1A: whatever the window draws behind
+// where its glyphs fall stands out from that colour.
+void TestMainWindow::deviceNameReadsOnTheTitle()
+{
+    makeWindow();
+    TQ817_MainWindow& w = *window;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    Label* name = w.titleBar()->deviceTextLabelWidget();
+    QCOMPARE(name->text(), QString());
+    const QImage behind = w.grab().toImage();
+    name->ensurePolished();
+    QCOMPARE(name->palette().color(QPalette::WindowText), QColor(0x1A, 0x1A, 0x1A));
+
+    auto luminance = [](const QColor& c) {
+        auto channel = [](double v) {
+            v /= 255.0;
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+    };
+    const double text = luminance(QColor(0x1A, 0x1A, 0x1A));
+    // A long name in capitals and descenders: as much of the strip as names use.
+    const QString longest = QStringLiteral("DSP-12CH Typical Long Name gjpqy");
+    const QRect ink = inkRect(name->font(), name->contentsRect(), int(name->alignment()), longest)
+                          .translated(name->mapTo(&w, QPoint(0, 0)));
+    QVERIFY(!ink.isEmpty());
+    double worst = 100.0;
+    for (int y = ink.top(); y <= ink.bottom(); ++y)
+        for (int x = ink.left(); x <= ink.right(); ++x)
+            worst = qMin(worst, (luminance(behind.pixelColor(x, y)) + 0.05) / (text + 0.05));
+    QVERIFY2(worst >= 4.5, qPrintable(QString::number(worst)));
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -13,6 +13,7 @@
 #include "tests/support/CoreHarness.h"
 #include "tests/support/ModalCloser.h"
 #include "tests/support/ProgramState.h"
+#include "tests/support/TextFit.h"
 #include "tests/ui/shell/support_main_window.h"
 #include "ui/channels/WidgetBottom_2.h"
 #include "ui/channels/WidgetCar.h"
@@ -491,8 +492,6 @@ void TestMainWindowDevice::englishAndBack()
     struct Seen {
         QString where;
         QString text;
-        int width;
-        QFont font;
     };
     auto collect = [this] {
         QVector<Seen> out;
@@ -500,7 +499,7 @@ void TestMainWindowDevice::englishAndBack()
             if (!text.isEmpty())
                 out.append(
                     { QString::fromLatin1(w->metaObject()->className()) + QLatin1Char('/') + w->objectName(),
-                        text, w->width(), w->font() });
+                        text });
         };
         for (QWidget* w : window->findChildren<QWidget*>()) {
             if (!w->isVisibleTo(window.get()))
@@ -520,28 +519,32 @@ void TestMainWindowDevice::englishAndBack()
             { window->titleBar()->optionsMenuWidget(), window->titleBar()->languageMenuWidget() })
             for (QAction* action : menu->actions())
                 if (action->text() != QStringLiteral("  中文"))
-                    out.append({ QStringLiteral("menu"), action->text(), -1, menu->font() });
+                    out.append({ QStringLiteral("menu"), action->text() });
         return out;
+    };
+    // Every text shows whole, in the channel view and on the routing page.
+    auto fitProblems = [this] {
+        const QStringList device { window->titleBar()->deviceTextLabelWidget()->text() };
+        QStringList problems = textFitProblems(window.get(), device);
+        window->on_routeSwitch(true);
+        problems << textFitProblems(window.get(), device);
+        window->on_routeSwitch(false);
+        for (const QString& p : problems)
+            qWarning().noquote() << p;
+        return problems;
     };
     const QVector<Seen> chinese = collect();
     QVERIFY(std::any_of(chinese.begin(), chinese.end(), [](const Seen& s) { return hasCjk(s.text); }));
+    QStringList problems = fitProblems();
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
 
     window->titleBar()->languageMenuWidget()->actions().at(0)->trigger(); // "  English"
     QTest::qWait(50);
     const QVector<Seen> english = collect();
-    QStringList problems;
-    for (const Seen& s : english) {
+    for (const Seen& s : english)
         if (hasCjk(s.text))
             problems.append(QStringLiteral("CJK: %1 \"%2\"").arg(s.where, s.text));
-        if (s.width < 0)
-            continue;
-        for (const QString& line : s.text.split(QLatin1Char('\n')))
-            if (QFontMetrics(s.font).horizontalAdvance(line) > s.width)
-                problems.append(QStringLiteral("too wide: %1 \"%2\" %3 > %4")
-                                    .arg(s.where, line)
-                                    .arg(QFontMetrics(s.font).horizontalAdvance(line))
-                                    .arg(s.width));
-    }
+    problems << fitProblems();
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     QVERIFY(window->windowTitle().endsWith(QStringLiteral(" Tuning software")));
 

@@ -122,10 +122,10 @@ void TestTitleBar::construction_children_data()
     QTest::newRow("image") << 12 << "Label"
                            << "" << QRect(452, 5, 300, 50) << false << "";
     QTest::newRow("low label") << 13 << "Label"
-                               << "低优先级音源" << QRect(745, 34, 80, 13) << false
+                               << "低优先级音源" << QRect(745, 32, 80, 17) << false
                                << key("WidgetTitleLabel");
     QTest::newRow("high label") << 14 << "Label"
-                                << "高优先级音源" << QRect(512, 34, 80, 13) << false
+                                << "高优先级音源" << QRect(512, 32, 80, 17) << false
                                 << key("WidgetTitleLabel");
     QTest::newRow("low combo") << 15 << "Combobox"
                                << " 高电平" << QRect(831, 30, 88, 22) << false << combo;
