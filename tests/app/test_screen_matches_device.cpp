@@ -430,15 +430,10 @@ void TestScreenMatchesDevice::run(const Step& step)
         window->titleBar()->action(2)->trigger();
         waitForDone(done);
         break;
-    case Act::HighSource: {
+    case Act::HighSource:
         screen::pickItem(window->titleBar()->highSourceComboWidget(), step.value);
         QTRY_COMPARE(int(dsp->state().moduleRecord(0).at(13)), step.value);
-        // A status read already on its way when the device took the source
-        // still names the old one; the next one is asked after.
-        const int status = feed->updates(ATTR_STATUS);
-        QTRY_VERIFY_WITH_TIMEOUT(feed->updates(ATTR_STATUS) >= status + 2, 5000);
         break;
-    }
     }
 }
 

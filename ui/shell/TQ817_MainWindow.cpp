@@ -354,8 +354,9 @@ void TQ817_MainWindow::applyStatusReply(const unsigned char* status)
     setActiveSourceGroup(status[1]);
     std::array<unsigned char, kStatusReplyBytes> bytes {};
     std::memcpy(bytes.data(), status, bytes.size());
-    title->setPriority(bytes);
-    routePage->routeInput()->setSourceMode(status[2]);
+    // The routing grid follows the source the title bar shows, which a reply
+    // older than the user's pick does not move.
+    routePage->routeInput()->setSourceMode(title->setPriority(bytes));
     bottom->volumeStrip()->setVolume(floatAt(status + 3));
 }
 

@@ -470,14 +470,23 @@ void WidgetTitle_2::fillUsbList(int count)
 void WidgetTitle_2::setSourceIndexes(int sourceSwitch, int highIndex, int lowIndex)
 {
     Q_UNUSED(sourceSwitch)
+    // What the device holds now settles any pick.
+    pickedSource[0] = pickedSource[1] = -1;
     lowSourceCombo->setCurrentIndexQuiet(lowIndex);
     highSourceCombo->setCurrentIndexQuiet(highIndex);
 }
 
-void WidgetTitle_2::setPriority(std::array<unsigned char, 7> status)
+int WidgetTitle_2::setPriority(std::array<unsigned char, 7> status)
 {
     const int group = status[1];
-    const int index = status[2];
+    // The device answers in order and takes a write before any read asked
+    // after it, and the heartbeat asks one read a beat, answered well within
+    // the beat: only the first reply after a pick can be older than it.
+    // Later ones are shown as they come, also when the device did not take
+    // the pick.
+    const int picked = pickedSource[group == 1 ? 0 : 1];
+    pickedSource[0] = pickedSource[1] = -1;
+    const int index = picked >= 0 ? picked : status[2];
     activeSourceGroup = group;
     if (group == 1) {
         applyStyleSheet(lowLamp, sheet("WidgetTitleLabel_ON"));
@@ -488,6 +497,7 @@ void WidgetTitle_2::setPriority(std::array<unsigned char, 7> status)
         applyStyleSheet(highLamp, sheet("WidgetTitleLabel_ON"));
         highSourceCombo->setCurrentIndexQuiet(index);
     }
+    return index;
 }
 
 void WidgetTitle_2::setCurrentMode(int mode)
@@ -570,6 +580,7 @@ void WidgetTitle_2::showEmbeddedImage()
 void WidgetTitle_2::on_coboboxIndex(int index)
 {
     qDebug() << "on_coboboxIndex = " << (index & 0xFF);
+    pickedSource[0] = index;
     emit evt_dataChanged(makeByteWrite(ATTR_LOW_SOURCE, static_cast<std::uint8_t>(index)));
     emit evt_soundSourceChanged(index);
 }
@@ -584,6 +595,7 @@ void WidgetTitle_2::on_coboboxIndex1(int index)
 void WidgetTitle_2::on_coboboxHighIndex(int index)
 {
     qDebug() << "on_coboboxHighIndex = " << (index & 0xFF);
+    pickedSource[1] = index;
     emit evt_dataChanged(makeByteWrite(ATTR_HIGH_SOURCE, static_cast<std::uint8_t>(index)));
 }
 

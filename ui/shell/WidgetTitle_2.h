@@ -50,8 +50,9 @@ public:
 
     // Values from the device; none of these sends a request.
     void setSourceIndexes(int sourceSwitch, int highIndex, int lowIndex);
-    // status: the status reply's seven payload bytes.
-    void setPriority(std::array<unsigned char, 7> status);
+    // status: the status reply's seven payload bytes. Returns the source
+    // index the playing group's list shows afterwards.
+    int setPriority(std::array<unsigned char, 7> status);
     void setCurrentMode(int mode);
     // block: the system module block; the device layer passes it up only
     // whole, its text included (94 fixed bytes, then the counted text).
@@ -207,6 +208,10 @@ private:
 
     int noiseAutoDone = 0;
     int activeSourceGroup = 1;
+    // The source the user last picked in the low and the high list (-1:
+    // none), kept until the next status reply: that reply may answer a read
+    // that left before the pick's write, and then names the old source.
+    int pickedSource[2] = { -1, -1 };
     int currentMode = 1;
     PushButtonTitle* minimizeButton = nullptr;
     PushButtonTitle* maximizeButton = nullptr;
