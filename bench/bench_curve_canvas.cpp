@@ -14,12 +14,15 @@
 #include "ui/curve/WidgetCurveConfig.h"
 #include "ui/curve/WidgetOnPainting.h"
 #include "ui/foundation/StyleSheetRegistry.h"
+#include "ui/shell/TQ817_MainWindow.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPainter>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstring>
 #include <memory>
@@ -61,6 +64,12 @@ struct Page {
                 (band % 7) - 3.0f + channel * 0.1f, WidgetCurveConfig::isoFrequency(band), 0, 0, 0);
     }
 };
+
+void sendMouse(QWidget* w, QEvent::Type type, const QPoint& global, Qt::MouseButton b, Qt::MouseButtons held)
+{
+    QMouseEvent event(type, QPointF(w->mapFromGlobal(global)), QPointF(global), b, held, Qt::NoModifier);
+    QApplication::sendEvent(w, &event);
+}
 
 void BM_CanvasRepaint(benchmark::State& state)
 {
@@ -118,18 +127,102 @@ BENCHMARK(BM_CanvasRepaint)
     ->ArgNames({ "scale", "watermark", "overlaid", "changed", "shown" })
     ->Unit(benchmark::kMillisecond);
 
+// A band dragged on channel 1 with every channel overlaid, its GUI time a
+// step (the move and the canvas repaint), in blocks that alternate a group
+// of all twelve, the same drag unlinked, and a plain antialiased painter
+// stroking twelve polylines of the same size into the same image.
+void BM_LinkedDragRepaint(benchmark::State& state)
+{
+    constexpr int kBlockSteps = 20;
+    CurveDataManager* curves = CurveDataManager::instance();
+    curves->reset();
+    QWidget host;
+    std::vector<std::unique_ptr<Page>> pages;
+    for (int ch = 1; ch <= kChannels; ++ch)
+        pages.push_back(std::make_unique<Page>(ch, &host));
+    overlayChannels.clear();
+    for (int ch = 1; ch <= kChannels; ++ch)
+        overlayChannels << ch;
+    const QSize size(970, 173);
+    for (auto& page : pages) {
+        page->frame->resize(size);
+        page->frame->canvas()->resize(size);
+        page->frame->canvas()->setupGeometry();
+    }
+    host.resize(size.width() + 40, size.height() + 320);
+    host.show();
+    QCoreApplication::processEvents();
+    WidgetOnPainting* canvas = pages.front()->frame->canvas();
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    canvas->render(&image);
+    PushButtonEQ* button = canvas->pointButton(18);
+    QVector<QPolygonF> plain;
+    for (int ch = 1; ch <= kChannels; ++ch)
+        plain.append(curves->curveData(ch)->curvePolygon());
+
+    auto dragBlock = [&](bool linked) {
+        if (linked) {
+            for (int ch = 1; ch <= kChannels; ++ch)
+                curves->setLink(ch, 1);
+        } else {
+            curves->clearGroups();
+        }
+        QElapsedTimer clock;
+        const QPoint start = button->mapToGlobal(QPoint(8, 8));
+        sendMouse(button, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+        clock.start();
+        for (int i = 1; i <= kBlockSteps; ++i) {
+            const QPoint at = start + QPoint((i % 2) ? 6 : -6, (i % 4) < 2 ? -5 : 5);
+            sendMouse(button, QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
+            canvas->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+        }
+        const qint64 ns = clock.nsecsElapsed();
+        sendMouse(button, QEvent::MouseButtonRelease, start, Qt::LeftButton, Qt::NoButton);
+        return ns / 1e6 / kBlockSteps;
+    };
+    auto plainBlock = [&] {
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 1; i <= kBlockSteps; ++i) {
+            image.fill(Qt::black);
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing, true);
+            for (int ch = 0; ch < kChannels; ++ch) {
+                painter.setPen(
+                    QPen(QColor(channelColors[ch]), 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+                painter.drawPolyline(plain[ch]);
+            }
+        }
+        return clock.nsecsElapsed() / 1e6 / kBlockSteps;
+    };
+    QVector<double> linked, unlinked, painter;
+    for (auto _ : state) {
+        linked.append(dragBlock(true));
+        unlinked.append(dragBlock(false));
+        painter.append(plainBlock());
+        state.SetIterationTime(linked.last() / 1e3);
+    }
+    auto median = [](QVector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.isEmpty() ? 0.0 : v[v.size() / 2];
+    };
+    state.counters["linked_ms"] = median(linked);
+    state.counters["unlinked_ms"] = median(unlinked);
+    state.counters["plain_ms"] = median(painter);
+    state.counters["ratio_unlinked"] = median(linked) / median(unlinked);
+    state.counters["ratio_plain"] = median(linked) / median(painter);
+    curves->clearGroups();
+    overlayChannels.clear();
+}
+BENCHMARK(BM_LinkedDragRepaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+
 struct DeviceCore : CoreFixture {
     void start() { startCore(std::make_shared<platform::SimulatedDsp>(), 1000, kHoldMs); }
     void stop() { stopCore(); }
     CoreHarness* harness() const { return m_harness.get(); }
     FrameWatch* watch() const { return m_watch.get(); }
 };
-
-void sendMouse(QWidget* w, QEvent::Type type, const QPoint& global, Qt::MouseButton b, Qt::MouseButtons held)
-{
-    QMouseEvent event(type, QPointF(w->mapFromGlobal(global)), QPointF(global), b, held, Qt::NoModifier);
-    QApplication::sendEvent(w, &event);
-}
 
 // 100 moves of one band over about a second: every move leaves the panel as
 // a request, the wire sees the first at once and then one per window.

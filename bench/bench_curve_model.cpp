@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <new>
+#include <vector>
 
 // Every heap allocation of the program is counted, so a benchmark can show
 // that its loop allocates nothing.
@@ -111,34 +112,48 @@ void reportAllocations(benchmark::State& state, long long before)
     state.counters["allocs_per_iter"] = benchmark::Counter(double(allocations) / double(state.iterations()));
 }
 
-// One step of a band drag on a channel of a twelve-channel group.
+// One step of a band drag on a channel of a twelve-channel group, the whole
+// model step: the band's response in every member and every member's summed
+// curve, which the overlays draw.
 void BM_DragStepTwelveLinked(benchmark::State& state)
 {
     buildChannels();
     linkAll();
     CurveDataManager* m = CurveDataManager::instance();
+    const QList<int> members = m->linkedChannels(5);
+    if (members.size() != kChannels) {
+        state.SkipWithError("the group is not whole");
+        return;
+    }
     int step = 0;
     const long long before = g_allocations.load();
     for (auto _ : state) {
         const float gain = float(step % 240 - 120) / 10.0f;
         m->updatePoint(5, 16, 0, CURVE_PEAK, 2.0f, gain, 400.0f + float(step % 200), 0, 0, 0);
+        for (int c : members)
+            benchmark::DoNotOptimize(m->curveData(c)->curvePolygon().constData());
         ++step;
     }
     reportAllocations(state, before);
+    m->clearGroups();
 }
 BENCHMARK(BM_DragStepTwelveLinked)->Unit(benchmark::kMicrosecond);
 
-// The summed, clamped and mapped curves of all twelve channels.
+// The summed, clamped and mapped curves of all twelve channels, built afresh
+// each time (the cached polygon would only be handed back).
 void BM_FullCurvesTwelveChannels(benchmark::State& state)
 {
     buildChannels();
     CurveDataManager* m = CurveDataManager::instance();
+    std::vector<QPolygonF> curves(kChannels);
     const long long before = g_allocations.load();
     for (auto _ : state) {
         for (int c = 1; c <= kChannels; ++c) {
-            const QPolygonF& curve = m->curveData(c)->curvePolygon();
+            QPolygonF& curve = curves[std::size_t(c - 1)];
+            m->curveData(c)->buildCurvePolygon(curve);
             benchmark::DoNotOptimize(curve.constData());
         }
+        benchmark::ClobberMemory();
     }
     reportAllocations(state, before);
 }

@@ -1,24 +1,42 @@
-// The whole main window: start-up to its first painted frame in fresh
-// processes (beside a bare window of the same size), one resize with its
-// twelve pages, and the GUI thread's own time to show a read of the whole
-// device. Run under a display (Xvfb) in a Release build.
+// The whole main window, each figure beside its anchor measured in the same
+// run: start-up to the first painted frame in fresh processes (wall, CPU,
+// peak RSS) beside a bare window of the same size, the longest GUI-thread
+// stall of a first view (channel page, routing page) beside later views, a
+// PEQ pass on a group of twelve, one resize with the twelve pages beside a
+// bare window, the GUI thread's time to show a read of the whole device, and
+// the wake-ups of the idle, linked process. Run under a display (Xvfb) in a
+// Release build, best pinned (taskset) on a quiet machine.
 #include "app/CoreRuntime.h"
 #include "device/AttributeTable.h"
 #include "device/ReplyDispatch.h"
+#include "device/SystemMessages.h"
 #include "platform/SimulatedDspState.h"
 #include "platform/SimulatedHidBackend.h"
+#include "tests/support/CoreHarness.h"
+#include "ui/channels/WidgetBottom_2.h"
+#include "ui/channels/WidgetChannel_2.h"
+#include "ui/channels/WidgetTop_2.h"
+#include "ui/curve/WidgetCurveConfig.h"
+#include "ui/foundation/PushButtonSwitch.h"
 #include "ui/foundation/StyleSheetRegistry.h"
+#include "ui/input/WidgetRouteSetting.h"
 #include "ui/shell/TQ817_MainWindow.h"
+#include "ui/shell/WidgetTitle_2.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <ctime>
+#include <functional>
 #include <memory>
+#include <sys/resource.h>
 
 namespace
 {
@@ -26,42 +44,94 @@ namespace
 constexpr int kStartupRuns = 7;
 constexpr int kDesignWidth = 1200;
 constexpr int kDesignHeight = 700;
+constexpr double kTwoFramesMs = 33.0;
+constexpr int kSettleMs = 3000;
 
-// Ends the wait at the first paint of the watched window.
-class FirstPaint : public QObject
+// The application object times every event it hands out at the top level:
+// the longest is the longest the GUI thread kept input waiting.
+class TimedApplication : public QApplication
 {
 public:
-    bool painted = false;
+    using QApplication::QApplication;
+    qint64 worstNs = 0;
+
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        if (m_depth > 0)
+            return QApplication::notify(receiver, event);
+        ++m_depth;
+        QElapsedTimer clock;
+        clock.start();
+        const bool done = QApplication::notify(receiver, event);
+        worstNs = std::max(worstNs, clock.nsecsElapsed());
+        --m_depth;
+        return done;
+    }
+
+private:
+    int m_depth = 0;
+};
+
+TimedApplication* timedApp()
+{
+    return static_cast<TimedApplication*>(QCoreApplication::instance());
+}
+
+// Counts the paints of one widget.
+class PaintCount : public QObject
+{
+public:
+    int paints = 0;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
+    bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint && watched->isWidgetType()
-            && static_cast<QWidget*>(watched)->isWindow())
-            painted = true;
+        if (event->type() == QEvent::Paint)
+            ++paints;
         return false;
     }
 };
 
-void waitForPaint(QWidget* window, const FirstPaint& watch)
+double median(QVector<double> v)
 {
-    QElapsedTimer guard;
-    guard.start();
-    while (!watch.painted && !guard.hasExpired(10000))
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    // The frame reaches the screen once the paint has been flushed.
-    QCoreApplication::processEvents();
-    Q_UNUSED(window)
+    if (v.isEmpty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
 }
 
-void polishAll(QWidget* root)
+double worst(const QVector<double>& v)
 {
-    root->ensurePolished();
-    for (QWidget* child : root->findChildren<QWidget*>())
-        child->ensurePolished();
+    return v.isEmpty() ? 0 : *std::max_element(v.cbegin(), v.cend());
 }
 
-// One start-up, measured inside a fresh process: prints the phases in ms.
+double ratio(double figure, double anchor)
+{
+    return anchor > 0 ? figure / anchor : 0;
+}
+
+double processCpuMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+double monotonicMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+double peakRssMb()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
+}
+
+// One start-up, measured inside a fresh process: prints its figures.
 int startupChild(int argc, char* argv[], bool full)
 {
     QElapsedTimer clock;
@@ -73,32 +143,25 @@ int startupChild(int argc, char* argv[], bool full)
     CoreRuntime::prepareApplication();
     qputenv("DSP_HID_BACKEND", "simulated");
     CoreRuntime core;
-    qint64 styles = 0;
-    qint64 created = 0;
-    qint64 polished = 0;
     std::unique_ptr<QWidget> window;
     if (full) {
         loadStyleSheets();
         core.start();
-        styles = clock.nsecsElapsed();
         auto* main = new TQ817_MainWindow;
         window.reset(main);
         core.connectWindow(main);
     } else {
-        styles = clock.nsecsElapsed();
         window = std::make_unique<QWidget>();
         window->resize(kDesignWidth, kDesignHeight);
     }
-    created = clock.nsecsElapsed();
-    polishAll(window.get());
-    polished = clock.nsecsElapsed();
-    FirstPaint watch;
+    PaintCount watch;
     window->installEventFilter(&watch);
     window->show();
-    waitForPaint(window.get(), watch);
-    const qint64 painted = clock.nsecsElapsed();
-    std::printf("start %.3f\ncreate %.3f\npolish %.3f\npaint %.3f\ntotal %.3f\n", styles / 1e6,
-        (created - styles) / 1e6, (polished - created) / 1e6, (painted - polished) / 1e6, painted / 1e6);
+    waitForEvents([&] { return watch.paints > 0; }, 10000);
+    // The frame reaches the screen once the paint has been flushed.
+    QCoreApplication::processEvents();
+    std::printf("total %.3f\ncpu %.3f\nrss %.3f\nat %.3f\n", clock.nsecsElapsed() / 1e6, processCpuMs(),
+        peakRssMb(), monotonicMs());
     std::fflush(stdout);
     window.reset();
     core.shutdown();
@@ -106,83 +169,110 @@ int startupChild(int argc, char* argv[], bool full)
 }
 
 struct StartupFigures {
-    QVector<double> total, start, create, polish, paint, wall;
+    QVector<double> total, cpu, rss, wall;
 };
 
-double median(QVector<double> v)
+void runStartupChild(const QString& program, const char* kind, StartupFigures& f)
 {
-    if (v.isEmpty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-StartupFigures measureStartup(const QString& program, const char* kind)
-{
-    StartupFigures f;
-    for (int i = 0; i < kStartupRuns; ++i) {
-        QProcess child;
-        QElapsedTimer wall;
-        wall.start();
-        child.start(program, { QStringLiteral("--startup-child"), QString::fromLatin1(kind) });
-        if (!child.waitForFinished(30000))
+    QProcess child;
+    // Wall time runs from the launch to the child's first frame; its
+    // shutdown is not in it.
+    const double launchedAt = monotonicMs();
+    child.start(program, { QStringLiteral("--startup-child"), QString::fromLatin1(kind) });
+    if (!child.waitForFinished(30000))
+        return;
+    for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> parts = line.split(' ');
+        if (parts.size() != 2)
             continue;
-        f.wall.append(wall.nsecsElapsed() / 1e6);
-        for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
-            const QList<QByteArray> parts = line.split(' ');
-            if (parts.size() != 2)
-                continue;
-            const double ms = parts[1].toDouble();
-            if (parts[0] == "total")
-                f.total.append(ms);
-            else if (parts[0] == "start")
-                f.start.append(ms);
-            else if (parts[0] == "create")
-                f.create.append(ms);
-            else if (parts[0] == "polish")
-                f.polish.append(ms);
-            else if (parts[0] == "paint")
-                f.paint.append(ms);
-        }
+        const double value = parts[1].toDouble();
+        if (parts[0] == "total")
+            f.total.append(value);
+        else if (parts[0] == "cpu")
+            f.cpu.append(value);
+        else if (parts[0] == "rss")
+            f.rss.append(value);
+        else if (parts[0] == "at")
+            f.wall.append(value - launchedAt);
     }
-    return f;
 }
 
-void reportStartup(const QString& program)
+// Main and bare start-ups alternate, so both see the same machine.
+struct StartupRun {
+    StartupFigures main, bare;
+};
+
+StartupRun& startupRun()
 {
-    const StartupFigures full = measureStartup(program, "main");
-    const StartupFigures bare = measureStartup(program, "bare");
-    std::printf("Start-up to the first painted frame, median of %d fresh processes (ms):\n", kStartupRuns);
-    std::printf(
-        "  %-12s %8s %8s %8s %8s %8s %8s\n", "", "core", "create", "polish", "paint", "total", "wall");
-    auto row = [](const char* name, const StartupFigures& f) {
-        std::printf("  %-12s %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f\n", name, median(f.start), median(f.create),
-            median(f.polish), median(f.paint), median(f.total), median(f.wall));
-    };
-    row("main window", full);
-    row("bare window", bare);
-    const double ratio = median(bare.total) > 0 ? median(full.total) / median(bare.total) : 0;
-    std::printf("  ratio main/bare (total): %.1f; target: main window total <= 500 ms\n\n", ratio);
-    std::fflush(stdout);
+    static StartupRun run;
+    return run;
 }
+
+// Run before this process makes its own application, so that the children
+// start on a quiet machine.
+void measureStartups(const QString& program)
+{
+    StartupRun& run = startupRun();
+    for (int i = 0; i < kStartupRuns; ++i) {
+        runStartupChild(program, "main", run.main);
+        runStartupChild(program, "bare", run.bare);
+    }
+}
+
+void reportAgainstAnchor(benchmark::State& state, const char* unit, double figure, double anchor)
+{
+    state.counters[std::string("main_") + unit] = figure;
+    state.counters[std::string("bare_") + unit] = anchor;
+    state.counters["ratio"] = ratio(figure, anchor);
+}
+
+void BM_StartupWall(benchmark::State& state)
+{
+    const StartupRun& run = startupRun();
+    for (auto _ : state)
+        state.SetIterationTime(median(run.main.wall) / 1e3);
+    reportAgainstAnchor(state, "ms", median(run.main.wall), median(run.bare.wall));
+}
+BENCHMARK(BM_StartupWall)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_StartupCpu(benchmark::State& state)
+{
+    const StartupRun& run = startupRun();
+    for (auto _ : state)
+        state.SetIterationTime(median(run.main.cpu) / 1e3);
+    reportAgainstAnchor(state, "ms", median(run.main.cpu), median(run.bare.cpu));
+}
+BENCHMARK(BM_StartupCpu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_StartupPeakRss(benchmark::State& state)
+{
+    const StartupRun& run = startupRun();
+    for (auto _ : state)
+        state.SetIterationTime(0);
+    reportAgainstAnchor(state, "mb", median(run.main.rss), median(run.bare.rss));
+}
+BENCHMARK(BM_StartupPeakRss)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The core over a simulated device, the window built and shown as main
-// builds it; shared by the two in-process benchmarks.
+// builds it, left to settle; each benchmark that needs first views makes its
+// own.
 struct Application {
     CoreRuntime core;
     std::unique_ptr<TQ817_MainWindow> window;
+    double settleWorstMs = 0; // the longest event while the window settled
 
     Application()
     {
         platform::setHidBackend(platform::SimulatedHidBackend::withOneDsp());
-        loadStyleSheets();
         core.start();
         window = std::make_unique<TQ817_MainWindow>();
         core.connectWindow(window.get());
         window->show();
         if (!QTest::qWaitForWindowExposed(window.get()))
             qWarning("main window not exposed");
-        QTest::qWait(200);
+        timedApp()->worstNs = 0;
+        waitForEvents([] { return false; }, kSettleMs);
+        settleWorstMs = timedApp()->worstNs / 1e6;
     }
     ~Application()
     {
@@ -190,59 +280,164 @@ struct Application {
         window.reset();
         platform::setHidBackend(nullptr);
     }
+
+    bool link()
+    {
+        emit window->evt_systemFunc(makeRequest(SYSTEM_FUNC_CONNECT, 0), false);
+        if (!waitForEvents([&] { return window->titleBar()->isConnected(); }, 10000))
+            return false;
+        // The read of the whole device that follows the link.
+        waitForEvents([] { return false; }, 1000);
+        return true;
+    }
 };
 
-Application* application = nullptr;
+// The longest GUI-thread event from the trigger until the widget has been
+// painted and the events that follow have run.
+double stallUntilPainted(QWidget* shown, const std::function<void()>& trigger)
+{
+    PaintCount watch;
+    shown->installEventFilter(&watch);
+    timedApp()->worstNs = 0;
+    QElapsedTimer clock;
+    clock.start();
+    trigger();
+    const qint64 triggerNs = clock.nsecsElapsed();
+    waitForEvents([&] { return watch.paints > 0; }, 5000);
+    waitForEvents([] { return false; }, 100);
+    shown->removeEventFilter(&watch);
+    return std::max(triggerNs, timedApp()->worstNs) / 1e6;
+}
 
+void reportStall(
+    benchmark::State& state, const QVector<double>& first, const QVector<double>& later, double settleWorstMs)
+{
+    state.counters["first_worst_ms"] = worst(first);
+    state.counters["later_median_ms"] = median(later);
+    state.counters["ratio"] = ratio(worst(first), median(later));
+    state.counters["of_two_frames"] = worst(first) / kTwoFramesMs;
+    state.counters["settle_worst_ms"] = settleWorstMs;
+}
+
+// The eleven hidden channel pages, each shown for the first time, then
+// each again.
+void BM_FirstViewChannelPage(benchmark::State& state)
+{
+    for (auto _ : state) {
+        Application app;
+        TQ817_MainWindow* w = app.window.get();
+        QVector<double> first, later;
+        for (int pass = 0; pass < 2; ++pass) {
+            for (int c = 2; c <= 12; ++c) {
+                const double ms = stallUntilPainted(w->page(c), [&] { w->on_channelChecked(c); });
+                (pass == 0 ? first : later).append(ms);
+            }
+        }
+        state.SetIterationTime(worst(first) / 1e3);
+        reportStall(state, first, later, app.settleWorstMs);
+    }
+}
+BENCHMARK(BM_FirstViewChannelPage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The routing page opened for the first time, then again.
+void BM_FirstOpenRoutingPage(benchmark::State& state)
+{
+    for (auto _ : state) {
+        Application app;
+        TQ817_MainWindow* w = app.window.get();
+        QVector<double> first, later;
+        for (int open = 0; open < 6; ++open) {
+            const double ms = stallUntilPainted(w->routingPage(), [&] { w->on_routeSwitch(true); });
+            (open == 0 ? first : later).append(ms);
+            stallUntilPainted(w->selectedPage(), [&] { w->on_routeSwitch(false); });
+        }
+        state.SetIterationTime(worst(first) / 1e3);
+        reportStall(state, first, later, app.settleWorstMs);
+    }
+}
+BENCHMARK(BM_FirstOpenRoutingPage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The PEQ pass switched on a page whose channel leads a group of all
+// twelve, on a linked device: the longest event until the writes are out.
+void BM_PeqPassGroupOfTwelve(benchmark::State& state)
+{
+    for (auto _ : state) {
+        Application app;
+        TQ817_MainWindow* w = app.window.get();
+        if (!app.link()) {
+            state.SkipWithError("no link");
+            return;
+        }
+        unsigned char matrix[24] = {};
+        matrix[0] = 0xFF;
+        matrix[1] = 0x0F;
+        w->bottomPanel()->channelPanel()->applyLinkMatrix(matrix);
+        PushButtonSwitch* pass = w->page(1)->curveConfig()->passSwitch();
+        QVector<double> stalls;
+        for (int i = 0; i < 2; ++i) {
+            timedApp()->worstNs = 0;
+            QTest::mouseClick(pass, Qt::LeftButton);
+            waitForEvents([] { return false; }, 1500);
+            stalls.append(timedApp()->worstNs / 1e6);
+        }
+        state.SetIterationTime(worst(stalls) / 1e3);
+        state.counters["worst_ms"] = worst(stalls);
+        state.counters["of_two_frames"] = worst(stalls) / kTwoFramesMs;
+    }
+}
+BENCHMARK(BM_PeqPassGroupOfTwelve)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A window resized to target and repainted; the times of the two phases.
+void resizeOnce(QWidget* w, const QSize& target, double& layoutMs, double& repaintMs)
+{
+    QElapsedTimer phase;
+    phase.start();
+    w->resize(target);
+    waitForEvents([&] { return w->size() == target; }, 5000);
+    layoutMs = phase.nsecsElapsed() / 1e6;
+    phase.restart();
+    w->repaint();
+    repaintMs = phase.nsecsElapsed() / 1e6;
+}
+
+// 1200x700 <-> 2400x1400 with the twelve pages, each step beside the same
+// step of a bare window (a new backing store at each size, the fill of the
+// whole area).
 void BM_ResizeWithTwelvePages(benchmark::State& state)
 {
-    TQ817_MainWindow* w = application->window.get();
-    bool large = false;
-    double layoutMs = 0;
-    double repaintMs = 0;
-    for (auto _ : state) {
-        large = !large;
-        const QSize target
-            = large ? QSize(2 * kDesignWidth, 2 * kDesignHeight) : QSize(kDesignWidth, kDesignHeight);
-        QElapsedTimer phase;
-        phase.start();
-        w->resize(target);
-        while (w->size() != target)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-        layoutMs += phase.nsecsElapsed() / 1e6;
-        phase.restart();
-        w->repaint();
-        repaintMs += phase.nsecsElapsed() / 1e6;
-    }
-    // Where one resize goes: re-layout of the window and its pages, and the repaint.
-    state.counters["layout_ms"] = benchmark::Counter(layoutMs / state.iterations());
-    state.counters["repaint_ms"] = benchmark::Counter(repaintMs / state.iterations());
-    w->resize(kDesignWidth, kDesignHeight);
-    QCoreApplication::processEvents();
-}
-// The same resize of an empty window: what the platform alone costs (a new
-// backing store at each size, the fill of the whole area).
-void BM_ResizeBareWindow(benchmark::State& state)
-{
+    Application app;
+    TQ817_MainWindow* w = app.window.get();
     QWidget bare;
     bare.resize(kDesignWidth, kDesignHeight);
     bare.show();
     if (!QTest::qWaitForWindowExposed(&bare))
         qWarning("bare window not exposed");
-    bool large = false;
+    const QSize small(kDesignWidth, kDesignHeight);
+    const QSize large(2 * kDesignWidth, 2 * kDesignHeight);
+    QVector<double> grow, shrink, bareGrow, bareShrink, layout;
     for (auto _ : state) {
-        large = !large;
-        const QSize target
-            = large ? QSize(2 * kDesignWidth, 2 * kDesignHeight) : QSize(kDesignWidth, kDesignHeight);
-        bare.resize(target);
-        while (bare.size() != target)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-        bare.repaint();
+        double layoutMs = 0, repaintMs = 0;
+        resizeOnce(w, large, layoutMs, repaintMs);
+        grow.append(layoutMs + repaintMs);
+        layout.append(layoutMs);
+        resizeOnce(&bare, large, layoutMs, repaintMs);
+        bareGrow.append(layoutMs + repaintMs);
+        resizeOnce(w, small, layoutMs, repaintMs);
+        shrink.append(layoutMs + repaintMs);
+        layout.append(layoutMs);
+        resizeOnce(&bare, small, layoutMs, repaintMs);
+        bareShrink.append(layoutMs + repaintMs);
+        state.SetIterationTime((grow.last() + shrink.last()) / 2e3);
     }
+    state.counters["grow_ms"] = median(grow);
+    state.counters["bare_grow_ms"] = median(bareGrow);
+    state.counters["grow_ratio"] = ratio(median(grow), median(bareGrow));
+    state.counters["shrink_ms"] = median(shrink);
+    state.counters["bare_shrink_ms"] = median(bareShrink);
+    state.counters["shrink_ratio"] = ratio(median(shrink), median(bareShrink));
+    state.counters["layout_ms"] = median(layout);
 }
-BENCHMARK(BM_ResizeBareWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
-
-BENCHMARK(BM_ResizeWithTwelvePages)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+BENCHMARK(BM_ResizeWithTwelvePages)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
 // What a read of the whole device hands the GUI thread: the configuration
 // block, the system block and twelve channel records, as the device layer
@@ -270,7 +465,8 @@ QVector<RequestData*> readAllReplies()
 
 void BM_ReadAllShown(benchmark::State& state)
 {
-    TQ817_MainWindow* w = application->window.get();
+    Application app;
+    TQ817_MainWindow* w = app.window.get();
     double worstMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -289,6 +485,70 @@ void BM_ReadAllShown(benchmark::State& state)
 }
 BENCHMARK(BM_ReadAllShown)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
 
+// Context switches of every thread of the process, voluntary and not.
+qint64 processSwitches()
+{
+    qint64 total = 0;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile status(tasks.filePath(task) + QStringLiteral("/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("voluntary_ctxt_switches:") || line.startsWith("nonvoluntary_ctxt_switches:"))
+                total += line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
+        }
+    }
+    return total;
+}
+
+double wakeupsPerSecond(int seconds)
+{
+    const qint64 before = processSwitches();
+    QEventLoop loop;
+    QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
+    loop.exec();
+    return double(processSwitches() - before) / seconds;
+}
+
+// Linked and idle with the window shown but another window focused, beside
+// the same process with its window hidden: the heartbeat and what the
+// core needs. Runs alternate; the worst run counts.
+void BM_IdleLinkedUnfocused(benchmark::State& state)
+{
+    constexpr int kSeconds = 10;
+    constexpr int kRuns = 3;
+    Application app;
+    TQ817_MainWindow* w = app.window.get();
+    if (!app.link()) {
+        state.SkipWithError("no link");
+        return;
+    }
+    QWidget other;
+    other.resize(200, 100);
+    other.show();
+    other.activateWindow();
+    QTest::qWaitForWindowActive(&other);
+    QVector<double> shown, hidden;
+    for (auto _ : state) {
+        for (int run = 0; run < kRuns; ++run) {
+            shown.append(wakeupsPerSecond(kSeconds));
+            w->hide();
+            hidden.append(wakeupsPerSecond(kSeconds));
+            w->show();
+            other.activateWindow();
+            QTest::qWaitForWindowActive(&other);
+        }
+        state.SetIterationTime(kSeconds * kRuns * 2);
+    }
+    state.counters["wakeups_per_s_worst"] = worst(shown);
+    state.counters["wakeups_per_s_median"] = median(shown);
+    state.counters["hidden_per_s_median"] = median(hidden);
+    state.counters["ratio"] = ratio(median(shown), median(hidden));
+    state.counters["still_linked"] = w->titleBar()->isConnected() ? 1 : 0;
+}
+BENCHMARK(BM_IdleLinkedUnfocused)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -296,18 +556,24 @@ int main(int argc, char* argv[])
     if (argc >= 3 && qstrcmp(argv[1], "--startup-child") == 0)
         return startupChild(1, argv, qstrcmp(argv[2], "main") == 0);
 
-    reportStartup(QString::fromLocal8Bit(argv[0]));
+    // Only when a start-up benchmark is among those asked for.
+    bool startups = true;
+    for (int i = 1; i < argc; ++i) {
+        if (qstrncmp(argv[i], "--benchmark_filter=", 19) == 0)
+            startups = QByteArray(argv[i] + 19).contains("Startup");
+    }
+    benchmark::Initialize(&argc, argv);
+    if (startups)
+        measureStartups(QString::fromLocal8Bit(argv[0]));
 
     CoreRuntime::preparePlatform();
     CoreRuntime::readConfiguration();
-    QApplication app(argc, argv);
+    TimedApplication app(argc, argv);
     CoreRuntime::prepareApplication();
-    {
-        Application running;
-        application = &running;
-        benchmark::Initialize(&argc, argv);
-        benchmark::RunSpecifiedBenchmarks();
-        application = nullptr;
-    }
+    loadStyleSheets();
+    // The link's debug lines would drown the figures.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
     return 0;
 }

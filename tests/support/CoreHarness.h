@@ -119,18 +119,22 @@ QByteArray sampleArchiveFile(int step, int wrap);
 // Waits as the application's event loop does, woken by each posted event
 // (QTest::qWaitFor sleeps 10 ms between polls, which would hide latency).
 // With sliceMs >= 0 it also looks again after that long without events, for
-// a predicate that watches the clock.
+// a predicate that watches the clock. The wait blocks in the event loop and
+// a timer ends it: processEvents given a time limit never sleeps, it polls
+// until the limit.
 template <typename Predicate> bool waitForEvents(Predicate done, int timeoutMs, int sliceMs = -1)
 {
     QElapsedTimer timer;
     timer.start();
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.setTimerType(Qt::PreciseTimer);
     while (!done()) {
-        if (timer.hasExpired(timeoutMs))
+        const qint64 left = timeoutMs - timer.elapsed();
+        if (left <= 0)
             return false;
-        if (sliceMs < 0)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        else
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, sliceMs);
+        wake.start(int(sliceMs < 0 ? left : qMin<qint64>(sliceMs, left)));
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }

@@ -398,6 +398,12 @@ const QPolygonF& CurveData::curvePolygon()
     if (now == m_curveRevision)
         return m_curve;
     m_curveRevision = now;
+    buildCurvePolygon(m_curve);
+    return m_curve;
+}
+
+void CurveData::buildCurvePolygon(QPolygonF& out) const
+{
     ShapeArray sums;
     const EQPointInfo* last = nullptr;
     for (const auto& entry : m_points) {
@@ -405,13 +411,12 @@ const QPolygonF& CurveData::curvePolygon()
             last = entry.second.get();
     }
     if (!last || !summedCurve(sums)) {
-        m_curve.clear();
-        return m_curve;
+        out.clear();
+        return;
     }
-    m_curve.resize(kSampleCount);
+    out.resize(kSampleCount);
     for (int i = 0; i < kSampleCount; ++i)
-        m_curve[i] = QPointF(last->sample(i)->x, gainToY(sums[std::size_t(i)]));
-    return m_curve;
+        out[i] = QPointF(last->sample(i)->x, gainToY(sums[std::size_t(i)]));
 }
 
 void CurveData::drawGrid(

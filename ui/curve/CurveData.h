@@ -127,6 +127,8 @@ public:
     // The summed curve mapped to pixels (512 points), cached in the model
     // until revision() changes; empty when there are no samples.
     const QPolygonF& curvePolygon();
+    // The same curve built afresh into out, whatever is cached.
+    void buildCurvePolygon(QPolygonF& out) const;
     // Changes whenever anything curvePolygon() depends on changes: a sample
     // of any point, a point added, the plot geometry or the ticks.
     quint64 revision() const;
