@@ -484,6 +484,32 @@ void CurveData::drawCurve(QPaintDevice* target, const QColor& curveColor, const 
 
 void CurveData::buildStrokeRuns(const QRect& plot)
 {
+    m_strokeRevision = m_curveRevision;
+    m_strokePlot = plot;
+    // The members of a link group draw one curve: the last outlines built,
+    // whichever model built them, serve every equal curve on the same plot
+    // (the paths are shared, not copied). The points are copied: sharing
+    // the polygon would make the model reallocate it on its next change.
+    struct LastStroked {
+        QRect plot;
+        std::vector<QPointF> curve;
+        std::vector<StrokeRun> runs;
+    };
+    static LastStroked last;
+    if (last.plot == plot
+        && std::equal(last.curve.cbegin(), last.curve.cend(), m_curve.cbegin(), m_curve.cend())) {
+        m_strokeRuns = last.runs;
+        return;
+    }
+    m_strokeRuns.clear();
+    buildOwnStrokeRuns(plot);
+    last.plot = plot;
+    last.curve.assign(m_curve.cbegin(), m_curve.cend());
+    last.runs = m_strokeRuns;
+}
+
+void CurveData::buildOwnStrokeRuns(const QRect& plot)
+{
     // The pixels are those of one stroke of the whole polyline, cut into
     // runs of a few dozen segments, each clipped to its own pixel columns
     // and carrying every segment that reaches into them, so that each run's
@@ -494,9 +520,6 @@ void CurveData::buildStrokeRuns(const QRect& plot)
     constexpr int kRunSegments = 32;
     // Half the pen, its square cap or bevel, and a pixel of antialiasing.
     constexpr double kReachPx = 3.0;
-    m_strokeRevision = m_curveRevision;
-    m_strokePlot = plot;
-    m_strokeRuns.clear();
     const QPainterPathStroker stroker(curvePen(Qt::black));
     const QPolygonF& curve = m_curve;
     const int n = curve.size();

@@ -170,6 +170,7 @@ private:
         QPainterPath outline;
     };
     void buildStrokeRuns(const QRect& plot);
+    void buildOwnStrokeRuns(const QRect& plot);
     float crossoverFreq(int key, float fallback) const;
     void touch() { m_ownRevision = nextCurveRevision(); }
     int crossoverY(int h) const;

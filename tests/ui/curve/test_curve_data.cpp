@@ -531,6 +531,48 @@ private slots:
         QCOMPARE(drawn, oneStroke);
     }
 
+    // Equal curves of different models (a link group) share their outlines;
+    // each model still draws its own points, whatever was drawn before it.
+    void drawCurve_equalCurvesOfOtherModels()
+    {
+        const QSize size(970, 173);
+        auto oneStroke = [&](CurveData& data) {
+            QImage image(size, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing, true);
+            painter.setClipRect(
+                QRect(data.left(), data.top() + 1, data.plotWidth(), data.plotHeight() - 2), Qt::ReplaceClip);
+            painter.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+            painter.drawPolyline(data.curvePolygon());
+            return image;
+        };
+        auto drawn = [&](CurveData& data) {
+            QImage image(size, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            data.drawCurve(&image, Qt::white, Qt::black, false);
+            return image;
+        };
+        CurveData a(1), b(2), c(3);
+        for (CurveData* data : { &a, &b, &c }) {
+            addChannelPoints(*data);
+            data->setupGeometry(size.width(), size.height());
+        }
+        setShaped(a);
+        setShaped(b);
+        setFlat(c);
+        QCOMPARE(a.curvePolygon(), b.curvePolygon());
+        QCOMPARE(drawn(a), oneStroke(a));
+        QCOMPARE(drawn(b), oneStroke(b));
+        QCOMPARE(drawn(c), oneStroke(c));
+        QVERIFY(drawn(b) != drawn(c));
+        // A changed after the others were drawn; b keeps its own curve.
+        a.setPoint(4, 0, CURVE_PEAK, 2.0f, 6.0f, 1000.0f, 0, 0, 0);
+        QCOMPARE(drawn(a), oneStroke(a));
+        QCOMPARE(drawn(b), oneStroke(b));
+        QVERIFY(drawn(a) != drawn(b));
+    }
+
     void gridLinesOnTheTicks()
     {
         CurveData data(1);
