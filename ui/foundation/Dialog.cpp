@@ -3,12 +3,20 @@
 #include "ui/foundation/Label.h"
 #include "ui/foundation/PushButtonTitle.h"
 #include "ui/foundation/StyleSheetRegistry.h"
+#include "ui/foundation/Widget.h"
 
 Dialog::Dialog(QWidget* parent)
     : QDialog(parent)
 {
     applyStyleSheet(this, styleSheetMap.value(QStringLiteral("WidgetDlgMain")));
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+}
+
+Dialog::~Dialog()
+{
+    // QDialog's destructor hides the dialog, and the focus leaving then
+    // would reach a dialog already half gone.
+    Widget::releaseFocusQuietly(this);
 }
 
 void Dialog::initFrame()

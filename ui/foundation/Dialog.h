@@ -14,6 +14,7 @@ class Dialog : public QDialog
     Q_OBJECT
 public:
     explicit Dialog(QWidget* parent = nullptr);
+    ~Dialog() override;
 
     // Built from the current width, so the dialog must have its final size
     // first. Call once.

@@ -2,10 +2,12 @@
 
 #include "ui/foundation/RadioUSerData.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFontInfo>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QSignalBlocker>
 #include <QStyleOption>
 
 namespace
@@ -36,6 +38,21 @@ bool recordRatios(QWidget* child, int width, int height)
 Widget::Widget(QWidget* parent)
     : QWidget(parent)
 {
+}
+
+Widget::~Widget()
+{
+    releaseFocusQuietly(this);
+}
+
+void Widget::releaseFocusQuietly(QWidget* root)
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || !root->isAncestorOf(focus))
+        return;
+    // Whatever was typed and not entered is dropped with the window.
+    const QSignalBlocker blocker(focus);
+    focus->clearFocus();
 }
 
 void Widget::initChildRatios()

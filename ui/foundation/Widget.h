@@ -15,6 +15,13 @@ class Widget : public QWidget
     Q_OBJECT
 public:
     explicit Widget(QWidget* parent = nullptr);
+    ~Widget() override;
+
+    // Takes the keyboard focus out of root without a signal from the widget
+    // that held it. For destructors: a window being destroyed hides itself
+    // in QWidget's destructor, and the focus leaving then would make an edit
+    // commit its typed text into a window whose own parts are already gone.
+    static void releaseFocusQuietly(QWidget* root);
 
     // Records every child's geometry as fractions of this panel's size, and
     // recurses into children that are panels themselves.

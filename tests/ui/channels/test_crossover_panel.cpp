@@ -140,6 +140,7 @@ private slots:
     void heldCornerShownOnTweeter();
     void leavingAnEditSendsNothingNew_data();
     void leavingAnEditSendsNothingNew();
+    void destroyedWhileTyping();
     void crossoverRecord_data();
     void crossoverRecord();
     void recordRealignsStaleLimits();
@@ -514,9 +515,26 @@ void TestCrossoverPanel::leavingAnEditSendsNothingNew()
     QTRY_VERIFY(low->hasFocus());
     QTest::keyClick(low, Qt::Key_Return);
     QCOMPARE(f.recorder.lines().last(), record(kLpfId, sent, 3, 0));
-    // While the panel is whole: a box losing the focus in its destructor
-    // would signal a panel already half gone.
-    low->clearFocus();
+}
+
+// The edit loses the focus in the panel's destructor: that must neither
+// reach the half-gone panel nor send what was typed.
+void TestCrossoverPanel::destroyedWhileTyping()
+{
+    PanelFixture f;
+    f.panel->show();
+    f.panel->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.panel.get()));
+    LineEditNum* low = f.panel->lowGroup()->edit();
+    QTest::mouseClick(low, Qt::LeftButton);
+    QTRY_VERIFY(low->hasFocus());
+    low->selectAll();
+    QTest::keyClicks(low, QStringLiteral("5000"));
+    QCOMPARE(f.lowText(), QStringLiteral("5000"));
+
+    f.panel.reset();
+    QVERIFY(f.recorder.lines().isEmpty());
+    QVERIFY(f.timeline.isEmpty());
 }
 
 void TestCrossoverPanel::crossoverRecord_data()

@@ -59,6 +59,7 @@ private slots:
     void rowsSend_data();
     void rowsSend();
     void buildingSendsNothing();
+    void destroyedWhileTyping();
     void showsRecord_data();
     void showsRecord();
     void switches();
@@ -150,6 +151,27 @@ void TestKaraoke::buildingSendsNothing()
     connect(dialog.get(), &DialogKGB::dataChanged, &rec, &RequestRecorder::take);
     dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    dialog.reset();
+    QCOMPARE(rec.count(), 0);
+}
+
+// The box loses the focus in the dialog's destructor: that must neither
+// reach the half-gone dialog nor send what was typed.
+void TestKaraoke::destroyedWhileTyping()
+{
+    RequestRecorder rec;
+    auto dialog = std::make_unique<DialogKGB>();
+    connect(dialog.get(), &DialogKGB::dataChanged, &rec, &RequestRecorder::take);
+    dialog->show();
+    dialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+    DoubleSpinBox* box = dialog->row(DialogKGB::ROW_ECHO_VOLUME)->spinBox();
+    box->setFocus();
+    QTRY_VERIFY(box->hasFocus());
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("-20"));
+    QCOMPARE(box->text(), QStringLiteral("-20dB"));
+
     dialog.reset();
     QCOMPARE(rec.count(), 0);
 }

@@ -34,6 +34,7 @@
 #include "ui/foundation/PushButtonTitle.h"
 #include "ui/foundation/StyleSheetRegistry.h"
 #include "ui/foundation/UIGlobalConfig.h"
+#include "ui/foundation/WidgetSliderGroup.h"
 #include "ui/input/WidgetRouteInput.h"
 #include "ui/input/WidgetRouteInputItem.h"
 #include "ui/input/WidgetRouteSetting.h"
@@ -76,6 +77,8 @@ private slots:
     void logWindowKeys_data();
     void logWindowKeys();
     void resetUiSendsEmptyLinkMatrix();
+    void closedWhileTyping_data();
+    void closedWhileTyping();
 
     void language();
     void qtTextsFollowTheLanguage();
@@ -559,6 +562,46 @@ void TestMainWindow::resetUiSendsEmptyLinkMatrix()
         identity[2 * (c - 1) + 1] = char(word >> 8);
     }
     QCOMPARE(r.payload.toHex(' '), identity.toHex(' '));
+}
+
+void TestMainWindow::closedWhileTyping_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::newRow("strip gain") << "strip";
+    QTest::newRow("master volume") << "volume";
+    QTest::newRow("crossover corner") << "corner";
+}
+
+// Closing the window while typing in an edit: the edit loses the focus in
+// the window's destructor, which must neither reach the half-gone window
+// nor send what was typed.
+void TestMainWindow::closedWhileTyping()
+{
+    QFETCH(QString, source);
+    RequestRecorder recorder;
+    makeWindow();
+    recorder.watch(window.get());
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    LineEditNum* edit = nullptr;
+    if (source == QLatin1String("strip"))
+        edit = window->bottomPanel()->channelPanel()->strip(1)->gainEdit();
+    else if (source == QLatin1String("volume"))
+        edit = window->bottomPanel()->volumeStrip()->volumeEdit();
+    else
+        edit = window->page(1)->passPanel()->lowGroup()->edit();
+    QVERIFY(edit && edit->isVisible());
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QTRY_VERIFY(edit->hasFocus());
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("-3"));
+    QCOMPARE(edit->text(), QStringLiteral("-3"));
+    recorder.clear();
+
+    window.reset();
+    QCOMPARE(recorder.count(), 0);
+    QVERIFY(recorder.systems().isEmpty());
 }
 
 void TestMainWindow::language()
