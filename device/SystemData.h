@@ -32,6 +32,14 @@ enum SystemResult : std::int32_t {
     SYSTEM_RESULT_READ_INCOMPLETE = 14, // a read of the whole device ended with records missing
 };
 
+// Kind tags the panels give their requests; the device layer carries them
+// through unread.
+enum SystemKindTag : std::int32_t {
+    SYSTEM_TAG_READ_ALL = 2,
+    SYSTEM_TAG_SAVE_MODE_FILE = 19,
+    SYSTEM_TAG_LOAD_MODE_FILE = 20,
+};
+
 // Int argument of a SYSTEM_RESULT_LINK_STATUS result.
 enum LinkStatus : std::int32_t {
     LINK_STATUS_LINKED = 1,

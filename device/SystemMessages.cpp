@@ -44,6 +44,13 @@ SystemData* makeRequest(int funcId, int value)
     return request;
 }
 
+SystemData* makeReadAllRequest()
+{
+    SystemData* request = makeRequest(SYSTEM_FUNC_READ_ALL);
+    request->kindTag = SYSTEM_TAG_READ_ALL;
+    return request;
+}
+
 SystemData* makePathRequest(int funcId, const QString& path, const QByteArray& buffer)
 {
     auto* request = new SystemData;

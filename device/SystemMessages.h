@@ -17,6 +17,8 @@ SystemData* makeChannelResult(int channel, const QByteArray& record);
 
 // A request with an int argument (connect) or none.
 SystemData* makeRequest(int funcId, int value = 0);
+// A read of the whole device, as every panel asks for it.
+SystemData* makeReadAllRequest();
 // A request with an owned copy of the whole path (UTF-8, NUL-terminated)
 // and an optional owned copy of buffer.
 SystemData* makePathRequest(int funcId, const QString& path, const QByteArray& buffer = QByteArray());

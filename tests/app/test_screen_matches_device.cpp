@@ -91,15 +91,15 @@ using Steps = QVector<Step>;
 
 Step select(int c)
 {
-    return { Act::Select, c };
+    return { Act::Select, c, 0, {}, {} };
 }
 Step link(int c)
 {
-    return { Act::Link, c };
+    return { Act::Link, c, 0, {}, {} };
 }
 Step dragBand(int c, int band, QPoint by)
 {
-    return { Act::DragBand, c, band, by };
+    return { Act::DragBand, c, band, by, {} };
 }
 Step gain(int c, const char* text)
 {
@@ -107,11 +107,11 @@ Step gain(int c, const char* text)
 }
 Step speaker(int c, int freqType)
 {
-    return { Act::Speaker, c, freqType };
+    return { Act::Speaker, c, freqType, {}, {} };
 }
 Step act(Act a, int value = 0)
 {
-    return { a, 0, value };
+    return { a, 0, value, {}, {} };
 }
 
 float floatAt(const QByteArray& bytes, int offset)
@@ -334,9 +334,7 @@ void TestScreenMatchesDevice::readWholeDevice()
 {
     const int done = feed->results(SYSTEM_RESULT_TRANSFER_DONE);
     // As the EQ reset of all channels and a mode recall ask for it.
-    SystemData* request = makeRequest(SYSTEM_FUNC_READ_ALL);
-    request->kindTag = 2;
-    emit window->evt_systemFunc(request, false);
+    emit window->evt_systemFunc(makeReadAllRequest(), false);
     waitForDone(done);
     // And one status reply after it, which may move the source lists again.
     const int status = feed->updates(ATTR_STATUS);

@@ -2,7 +2,7 @@
 
 #include "device/AttributeTable.h"
 #include "device/ChannelParameterBlock.h"
-#include "device/SystemData.h"
+#include "device/SystemMessages.h"
 #include "ui/foundation/Combobox.h"
 #include "ui/foundation/DialogReset.h"
 #include "ui/foundation/Label.h"
@@ -107,10 +107,7 @@ void WidgetConnect::sendOutputReset(std::uint8_t code)
 {
     emit evt_dataChanged(makeByteRequest(ATTR_OUTPUT_RESET, code).release());
     qDebug() << "重置通道 = " << code;
-    auto* readAll = new SystemData;
-    readAll->kindTag = 2;
-    readAll->funcId = SYSTEM_FUNC_READ_ALL;
-    emit evt_systemFunc(readAll, false);
+    emit evt_systemFunc(makeReadAllRequest(), false);
 }
 
 void WidgetConnect::on_resetClear()

@@ -118,7 +118,5 @@ void emitResetAll(Widget* panel)
     qDebug() << "重置通道 = " << int(kAllChannels);
     if (std::unique_ptr<RequestData> reset = makeByteRequest(ATTR_EQ_RESET, kAllChannels))
         emit panel->evt_dataChanged(reset.release());
-    SystemData* readAll = makeRequest(SYSTEM_FUNC_READ_ALL);
-    readAll->kindTag = 2;
-    emit panel->evt_systemFunc(readAll, false);
+    emit panel->evt_systemFunc(makeReadAllRequest(), false);
 }

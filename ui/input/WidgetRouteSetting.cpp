@@ -17,8 +17,6 @@ constexpr int kPageHeightPx = 404;
 constexpr int kGridTopPx = 57;
 constexpr unsigned char kOutputClearCode = 0xC0;
 constexpr unsigned char kOutputDefaultsCode = 0xC1;
-// A read-all of the page carries this kind tag.
-constexpr int kReadAllKindTag = 2;
 
 constexpr int kBoxWidthPx = 315;
 constexpr int kBoxHeightPx = 194;
@@ -106,7 +104,5 @@ void WidgetRouteSetting::sendOutputReset(unsigned char code)
     qDebug() << "重置通道 = " << int(code);
     emit evt_dataChanged(makeByteRequest(ATTR_OUTPUT_RESET, code).release());
     // The device changed every output's routing: read it all back.
-    SystemData* readAll = makeRequest(SYSTEM_FUNC_READ_ALL);
-    readAll->kindTag = kReadAllKindTag;
-    emit evt_systemFunc(readAll, false);
+    emit evt_systemFunc(makeReadAllRequest(), false);
 }

@@ -525,7 +525,7 @@ void TQ817_MainWindow::on_saveModeFile(QString str)
             bytes + kModeFileTagBytes + kChannelRecordBytes * (channel - 1));
     }
     SystemData* request = makePathRequest(SYSTEM_FUNC_SAVE_MODE_FILE, str, image);
-    request->kindTag = 19;
+    request->kindTag = SYSTEM_TAG_SAVE_MODE_FILE;
     emit evt_systemFunc(request, false);
 }
 
@@ -555,7 +555,7 @@ void TQ817_MainWindow::on_loadModeFile(QString str)
     }
     on_resetUI();
     SystemData* request = makePathRequest(SYSTEM_FUNC_LOAD_MODE_FILE, str);
-    request->kindTag = 20;
+    request->kindTag = SYSTEM_TAG_LOAD_MODE_FILE;
     emit evt_systemFunc(request, false);
 }
 

@@ -44,13 +44,6 @@ void logResult(int result)
         qDebug() << "取消";
 }
 
-SystemData* makeReadAll()
-{
-    SystemData* data = makeRequest(SYSTEM_FUNC_READ_ALL);
-    data->kindTag = 2;
-    return data;
-}
-
 Label* addCentredLabel(QWidget* box, const QString& text, int x, int y, int w, int h, const QString& style)
 {
     auto* label = new Label(box);
@@ -110,7 +103,7 @@ void WidgetTitle_2::recallMode(int num)
     RequestData* data = makeModeSlotRequest(num, false);
     qDebug() << "调用 " << num;
     emit evt_dataChanged(data);
-    emit evt_systemFunc(makeReadAll(), false);
+    emit evt_systemFunc(makeReadAllRequest(), false);
 }
 
 void WidgetTitle_2::on_SaveClick(QString str)
@@ -264,7 +257,7 @@ void WidgetTitle_2::on_action_2()
         RequestData* data = makeByteWrite(ATTR_FACTORY_RESET, kFactoryResetCode);
         qDebug() << "恢复出厂设置" << int(kFactoryResetCode);
         emit evt_dataChanged(data);
-        emit evt_systemFunc(makeReadAll(), false);
+        emit evt_systemFunc(makeReadAllRequest(), false);
         emit evt_resetUI();
     } else {
         qDebug() << "取消";
