@@ -528,7 +528,8 @@ void BM_IdleLinkedUnfocused(benchmark::State& state)
     other.resize(200, 100);
     other.show();
     other.activateWindow();
-    QTest::qWaitForWindowActive(&other);
+    // Best effort: without a window manager no window becomes active.
+    static_cast<void>(QTest::qWaitForWindowActive(&other));
     QVector<double> shown, hidden;
     for (auto _ : state) {
         for (int run = 0; run < kRuns; ++run) {
@@ -537,7 +538,7 @@ void BM_IdleLinkedUnfocused(benchmark::State& state)
             hidden.append(wakeupsPerSecond(kSeconds));
             w->show();
             other.activateWindow();
-            QTest::qWaitForWindowActive(&other);
+            static_cast<void>(QTest::qWaitForWindowActive(&other));
         }
         state.SetIterationTime(kSeconds * kRuns * 2);
     }

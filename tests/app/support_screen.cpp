@@ -171,7 +171,8 @@ void pickItem(Combobox* combo, int index)
     for (int i = from; i > index; --i)
         QTest::keyClick(view, Qt::Key_Up);
     QTest::keyClick(view, Qt::Key_Return);
-    QTest::qWaitFor([view] { return !view->isVisible(); }, 2000);
+    // The caller checks the pick itself; a list still open shows there.
+    static_cast<void>(QTest::qWaitFor([view] { return !view->isVisible(); }, 2000));
 }
 
 void WindowFeed::attach(VirtualDeviceManager* device)
