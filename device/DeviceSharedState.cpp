@@ -1,6 +1,5 @@
 #include "device/DeviceSharedState.h"
 
-#include <QMutexLocker>
 #include <cstddef>
 #include <cstring>
 
@@ -78,37 +77,37 @@ DeviceSharedState& DeviceSharedState::instance()
 
 QString DeviceSharedState::deviceText() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_deviceText;
 }
 
 void DeviceSharedState::setDeviceText(const QString& text)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_deviceText = text;
 }
 
 KaraokeRecord DeviceSharedState::karaoke() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_karaoke;
 }
 
 void DeviceSharedState::storeKaraokeValue(int attrId, const unsigned char* bytes)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     applyKaraokeValue(m_karaoke, attrId, bytes);
 }
 
 void DeviceSharedState::storeKaraokeModule(int module, const unsigned char* bytes)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     applyKaraokeModule(m_karaoke, module, bytes);
 }
 
 void DeviceSharedState::reset()
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_deviceText.clear();
     m_karaoke = KaraokeRecord();
 }

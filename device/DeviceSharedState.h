@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QMutex>
 #include <QString>
 #include <cstdint>
+#include <mutex>
 
 #pragma pack(push, 1)
 // The karaoke values as the device keeps them: the reverb part has the
@@ -62,7 +62,7 @@ public:
 private:
     DeviceSharedState() = default;
 
-    mutable QMutex m_mutex;
+    mutable std::mutex m_mutex;
     QString m_deviceText; // guarded by m_mutex
     KaraokeRecord m_karaoke; // guarded by m_mutex
 };

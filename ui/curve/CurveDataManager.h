@@ -17,6 +17,8 @@ class QPaintDevice;
 // The registry of the channels' curve models and the keeper of the link
 // groups. A group key is a channel number, the group's reference channel;
 // every registered channel has a (often empty) list under its own number.
+// It belongs to the GUI thread: the panels and the main window's reply
+// dispatch use it there, and it has no lock.
 class CurveDataManager : public QObject
 {
     Q_OBJECT
