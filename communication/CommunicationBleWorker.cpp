@@ -51,12 +51,12 @@ void CommunicationBleWorker::on_changeCommunicationInfo(void* info)
         = takeConnectionInfo<BleConnectionInfo>(info, kCommunicationTypeBle);
     prepareReopen();
     if (!record) {
-        setConnectState(kStateNoDevice);
+        setConnectState(kTransportNoDevice);
         return;
     }
     m_controller = m_clientFactory(record->device);
     if (!m_controller) {
-        failLink(kStateNoDevice);
+        failLink(kTransportNoDevice);
         return;
     }
     CommunicationBleGattClient* controller = m_controller.get();
@@ -130,7 +130,7 @@ void CommunicationBleWorker::on_connected()
 void CommunicationBleWorker::on_disconnected()
 {
     qDebug() << "ble disconnected";
-    failLink(kStateClosed);
+    failLink(kTransportClosed);
 }
 
 void CommunicationBleWorker::on_serviceDiscovered(QBluetoothUuid uuid)
@@ -188,7 +188,7 @@ void CommunicationBleWorker::tryNextService()
         return;
     }
     qDebug() << "ble data characteristic not found";
-    failLink(kStateNoDevice);
+    failLink(kTransportNoDevice);
 }
 
 void CommunicationBleWorker::on_serviceStateChanged(QLowEnergyService::ServiceState status)
@@ -201,7 +201,7 @@ void CommunicationBleWorker::on_serviceStateChanged(QLowEnergyService::ServiceSt
     }
     m_service->enableNotifications(dataUuid());
     m_ready = true;
-    setConnectState(kStateOpen);
+    setConnectState(kTransportOpen);
 }
 
 void CommunicationBleWorker::on_recvData(QBluetoothUuid characteristic, QByteArray data)
@@ -216,7 +216,7 @@ void CommunicationBleWorker::on_recvData(QBluetoothUuid characteristic, QByteArr
 void CommunicationBleWorker::on_error(QString what)
 {
     qDebug() << "ble error" << what;
-    failLink(kStateNoDevice);
+    failLink(kTransportNoDevice);
 }
 
 void CommunicationBleWorker::failLink(int state)

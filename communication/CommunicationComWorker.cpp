@@ -34,7 +34,7 @@ void CommunicationComWorker::on_changeCommunicationInfo(void* info)
         = takeConnectionInfo<SerialConnectionInfo>(info, kCommunicationTypeSerial);
     prepareReopen();
     if (!port) {
-        setConnectState(kStateNoDevice);
+        setConnectState(kTransportNoDevice);
         return;
     }
     m_portName = port->portName;
@@ -53,12 +53,12 @@ void CommunicationComWorker::openPort()
     m_serialPort->setReadBufferSize(kReadBufferBytes);
     if (!m_serialPort->open(QIODevice::ReadWrite)) {
         qDebug() << m_portName << "打开失败!" << m_serialPort->errorString();
-        setConnectState(kStateNoDevice);
+        setConnectState(kTransportNoDevice);
         return;
     }
     connect(m_serialPort.get(), &QSerialPort::readyRead, this, &CommunicationComWorker::on_recvMessage,
         Qt::QueuedConnection);
-    setConnectState(kStateOpen);
+    setConnectState(kTransportOpen);
     qDebug() << "打开串口成功";
 }
 

@@ -99,7 +99,7 @@ void CommunicationExecutor::endWorker()
 int CommunicationExecutor::connectState() const
 {
     std::lock_guard<std::mutex> locker(m_workerMutex);
-    return m_worker ? m_worker->connectState() : 0;
+    return m_worker ? m_worker->connectState() : kTransportClosed;
 }
 
 bool CommunicationExecutor::isConnected() const

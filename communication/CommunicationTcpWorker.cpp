@@ -31,7 +31,7 @@ void CommunicationTcpWorker::on_changeCommunicationInfo(void* info)
         = takeConnectionInfo<TcpConnectionInfo>(info, kCommunicationTypeTcp);
     if (!tcp) {
         prepareReopen();
-        setConnectState(kStateNoDevice);
+        setConnectState(kTransportNoDevice);
         return;
     }
     qDebug() << "ip = " << tcp->host << " port = " << tcp->port;
@@ -93,8 +93,8 @@ void CommunicationTcpWorker::on_socketStateChange(QAbstractSocket::SocketState s
     case QAbstractSocket::UnconnectedState:
         qDebug() << "clientState : UnconnectedState";
         m_connected = false;
-        if (connectState() == kStateOpen)
-            setConnectState(kStateClosed);
+        if (connectState() == kTransportOpen)
+            setConnectState(kTransportClosed);
         scheduleReconnect();
         break;
     case QAbstractSocket::HostLookupState:
@@ -106,7 +106,7 @@ void CommunicationTcpWorker::on_socketStateChange(QAbstractSocket::SocketState s
     case QAbstractSocket::ConnectedState:
         qDebug() << "clientState : ConnectedState";
         m_connected = true;
-        setConnectState(kStateOpen);
+        setConnectState(kTransportOpen);
         break;
     case QAbstractSocket::ClosingState:
         qDebug() << "clientState : ClosingState";
@@ -132,7 +132,7 @@ void CommunicationTcpWorker::on_socketError(QAbstractSocket::SocketError error)
     // A host that cannot be reached reads as no device; a drop after a
     // working connection is retried quietly.
     if (!m_connected && error != QAbstractSocket::RemoteHostClosedError)
-        setConnectState(kStateNoDevice);
+        setConnectState(kTransportNoDevice);
 }
 
 void CommunicationTcpWorker::on_recvMessage()

@@ -56,7 +56,7 @@ void CommunicationTickWorker::on_sendPacket(void* requestData)
 void CommunicationTickWorker::setConnectState(int state)
 {
     const int before = m_connectState.exchange(state);
-    if (state != kStateOpen || before == kStateOpen)
+    if (state != kTransportOpen || before == kTransportOpen)
         return;
     // Jobs queued before it turned ready keep waiting for the tick; those
     // queued from now on go at once.
@@ -76,7 +76,7 @@ void CommunicationTickWorker::on_closeCommunication()
 void CommunicationTickWorker::closeNow()
 {
     closeLink();
-    setConnectState(kStateClosed);
+    setConnectState(kTransportClosed);
     m_reply.clear();
     m_owed.clear();
     flushQueue(COMMUNICATION_ERROR_FLUSHED);
@@ -88,7 +88,7 @@ void CommunicationTickWorker::prepareReopen()
     if (m_closeTimer)
         m_closeTimer->stop();
     closeLink();
-    setConnectState(kStateClosed);
+    setConnectState(kTransportClosed);
     m_reply.clear();
     m_owed.clear();
     flushQueue(COMMUNICATION_ERROR_FLUSHED);

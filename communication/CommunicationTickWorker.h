@@ -32,14 +32,11 @@ public:
     static constexpr int kOwedGapMs = kSendTickMs * int(kTicksPerTurn) + kSendTickMs;
 
     // Link states as connectState reports them.
-    static constexpr int kStateClosed = 0;
-    static constexpr int kStateOpen = 1;
-    static constexpr int kStateNoDevice = 4;
 
     explicit CommunicationTickWorker(QObject* parent = nullptr);
     ~CommunicationTickWorker() override;
 
-    bool isConnected() const override { return m_connectState.load() == kStateOpen; }
+    bool isConnected() const override { return m_connectState.load() == kTransportOpen; }
     int connectState() const override { return m_connectState.load(); }
 
 public slots:
@@ -98,5 +95,5 @@ private:
     int m_idleTurns = 0; // turns the front job has waited since its last send
     bool m_logTicks = true;
     CommunicationReplyAssembler m_reply;
-    std::atomic<int> m_connectState { kStateClosed }; // read from any thread
+    std::atomic<int> m_connectState { kTransportClosed }; // read from any thread
 };

@@ -139,7 +139,7 @@ void CommunicationWHidWorker::on_changeCommunicationInfo(void* info)
         flushed.swap(m_sendQueue);
         m_owed.clear();
         m_isOpen = false;
-        m_connectState = 0;
+        m_connectState = kTransportClosed;
     }
     for (SystemRequest* job : qAsConst(flushed)) {
         job->setStatus(COMMUNICATION_ERROR_FLUSHED);
@@ -149,7 +149,7 @@ void CommunicationWHidWorker::on_changeCommunicationInfo(void* info)
     if (!connection) {
         // Nothing to open: reported as a failed connect, as no device would be.
         std::lock_guard<std::mutex> locker(m_lock);
-        m_connectState = 4;
+        m_connectState = kTransportNoDevice;
         return;
     }
     if (!m_deviceChanges) {
@@ -197,7 +197,7 @@ void CommunicationWHidWorker::dropLink()
     {
         std::lock_guard<std::mutex> locker(m_lock);
         m_isOpen = false;
-        m_connectState = 0;
+        m_connectState = kTransportClosed;
         if (m_deviceHandle != kInvalidHidHandle) {
             m_backend->close(m_deviceHandle);
             m_deviceHandle = kInvalidHidHandle;
@@ -218,7 +218,7 @@ void CommunicationWHidWorker::closeNow()
     m_closePending = false;
     std::lock_guard<std::mutex> locker(m_lock);
     m_isOpen = false;
-    m_connectState = 0;
+    m_connectState = kTransportClosed;
     if (m_deviceHandle != kInvalidHidHandle) {
         qDebug() << "当前HID通讯中，关闭HANDLE";
         m_backend->close(m_deviceHandle);
@@ -232,7 +232,7 @@ void CommunicationWHidWorker::scanDevices()
     // enumeration and the trial opens run without the lock.
     {
         std::lock_guard<std::mutex> locker(m_lock);
-        m_connectState = 0;
+        m_connectState = kTransportClosed;
         m_interfaces.clear();
     }
     const QVector<platform::HidDeviceInfo> interfaces = m_backend->enumerate();
@@ -261,11 +261,11 @@ void CommunicationWHidWorker::scanDevices()
             m_deviceHandle = kept;
             m_openPath = keptPath;
             m_isOpen = true;
-            m_connectState = 1;
+            m_connectState = kTransportOpen;
             qDebug() << "connect success";
         } else {
             qDebug() << "222***222";
-            m_connectState = 4;
+            m_connectState = kTransportNoDevice;
         }
     }
     if (kept != kInvalidHidHandle) {

@@ -97,5 +97,5 @@ private:
     // waits for them (guarded by m_lock).
     OwedReplies m_owed { kOwedGapMs };
     std::atomic<bool> m_isOpen { false };
-    std::atomic<int> m_connectState { 0 };
+    std::atomic<int> m_connectState { kTransportClosed };
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "communication/CommunicationTypes.h"
 #include "device/SystemRequest.h"
 
 #include <QList>

@@ -1,6 +1,7 @@
 #include "device/VirtualDeviceTQ815Executor.h"
 
 #include "communication/CommunicationManager.h"
+#include "communication/CommunicationTypes.h"
 #include "config/GlobalXMLConfiguration.h"
 #include "device/AttributeTable.h"
 #include "device/ChannelParameterBlock.h"
@@ -24,8 +25,6 @@ namespace
 
 constexpr std::uint8_t kLinkCommand = 0x11;
 constexpr std::uint8_t kUnlinkCommand = 0xAA;
-constexpr int kTransportOpen = 1;
-constexpr int kTransportNoDevice = 4;
 // A device that refuses the link this often in a row will not link.
 constexpr int kMaxLinkRefusals = 4;
 const QString kDeviceName = QStringLiteral("460");
