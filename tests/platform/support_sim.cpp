@@ -1,5 +1,7 @@
 #include "support_sim.h"
 
+#include <cstring>
+
 QByteArray outputReport(const QByteArray& frame, char fill)
 {
     QByteArray report(platform::SimulatedDsp::kReportLength, fill);
@@ -37,4 +39,18 @@ QByteArray DspFixture::exchange(const QByteArray& frame, int timeoutMs)
     if (!send(frame))
         return QByteArray();
     return readReply(timeoutMs);
+}
+
+float floatAt(const QByteArray& bytes, int offset)
+{
+    float v = 0;
+    std::memcpy(&v, bytes.constData() + offset, sizeof v);
+    return v;
+}
+
+QByteArray floatBytes(float v)
+{
+    QByteArray b(4, '\0');
+    std::memcpy(b.data(), &v, sizeof v);
+    return b;
 }

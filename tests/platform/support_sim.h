@@ -22,3 +22,8 @@ struct DspFixture {
 };
 
 QByteArray outputReport(const QByteArray& frame, char fill = 0);
+
+// A float of a device record, and the four bytes of one, in host order as
+// the simulated device stores them.
+float floatAt(const QByteArray& bytes, int offset);
+QByteArray floatBytes(float v);

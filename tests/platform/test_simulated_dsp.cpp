@@ -15,20 +15,6 @@ QByteArray hex(const char* text)
     return QByteArray::fromHex(text);
 }
 
-float floatAt(const QByteArray& bytes, int offset)
-{
-    float v = 0;
-    std::memcpy(&v, bytes.constData() + offset, sizeof v);
-    return v;
-}
-
-QByteArray floatBytes(float v)
-{
-    QByteArray b(4, '\0');
-    std::memcpy(b.data(), &v, sizeof v);
-    return b;
-}
-
 QByteArray le16(int v)
 {
     QByteArray b(2, '\0');

@@ -31,20 +31,6 @@ constexpr int kBands = 52;
 using Channels = QVector<int>;
 using Words = QVector<int>; // link words 1..12; missing ones are the identity
 
-float floatAt(const QByteArray& bytes, int offset)
-{
-    float v = 0;
-    std::memcpy(&v, bytes.constData() + offset, sizeof v);
-    return v;
-}
-
-QByteArray floatBytes(float v)
-{
-    QByteArray b(4, '\0');
-    std::memcpy(b.data(), &v, sizeof v);
-    return b;
-}
-
 QByteArray write(int module, int address, const QByteArray& payload)
 {
     return simframe::buildFrame(
