@@ -3,6 +3,7 @@
 // idle. The core runs as in the application (the program's own heartbeat and
 // hold window) against a simulated device with no latency.
 #include "app/CoreRuntime.h"
+#include "bench/support_process.h"
 #include "device/AttributeTable.h"
 #include "device/SystemData.h"
 #include "device/SystemMessages.h"
@@ -140,23 +141,6 @@ void BM_ArchiveImport(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ArchiveImport)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-
-// Context switches of every thread of the process, voluntary and not.
-qint64 processSwitches()
-{
-    qint64 total = 0;
-    const QDir tasks(QStringLiteral("/proc/self/task"));
-    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile status(tasks.filePath(task) + QStringLiteral("/status"));
-        if (!status.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray& line : status.readAll().split('\n')) {
-            if (line.startsWith("voluntary_ctxt_switches:") || line.startsWith("nonvoluntary_ctxt_switches:"))
-                total += line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
-        }
-    }
-    return total;
-}
 
 double processCpuMs()
 {

@@ -7,6 +7,7 @@
 // the wake-ups of the idle, linked process. Run under a display (Xvfb) in a
 // Release build, best pinned (taskset) on a quiet machine.
 #include "app/CoreRuntime.h"
+#include "bench/support_process.h"
 #include "device/AttributeTable.h"
 #include "device/ReplyDispatch.h"
 #include "device/SystemMessages.h"
@@ -484,23 +485,6 @@ void BM_ReadAllShown(benchmark::State& state)
     state.counters["worst_reply_ms"] = worstMs;
 }
 BENCHMARK(BM_ReadAllShown)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
-
-// Context switches of every thread of the process, voluntary and not.
-qint64 processSwitches()
-{
-    qint64 total = 0;
-    const QDir tasks(QStringLiteral("/proc/self/task"));
-    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile status(tasks.filePath(task) + QStringLiteral("/status"));
-        if (!status.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray& line : status.readAll().split('\n')) {
-            if (line.startsWith("voluntary_ctxt_switches:") || line.startsWith("nonvoluntary_ctxt_switches:"))
-                total += line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
-        }
-    }
-    return total;
-}
 
 double wakeupsPerSecond(int seconds)
 {
