@@ -2,6 +2,7 @@
 
 #include "config/GlobalXMLConfiguration.h"
 #include "device/AttributeTable.h"
+#include "device/ChannelParameterBlock.h"
 #include "device/DeviceFrame.h"
 #include "device/SystemMessages.h"
 #include "device/VirtualDeviceTQ815Executor.h"
@@ -12,11 +13,6 @@
 namespace
 {
 
-constexpr int kModeFileSizeKind = 6;
-constexpr int kModeFileChunkKind = 21;
-constexpr int kArchiveReadKind = 30;
-constexpr int kArchiveWriteKind = 31;
-constexpr int kByteKind = 2;
 constexpr std::uint8_t kMoreChunksFollow = 0;
 constexpr std::uint8_t kLastChunk = 1;
 const QString kDeviceName = QStringLiteral("460");
@@ -27,7 +23,7 @@ void putLe32(unsigned char* out, std::uint32_t value)
         out[i] = static_cast<unsigned char>((value >> (8 * i)) & 0xFF);
 }
 
-RequestData* newRequest(int attrId, int valueKind, std::uint8_t command)
+RequestData* newRequest(int attrId, ValueKind valueKind, std::uint8_t command)
 {
     auto* data = new RequestData;
     data->attrId = attrId;
@@ -107,7 +103,7 @@ void ModeFileTransfer::uploadModeFile(const QString& path)
         m_uploadSize = m_uploadBuffer.size();
         m_uploadReadAllSent = false;
         qDebug() << "uploadModeFile path = " << path << "size = " << m_uploadSize;
-        RequestData* size = newRequest(ATTR_MODE_FILE, kModeFileSizeKind, kCommandWrite);
+        RequestData* size = newRequest(ATTR_MODE_FILE, VALUE_KIND_MODE_FILE_SIZE, kCommandWrite);
         putLe32(size->payload, static_cast<std::uint32_t>(m_uploadSize));
         sendModeFileRequest(size);
         return;
@@ -119,7 +115,7 @@ void ModeFileTransfer::uploadModeFile(const QString& path)
     const bool last = m_uploadPos + kModeFileChunkBytes >= m_uploadSize;
     const int count = last ? m_uploadSize - m_uploadPos : kModeFileChunkBytes;
     qDebug() << (last ? "uploadModeFile 传输end" : "uploadModeFile 传输ing ");
-    RequestData* chunk = newRequest(ATTR_MODE_FILE, kModeFileChunkKind, kCommandWrite);
+    RequestData* chunk = newRequest(ATTR_MODE_FILE, VALUE_KIND_MODE_FILE_CHUNK, kCommandWrite);
     chunk->payload[0] = last ? kLastChunk : kMoreChunksFollow;
     std::memcpy(chunk->payload + 1, m_uploadBuffer.constData() + m_uploadPos, static_cast<size_t>(count));
     putLe32(chunk->payload + kChunkCountOffset, static_cast<std::uint32_t>(count));
@@ -196,7 +192,7 @@ void ModeFileTransfer::exportAllFile(const QString& path)
 void ModeFileTransfer::sendExportRead()
 {
     ArchiveTransferState& state = *m_exportState;
-    RequestData* read = newRequest(ATTR_ARCHIVE_CHUNK, kArchiveReadKind, kCommandRead);
+    RequestData* read = newRequest(ATTR_ARCHIVE_CHUNK, VALUE_KIND_ARCHIVE_READ, kCommandRead);
     state.chunk.writeHeader(read->payload);
     state.awaited = read;
     qDebug() << "send modeID" << state.chunk.mode << "start_addr " << state.chunk.start << "trans_len "
@@ -299,7 +295,7 @@ void ModeFileTransfer::sendImportChunk()
 {
     ArchiveTransferState& state = *m_importState;
     const ArchiveChunk& chunk = state.chunk;
-    RequestData* write = newRequest(ATTR_ARCHIVE_CHUNK, kArchiveWriteKind, kCommandWrite);
+    RequestData* write = newRequest(ATTR_ARCHIVE_CHUNK, VALUE_KIND_ARCHIVE_WRITE, kCommandWrite);
     chunk.writeHeader(write->payload);
     std::memcpy(write->payload + kArchiveChunkHeaderBytes,
         state.archiveBuffer.constData() + chunk.fileOffset(), static_cast<size_t>(chunk.length));
@@ -342,8 +338,7 @@ void ModeFileTransfer::failImport()
 
 void ModeFileTransfer::sendMasterMute(bool muted)
 {
-    RequestData* mute = newRequest(ATTR_MASTER_MUTE, kByteKind, kCommandWrite);
-    mute->payload[0] = muted ? 1 : 0;
+    RequestData* mute = makeByteRequest(ATTR_MASTER_MUTE, muted ? 1 : 0).release();
     if (!muted) {
         // Owed until the device acknowledges it: a link that goes down
         // meanwhile would otherwise leave the device muted for good.
