@@ -5,7 +5,6 @@
 #include "device/ChannelParameterBlock.h"
 #include "device/DeviceFrame.h"
 #include "device/SystemMessages.h"
-#include "device/VirtualDeviceTQ815Executor.h"
 
 #include <QDebug>
 #include <cstring>
@@ -34,8 +33,8 @@ RequestData* newRequest(int attrId, ValueKind valueKind, std::uint8_t command)
 
 } // namespace
 
-ModeFileTransfer::ModeFileTransfer(VirtualDeviceTQ815Executor& executor)
-    : m_executor(executor)
+ModeFileTransfer::ModeFileTransfer(ModeFileHost& host)
+    : m_host(host)
 {
 }
 
@@ -45,11 +44,11 @@ ModeFileTransfer::~ModeFileTransfer() = default;
 
 void ModeFileTransfer::saveModeFile(const QString& path, const unsigned char* image)
 {
-    const bool saved = image && m_executor.writeFile(path, image, kModeFileBytes);
+    const bool saved = image && m_host.writeFile(path, image, kModeFileBytes);
     qDebug() << "size" << kModeFileBytes;
     if (!saved) {
         qDebug() << "mode file not saved" << path;
-        m_executor.emitResult(makeResult(SYSTEM_RESULT_SAVE_FAILED));
+        m_host.emitResult(makeResult(SYSTEM_RESULT_SAVE_FAILED));
     }
 }
 
@@ -60,7 +59,7 @@ void ModeFileTransfer::loadModeFile(const QString& path)
         return;
     // Without a link the upload would wait in the transport and go out, or
     // fail, on some later link; the file is shown, nothing is sent.
-    if (m_executor.linkIsDown()) {
+    if (m_host.linkIsDown()) {
         qDebug() << "uploadModeFile: no link, not sent" << path;
         return;
     }
@@ -76,7 +75,7 @@ QByteArray ModeFileTransfer::parseFileData(const QString& path)
     // One byte more than a mode file, so that a longer file shows as such.
     QByteArray buffer(kModeFileBytes + 1, '\0');
     int length = 0;
-    if (!m_executor.readFile(path, reinterpret_cast<unsigned char*>(buffer.data()), buffer.size(), &length)) {
+    if (!m_host.readFile(path, reinterpret_cast<unsigned char*>(buffer.data()), buffer.size(), &length)) {
         qDebug() << "mode file cannot be read" << path;
         return QByteArray();
     }
@@ -88,7 +87,7 @@ QByteArray ModeFileTransfer::parseFileData(const QString& path)
     const int channels
         = qBound(0, xmlConfiguration.GetDevAttributes(kDeviceName).Channels, kModeFileChannels);
     for (int c = 1; c <= channels; ++c)
-        m_executor.emitResult(makeChannelResult(c, modeFileChannelRecord(buffer, c)));
+        m_host.emitResult(makeChannelResult(c, modeFileChannelRecord(buffer, c)));
     return buffer;
 }
 
@@ -125,27 +124,27 @@ void ModeFileTransfer::uploadModeFile(const QString& path)
         // The device applies the file as the last chunk lands; the read-all
         // queues behind it and shows what the device now holds.
         m_uploadReadAllSent = true;
-        m_executor.readAllModules();
+        m_host.readAllModules();
     }
 }
 
 void ModeFileTransfer::sendModeFileRequest(RequestData* data)
 {
     m_uploadAwaited = data;
-    m_executor.sendRequest(data);
+    m_host.sendRequest(data);
 }
 
 void ModeFileTransfer::endUpload(bool early)
 {
     if (early)
-        m_executor.emitResult(makeResult(SYSTEM_RESULT_UPLOAD_FAILED));
+        m_host.emitResult(makeResult(SYSTEM_RESULT_UPLOAD_FAILED));
     m_uploading = false;
     m_uploadAwaited = nullptr;
     m_uploadBuffer.clear();
     // An upload cut short leaves the device with an unknown mix; reading it
     // back makes the UI show what the device really holds.
     if (!m_uploadReadAllSent)
-        m_executor.readAllModules();
+        m_host.readAllModules();
     m_uploadReadAllSent = false;
 }
 
@@ -167,7 +166,7 @@ void ModeFileTransfer::onModeFileReply(const RequestData& request, const unsigne
 
 void ModeFileTransfer::exportArchive(const QString& path)
 {
-    if (m_executor.linkIsDown()) {
+    if (m_host.linkIsDown()) {
         qDebug() << "exportAllFile: no link" << path;
         emitExportProgress(-2, -2);
         return;
@@ -197,7 +196,7 @@ void ModeFileTransfer::sendExportRead()
     state.awaited = read;
     qDebug() << "send modeID" << state.chunk.mode << "start_addr " << state.chunk.start << "trans_len "
              << state.chunk.length;
-    m_executor.sendRequest(read);
+    m_host.sendRequest(read);
 }
 
 void ModeFileTransfer::continueExport(const unsigned char* reply, int len)
@@ -229,7 +228,7 @@ void ModeFileTransfer::continueExport(const unsigned char* reply, int len)
 
     const std::optional<ArchiveChunk> next = nextArchiveChunk(got);
     if (!next) {
-        const bool written = m_executor.writeFile(state.path,
+        const bool written = m_host.writeFile(state.path,
             reinterpret_cast<const unsigned char*>(state.archiveBuffer.constData()), kArchiveFileBytes);
         if (!written)
             qDebug() << "archive file not written" << state.path;
@@ -254,7 +253,7 @@ void ModeFileTransfer::failExport()
 
 void ModeFileTransfer::importArchive(const QString& path)
 {
-    if (m_executor.linkIsDown()) {
+    if (m_host.linkIsDown()) {
         // Nothing sent, the mute included.
         qDebug() << "importAllFile: no link" << path;
         emitImportProgress(-2, -2);
@@ -271,7 +270,7 @@ void ModeFileTransfer::importAllFile(const QString& path)
     QByteArray file(kArchiveFileBytes + 1, '\0');
     int length = 0;
     const bool opened
-        = m_executor.readFile(path, reinterpret_cast<unsigned char*>(file.data()), file.size(), &length);
+        = m_host.readFile(path, reinterpret_cast<unsigned char*>(file.data()), file.size(), &length);
     if (!opened || length != kArchiveFileBytes) {
         // Nothing has been sent yet, the mute included: the device is untouched.
         qDebug() << "importAllFile refused:" << path << "size = " << length;
@@ -305,7 +304,7 @@ void ModeFileTransfer::sendImportChunk()
         qDebug() << "importAllFile 传输end";
     qDebug() << (chunk.start + chunk.length == kArchiveImageBytes ? "send modeID modeEnd" : "send modeID")
              << chunk.mode << "start_addr " << chunk.start << "trans_len " << chunk.length;
-    m_executor.sendRequest(write);
+    m_host.sendRequest(write);
 }
 
 void ModeFileTransfer::continueImport(const unsigned char* reply, int len)
@@ -321,7 +320,7 @@ void ModeFileTransfer::continueImport(const unsigned char* reply, int len)
         m_importState.reset();
         emitImportProgress(-1, -1);
         sendMasterMute(false);
-        m_executor.readAllModules();
+        m_host.readAllModules();
         return;
     }
     state.chunk = *next;
@@ -343,10 +342,10 @@ void ModeFileTransfer::sendMasterMute(bool muted)
         // Owed until the device acknowledges it: a link that goes down
         // meanwhile would otherwise leave the device muted for good.
         m_muteOffOwed = true;
-        m_muteOffDevice = m_executor.deviceIndex();
+        m_muteOffDevice = m_host.deviceIndex();
         m_muteOffAwaited = mute;
     }
-    m_executor.sendRequest(mute);
+    m_host.sendRequest(mute);
 }
 
 void ModeFileTransfer::onMuteAnswered(const RequestData& request, bool acknowledged)
@@ -398,10 +397,10 @@ void ModeFileTransfer::onJobFailed(const RequestData& request, int status)
 
 void ModeFileTransfer::emitImportProgress(int done, int total)
 {
-    m_executor.emitResult(makeResult(SYSTEM_RESULT_IMPORT_PROGRESS, progressValue(done, total)));
+    m_host.emitResult(makeResult(SYSTEM_RESULT_IMPORT_PROGRESS, progressValue(done, total)));
 }
 
 void ModeFileTransfer::emitExportProgress(int done, int total)
 {
-    m_executor.emitResult(makeResult(SYSTEM_RESULT_EXPORT_PROGRESS, progressValue(done, total)));
+    m_host.emitResult(makeResult(SYSTEM_RESULT_EXPORT_PROGRESS, progressValue(done, total)));
 }
