@@ -16,7 +16,22 @@ std::unique_ptr<RequestData> newRequest(int kind, int attrId, std::uint8_t comma
     return data;
 }
 
-bool acceptFloat(const char* what, int attrId, float value)
+void putDouble(unsigned char* out, double value)
+{
+    static_assert(sizeof(double) == 8, "IEEE double");
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof(bits));
+    for (int i = 0; i < 8; ++i)
+        out[i] = static_cast<unsigned char>(bits >> (8 * i));
+}
+
+void putWord(unsigned char* out, std::uint16_t value)
+{
+    out[0] = static_cast<unsigned char>(value & 0xFF);
+    out[1] = static_cast<unsigned char>(value >> 8);
+}
+
+bool acceptFloat(const char* what, int attrId, double value)
 {
     if (std::isfinite(value))
         return true;
@@ -49,6 +64,16 @@ std::optional<ChannelParam> channelParamOf(int attrId)
     return p;
 }
 
+std::unique_ptr<RequestData> makeReadRequest(int attrId)
+{
+    return newRequest(VALUE_KIND_NONE, attrId, kCommandRead);
+}
+
+std::unique_ptr<RequestData> makeCommandRequest(int attrId)
+{
+    return newRequest(VALUE_KIND_NONE, attrId);
+}
+
 std::unique_ptr<RequestData> makeByteRequest(int attrId, std::uint8_t value, std::uint8_t command)
 {
     auto data = newRequest(VALUE_KIND_BYTE, attrId, command);
@@ -56,9 +81,9 @@ std::unique_ptr<RequestData> makeByteRequest(int attrId, std::uint8_t value, std
     return data;
 }
 
-std::unique_ptr<RequestData> makeInt16Request(int attrId, std::int16_t value)
+std::unique_ptr<RequestData> makeInt16Request(int attrId, std::int16_t value, ValueKind kind)
 {
-    auto data = newRequest(VALUE_KIND_INT16, attrId);
+    auto data = newRequest(kind, attrId);
     putWord(data->payload, static_cast<std::uint16_t>(value));
     return data;
 }
@@ -69,6 +94,15 @@ std::unique_ptr<RequestData> makeFloatRequest(int attrId, float value)
         return nullptr;
     auto data = newRequest(VALUE_KIND_FLOAT, attrId);
     putFloat(data->payload, value);
+    return data;
+}
+
+std::unique_ptr<RequestData> makeDoubleRequest(int attrId, double value)
+{
+    if (!acceptFloat("double request", attrId, value))
+        return nullptr;
+    auto data = newRequest(VALUE_KIND_DOUBLE, attrId);
+    putDouble(data->payload, value);
     return data;
 }
 
@@ -109,6 +143,14 @@ std::unique_ptr<RequestData> makeMatrixRequest(
     for (int k = 0; k < kMatrixWords; ++k)
         putWord(data->payload + 2 * k, words[static_cast<std::size_t>(k)]);
     data->payloadLength = kMatrixPayloadBytes;
+    return data;
+}
+
+std::unique_ptr<RequestData> makeModeSlotRequest(int slot, bool save)
+{
+    auto data = newRequest(VALUE_KIND_MODE_SLOT, ATTR_MODE_SLOT);
+    const auto mode = static_cast<std::uint8_t>(slot & 0x7F);
+    data->payload[0] = save ? static_cast<std::uint8_t>(kModeSaveFlag | mode) : mode;
     return data;
 }
 

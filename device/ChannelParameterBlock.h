@@ -26,6 +26,10 @@ constexpr int kTonePayloadBytes = 6;
 constexpr int kBandPayloadBytes = 14;
 constexpr int kMatrixWords = 12;
 constexpr int kMatrixPayloadBytes = 2 * kMatrixWords; // 24
+constexpr int kDoublePayloadBytes = 8;
+constexpr int kModeSlotPayloadBytes = 4;
+// The mode-slot byte's flag for a save; without it the mode is recalled.
+constexpr std::uint8_t kModeSaveFlag = 0x80;
 
 // Attribute id of EQ band 1..31 of channel 1..12.
 constexpr int bandAttrId(int channel, int band)
@@ -47,13 +51,19 @@ std::optional<ChannelParam> channelParamOf(int attrId);
 // little-endian. A builder that carries a float returns null, and logs, for
 // a non-finite value: the device must never see NaN or infinity.
 
+// valueKind 0, no payload: a read (command 0xB0), or a command (0xB7).
+std::unique_ptr<RequestData> makeReadRequest(int attrId);
+std::unique_ptr<RequestData> makeCommandRequest(int attrId);
 // valueKind 2; command 0xB7 unless a read is asked for.
 std::unique_ptr<RequestData> makeByteRequest(
     int attrId, std::uint8_t value, std::uint8_t command = kCommandWrite);
-// valueKind 5.
-std::unique_ptr<RequestData> makeInt16Request(int attrId, std::int16_t value);
+// valueKind 5, or another kind whose payload starts with a 16-bit value.
+std::unique_ptr<RequestData> makeInt16Request(
+    int attrId, std::int16_t value, ValueKind kind = VALUE_KIND_INT16);
 // valueKind 3.
 std::unique_ptr<RequestData> makeFloatRequest(int attrId, float value);
+// valueKind 4.
+std::unique_ptr<RequestData> makeDoubleRequest(int attrId, double value);
 // valueKind 13: float Hz, slope index 0..7, filter type 0..2.
 std::unique_ptr<RequestData> makeCrossoverRequest(
     int attrId, float freqHz, std::uint8_t slopeIndex, std::uint8_t filterType);
@@ -69,5 +79,8 @@ std::unique_ptr<RequestData> makeRoutingRowRequest(
 // valueKind 7 with payload length 24: twelve 16-bit channel masks.
 std::unique_ptr<RequestData> makeMatrixRequest(
     int attrId, const std::array<std::uint16_t, kMatrixWords>& words);
+// valueKind 26 of ATTR_MODE_SLOT: recalls (save false) or saves into the
+// mode of the slot's low seven bits.
+std::unique_ptr<RequestData> makeModeSlotRequest(int slot, bool save);
 // The read of ATTR_MODULE_INFO (command 0xB0) for one module.
 std::unique_ptr<RequestData> makeModuleInfoRead(int module);

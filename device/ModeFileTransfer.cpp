@@ -2,9 +2,9 @@
 
 #include "config/GlobalXMLConfiguration.h"
 #include "device/AttributeTable.h"
+#include "device/ChannelParameterBlock.h"
 #include "device/DeviceFrame.h"
 #include "device/SystemMessages.h"
-#include "device/VirtualDeviceTQ815Executor.h"
 
 #include <QDebug>
 #include <cstring>
@@ -12,11 +12,6 @@
 namespace
 {
 
-constexpr int kModeFileSizeKind = 6;
-constexpr int kModeFileChunkKind = 21;
-constexpr int kArchiveReadKind = 30;
-constexpr int kArchiveWriteKind = 31;
-constexpr int kByteKind = 2;
 constexpr std::uint8_t kMoreChunksFollow = 0;
 constexpr std::uint8_t kLastChunk = 1;
 const QString kDeviceName = QStringLiteral("460");
@@ -27,7 +22,7 @@ void putLe32(unsigned char* out, std::uint32_t value)
         out[i] = static_cast<unsigned char>((value >> (8 * i)) & 0xFF);
 }
 
-RequestData* newRequest(int attrId, int valueKind, std::uint8_t command)
+RequestData* newRequest(int attrId, ValueKind valueKind, std::uint8_t command)
 {
     auto* data = new RequestData;
     data->attrId = attrId;
@@ -38,8 +33,8 @@ RequestData* newRequest(int attrId, int valueKind, std::uint8_t command)
 
 } // namespace
 
-ModeFileTransfer::ModeFileTransfer(VirtualDeviceTQ815Executor& executor)
-    : m_executor(executor)
+ModeFileTransfer::ModeFileTransfer(ModeFileHost& host)
+    : m_host(host)
 {
 }
 
@@ -49,11 +44,11 @@ ModeFileTransfer::~ModeFileTransfer() = default;
 
 void ModeFileTransfer::saveModeFile(const QString& path, const unsigned char* image)
 {
-    const bool saved = image && m_executor.writeFile(path, image, kModeFileBytes);
+    const bool saved = image && m_host.writeFile(path, image, kModeFileBytes);
     qDebug() << "size" << kModeFileBytes;
     if (!saved) {
         qDebug() << "mode file not saved" << path;
-        m_executor.emitResult(makeResult(SYSTEM_RESULT_SAVE_FAILED));
+        m_host.emitResult(makeResult(SYSTEM_RESULT_SAVE_FAILED));
     }
 }
 
@@ -64,7 +59,7 @@ void ModeFileTransfer::loadModeFile(const QString& path)
         return;
     // Without a link the upload would wait in the transport and go out, or
     // fail, on some later link; the file is shown, nothing is sent.
-    if (m_executor.linkIsDown()) {
+    if (m_host.linkIsDown()) {
         qDebug() << "uploadModeFile: no link, not sent" << path;
         return;
     }
@@ -80,7 +75,7 @@ QByteArray ModeFileTransfer::parseFileData(const QString& path)
     // One byte more than a mode file, so that a longer file shows as such.
     QByteArray buffer(kModeFileBytes + 1, '\0');
     int length = 0;
-    if (!m_executor.readFile(path, reinterpret_cast<unsigned char*>(buffer.data()), buffer.size(), &length)) {
+    if (!m_host.readFile(path, reinterpret_cast<unsigned char*>(buffer.data()), buffer.size(), &length)) {
         qDebug() << "mode file cannot be read" << path;
         return QByteArray();
     }
@@ -92,7 +87,7 @@ QByteArray ModeFileTransfer::parseFileData(const QString& path)
     const int channels
         = qBound(0, xmlConfiguration.GetDevAttributes(kDeviceName).Channels, kModeFileChannels);
     for (int c = 1; c <= channels; ++c)
-        m_executor.emitResult(makeChannelResult(c, modeFileChannelRecord(buffer, c)));
+        m_host.emitResult(makeChannelResult(c, modeFileChannelRecord(buffer, c)));
     return buffer;
 }
 
@@ -107,7 +102,7 @@ void ModeFileTransfer::uploadModeFile(const QString& path)
         m_uploadSize = m_uploadBuffer.size();
         m_uploadReadAllSent = false;
         qDebug() << "uploadModeFile path = " << path << "size = " << m_uploadSize;
-        RequestData* size = newRequest(ATTR_MODE_FILE, kModeFileSizeKind, kCommandWrite);
+        RequestData* size = newRequest(ATTR_MODE_FILE, VALUE_KIND_MODE_FILE_SIZE, kCommandWrite);
         putLe32(size->payload, static_cast<std::uint32_t>(m_uploadSize));
         sendModeFileRequest(size);
         return;
@@ -119,7 +114,7 @@ void ModeFileTransfer::uploadModeFile(const QString& path)
     const bool last = m_uploadPos + kModeFileChunkBytes >= m_uploadSize;
     const int count = last ? m_uploadSize - m_uploadPos : kModeFileChunkBytes;
     qDebug() << (last ? "uploadModeFile 传输end" : "uploadModeFile 传输ing ");
-    RequestData* chunk = newRequest(ATTR_MODE_FILE, kModeFileChunkKind, kCommandWrite);
+    RequestData* chunk = newRequest(ATTR_MODE_FILE, VALUE_KIND_MODE_FILE_CHUNK, kCommandWrite);
     chunk->payload[0] = last ? kLastChunk : kMoreChunksFollow;
     std::memcpy(chunk->payload + 1, m_uploadBuffer.constData() + m_uploadPos, static_cast<size_t>(count));
     putLe32(chunk->payload + kChunkCountOffset, static_cast<std::uint32_t>(count));
@@ -129,27 +124,27 @@ void ModeFileTransfer::uploadModeFile(const QString& path)
         // The device applies the file as the last chunk lands; the read-all
         // queues behind it and shows what the device now holds.
         m_uploadReadAllSent = true;
-        m_executor.readAllModules();
+        m_host.readAllModules();
     }
 }
 
 void ModeFileTransfer::sendModeFileRequest(RequestData* data)
 {
     m_uploadAwaited = data;
-    m_executor.sendRequest(data);
+    m_host.sendRequest(data);
 }
 
 void ModeFileTransfer::endUpload(bool early)
 {
     if (early)
-        m_executor.emitResult(makeResult(SYSTEM_RESULT_UPLOAD_FAILED));
+        m_host.emitResult(makeResult(SYSTEM_RESULT_UPLOAD_FAILED));
     m_uploading = false;
     m_uploadAwaited = nullptr;
     m_uploadBuffer.clear();
     // An upload cut short leaves the device with an unknown mix; reading it
     // back makes the UI show what the device really holds.
     if (!m_uploadReadAllSent)
-        m_executor.readAllModules();
+        m_host.readAllModules();
     m_uploadReadAllSent = false;
 }
 
@@ -171,7 +166,7 @@ void ModeFileTransfer::onModeFileReply(const RequestData& request, const unsigne
 
 void ModeFileTransfer::exportArchive(const QString& path)
 {
-    if (m_executor.linkIsDown()) {
+    if (m_host.linkIsDown()) {
         qDebug() << "exportAllFile: no link" << path;
         emitExportProgress(-2, -2);
         return;
@@ -196,12 +191,12 @@ void ModeFileTransfer::exportAllFile(const QString& path)
 void ModeFileTransfer::sendExportRead()
 {
     ArchiveTransferState& state = *m_exportState;
-    RequestData* read = newRequest(ATTR_ARCHIVE_CHUNK, kArchiveReadKind, kCommandRead);
+    RequestData* read = newRequest(ATTR_ARCHIVE_CHUNK, VALUE_KIND_ARCHIVE_READ, kCommandRead);
     state.chunk.writeHeader(read->payload);
     state.awaited = read;
     qDebug() << "send modeID" << state.chunk.mode << "start_addr " << state.chunk.start << "trans_len "
              << state.chunk.length;
-    m_executor.sendRequest(read);
+    m_host.sendRequest(read);
 }
 
 void ModeFileTransfer::continueExport(const unsigned char* reply, int len)
@@ -233,7 +228,7 @@ void ModeFileTransfer::continueExport(const unsigned char* reply, int len)
 
     const std::optional<ArchiveChunk> next = nextArchiveChunk(got);
     if (!next) {
-        const bool written = m_executor.writeFile(state.path,
+        const bool written = m_host.writeFile(state.path,
             reinterpret_cast<const unsigned char*>(state.archiveBuffer.constData()), kArchiveFileBytes);
         if (!written)
             qDebug() << "archive file not written" << state.path;
@@ -258,7 +253,7 @@ void ModeFileTransfer::failExport()
 
 void ModeFileTransfer::importArchive(const QString& path)
 {
-    if (m_executor.linkIsDown()) {
+    if (m_host.linkIsDown()) {
         // Nothing sent, the mute included.
         qDebug() << "importAllFile: no link" << path;
         emitImportProgress(-2, -2);
@@ -275,7 +270,7 @@ void ModeFileTransfer::importAllFile(const QString& path)
     QByteArray file(kArchiveFileBytes + 1, '\0');
     int length = 0;
     const bool opened
-        = m_executor.readFile(path, reinterpret_cast<unsigned char*>(file.data()), file.size(), &length);
+        = m_host.readFile(path, reinterpret_cast<unsigned char*>(file.data()), file.size(), &length);
     if (!opened || length != kArchiveFileBytes) {
         // Nothing has been sent yet, the mute included: the device is untouched.
         qDebug() << "importAllFile refused:" << path << "size = " << length;
@@ -299,7 +294,7 @@ void ModeFileTransfer::sendImportChunk()
 {
     ArchiveTransferState& state = *m_importState;
     const ArchiveChunk& chunk = state.chunk;
-    RequestData* write = newRequest(ATTR_ARCHIVE_CHUNK, kArchiveWriteKind, kCommandWrite);
+    RequestData* write = newRequest(ATTR_ARCHIVE_CHUNK, VALUE_KIND_ARCHIVE_WRITE, kCommandWrite);
     chunk.writeHeader(write->payload);
     std::memcpy(write->payload + kArchiveChunkHeaderBytes,
         state.archiveBuffer.constData() + chunk.fileOffset(), static_cast<size_t>(chunk.length));
@@ -309,7 +304,7 @@ void ModeFileTransfer::sendImportChunk()
         qDebug() << "importAllFile 传输end";
     qDebug() << (chunk.start + chunk.length == kArchiveImageBytes ? "send modeID modeEnd" : "send modeID")
              << chunk.mode << "start_addr " << chunk.start << "trans_len " << chunk.length;
-    m_executor.sendRequest(write);
+    m_host.sendRequest(write);
 }
 
 void ModeFileTransfer::continueImport(const unsigned char* reply, int len)
@@ -325,7 +320,7 @@ void ModeFileTransfer::continueImport(const unsigned char* reply, int len)
         m_importState.reset();
         emitImportProgress(-1, -1);
         sendMasterMute(false);
-        m_executor.readAllModules();
+        m_host.readAllModules();
         return;
     }
     state.chunk = *next;
@@ -342,16 +337,15 @@ void ModeFileTransfer::failImport()
 
 void ModeFileTransfer::sendMasterMute(bool muted)
 {
-    RequestData* mute = newRequest(ATTR_MASTER_MUTE, kByteKind, kCommandWrite);
-    mute->payload[0] = muted ? 1 : 0;
+    RequestData* mute = makeByteRequest(ATTR_MASTER_MUTE, muted ? 1 : 0).release();
     if (!muted) {
         // Owed until the device acknowledges it: a link that goes down
         // meanwhile would otherwise leave the device muted for good.
         m_muteOffOwed = true;
-        m_muteOffDevice = m_executor.deviceIndex();
+        m_muteOffDevice = m_host.deviceIndex();
         m_muteOffAwaited = mute;
     }
-    m_executor.sendRequest(mute);
+    m_host.sendRequest(mute);
 }
 
 void ModeFileTransfer::onMuteAnswered(const RequestData& request, bool acknowledged)
@@ -403,10 +397,10 @@ void ModeFileTransfer::onJobFailed(const RequestData& request, int status)
 
 void ModeFileTransfer::emitImportProgress(int done, int total)
 {
-    m_executor.emitResult(makeResult(SYSTEM_RESULT_IMPORT_PROGRESS, progressValue(done, total)));
+    m_host.emitResult(makeResult(SYSTEM_RESULT_IMPORT_PROGRESS, progressValue(done, total)));
 }
 
 void ModeFileTransfer::emitExportProgress(int done, int total)
 {
-    m_executor.emitResult(makeResult(SYSTEM_RESULT_EXPORT_PROGRESS, progressValue(done, total)));
+    m_host.emitResult(makeResult(SYSTEM_RESULT_EXPORT_PROGRESS, progressValue(done, total)));
 }

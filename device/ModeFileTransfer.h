@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/ModeFileHost.h"
 #include "device/ModeFileLayout.h"
 #include "device/RequestData.h"
 
@@ -7,12 +8,10 @@
 #include <QString>
 #include <memory>
 
-class VirtualDeviceTQ815Executor;
-
 // Mode-file save, load and upload, and the whole-machine archive transfer.
 // Runs in the device thread on behalf of the executor, which routes the
 // system functions 0, 1, 8, 9 and the answers of attributes 5 and 44 here.
-// Requests go out through the executor's request path; results through its
+// Requests go out through the host's request path; results through its
 // result signal.
 //
 // Every transfer keeps exactly one request on its way and takes only the
@@ -21,7 +20,7 @@ class VirtualDeviceTQ815Executor;
 class ModeFileTransfer
 {
 public:
-    explicit ModeFileTransfer(VirtualDeviceTQ815Executor& executor);
+    explicit ModeFileTransfer(ModeFileHost& host);
     ~ModeFileTransfer();
 
     // Function 0. The image (kModeFileBytes) stays owned by the caller; a
@@ -77,7 +76,7 @@ private:
     void emitImportProgress(int done, int total);
     void emitExportProgress(int done, int total);
 
-    VirtualDeviceTQ815Executor& m_executor;
+    ModeFileHost& m_host;
 
     bool m_uploading = false;
     int m_uploadSize = 0;

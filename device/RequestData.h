@@ -9,14 +9,22 @@ constexpr std::uint8_t kCommandRead = 0xB0;
 
 // Payload forms of a request (`valueKind`); the numbers are the wire's.
 enum ValueKind : std::int32_t {
+    VALUE_KIND_NONE = 0, // reads and payload-less commands
     VALUE_KIND_BYTE = 2,
     VALUE_KIND_FLOAT = 3,
+    VALUE_KIND_DOUBLE = 4,
     VALUE_KIND_INT16 = 5,
+    VALUE_KIND_MODE_FILE_SIZE = 6, // 32-bit unsigned
     VALUE_KIND_MATRIX = 7, // payloadLength bytes
+    VALUE_KIND_LOW_BYTE = 8, // one byte: the low byte of a 16-bit value
     VALUE_KIND_BAND = 11, // band record, 14 bytes
     VALUE_KIND_TONE = 12,
     VALUE_KIND_CROSSOVER = 13,
+    VALUE_KIND_MODE_FILE_CHUNK = 21, // flag byte, data, then their 32-bit count
+    VALUE_KIND_MODE_SLOT = 26, // mode-slot byte, three zero bytes
     VALUE_KIND_ROUTING_ROW = 29, // 28 bytes
+    VALUE_KIND_ARCHIVE_READ = 30, // the archive chunk header
+    VALUE_KIND_ARCHIVE_WRITE = 31, // the archive chunk header, then its data
 };
 
 // Reply kinds set by the device layer on values it sends up.

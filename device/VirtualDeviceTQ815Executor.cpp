@@ -69,7 +69,7 @@ bool isHoldTimer(const QObject* child)
 
 VirtualDeviceTQ815Executor::VirtualDeviceTQ815Executor(QObject* parent)
     : VirtualDeviceExecutor(parent)
-    , m_modeFiles(std::make_unique<ModeFileTransfer>(*this))
+    , m_modeFiles(std::make_unique<ModeFileTransfer>(static_cast<ModeFileHost&>(*this)))
 {
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/ModeFileHost.h"
 #include "device/ReplyDispatch.h"
 #include "device/VirtualDeviceExecutor.h"
 #include "device/WriteCoalescer.h"
@@ -15,8 +16,9 @@ class QThread;
 
 // The protocol executor of this device model: request path with write
 // coalescing, heartbeat and link handshake, reply dispatch and the system
-// functions. Lives in the device thread.
-class VirtualDeviceTQ815Executor : public VirtualDeviceExecutor
+// functions. Lives in the device thread; the mode-file transfer it owns
+// reaches it only as its host.
+class VirtualDeviceTQ815Executor : public VirtualDeviceExecutor, private ModeFileHost
 {
     Q_OBJECT
 public:
@@ -32,16 +34,7 @@ public:
     bool writeFile(const QString& path, const unsigned char* data, int length) override;
     bool readFile(const QString& path, unsigned char* buffer, int capacity, int* length) override;
 
-    // For the mode-file and archive transfer: a new request through the
-    // request path, and a result up.
-    void sendRequest(RequestData* data) { on_dataChanged(data, false); }
-    void emitResult(SystemData* result);
-
     const unsigned char* moduleImage() const { return m_moduleImage.get(); }
-    // A link was asked for (or ended by the user) and is not up now.
-    bool linkIsDown() const { return m_linkRequested && m_state != LinkState::Linked; }
-    // The device index of the last connect.
-    int deviceIndex() const { return m_deviceIndex; }
 
     // Runs in the device thread as the device layer stops: ends the
     // heartbeat and the hold windows (a held write is dropped, not sent),
@@ -65,9 +58,15 @@ public slots:
     void on_linkLost();
     void on_limitTimeOut();
     void readAllModes();
-    void readAllModules();
+    void readAllModules() override;
 
 private:
+    // The host of the mode-file transfer.
+    void sendRequest(RequestData* data) override { on_dataChanged(data, false); }
+    void emitResult(SystemData* result) override;
+    bool linkIsDown() const override { return m_linkRequested && m_state != LinkState::Linked; }
+    int deviceIndex() const override { return m_deviceIndex; }
+
     // Linked is the handshake passed: a status read on every beat.
     enum class LinkState { Idle, Searching, Linking, Linked };
 

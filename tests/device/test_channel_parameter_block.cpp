@@ -13,12 +13,18 @@ namespace
 int payloadSizeOf(const RequestData& r)
 {
     switch (r.valueKind) {
+    case VALUE_KIND_NONE:
+        return 0;
     case VALUE_KIND_BYTE:
         return 1;
     case VALUE_KIND_INT16:
         return 2;
     case VALUE_KIND_FLOAT:
+    case VALUE_KIND_MODE_FILE_SIZE:
+    case VALUE_KIND_MODE_SLOT:
         return 4;
+    case VALUE_KIND_DOUBLE:
+        return 8;
     case VALUE_KIND_TONE:
     case VALUE_KIND_CROSSOVER:
         return 6;
@@ -159,6 +165,21 @@ private slots:
                    { 0x0001, 0x0002, 0x0004, 0x0008, 0x0010, 0x0020, 0x0040, 0x0080, 0x0100, 0x0200, 0x0400,
                        0x0800 }))
             << "7 33 b7 | 01 00 02 00 04 00 08 00 10 00 20 00 40 00 80 00 00 01 00 02 00 04 00 08";
+        QTest::newRow("double 3.5") << describe(makeDoubleRequest(channelAttrId(1, ATTR_CH_GAIN), 3.5))
+                                    << "4 48 b7 | 00 00 00 00 00 00 0c 40";
+        QTest::newRow("16-bit value in a wider kind")
+            << describe(makeInt16Request(ATTR_ECHO_DELAY, 0x0102, VALUE_KIND_MODE_FILE_SIZE))
+            << "6 539 b7 | 02 01 00 00";
+        QTest::newRow("read without payload")
+            << describe(makeReadRequest(ATTR_NOISE_THRESHOLD)) << "0 18 b0 | ";
+        QTest::newRow("command without payload")
+            << describe(makeCommandRequest(ATTR_NOISE_AUTO)) << "0 24 b7 | ";
+        QTest::newRow("mode 3 recall") << describe(makeModeSlotRequest(3, false)) << "26 6 b7 | 03 00 00 00";
+        QTest::newRow("mode 6 save") << describe(makeModeSlotRequest(6, true)) << "26 6 b7 | 86 00 00 00";
+        QTest::newRow("slot flag bit dropped")
+            << describe(makeModeSlotRequest(0x81, false)) << "26 6 b7 | 01 00 00 00";
+        QTest::newRow("slot save keeps one flag")
+            << describe(makeModeSlotRequest(0x81, true)) << "26 6 b7 | 81 00 00 00";
         QTest::newRow("module read") << describe(makeModuleInfoRead(5)) << "2 4 b0 | 05";
         QTest::newRow("eq reset all") << describe(makeByteRequest(ATTR_EQ_RESET, 0xFF)) << "2 7 b7 | ff";
     }
@@ -187,12 +208,13 @@ private slots:
     {
         QFETCH(float, value);
         const QRegularExpression warning(QStringLiteral("not sent, value is not finite"));
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < 5; ++i)
             QTest::ignoreMessage(QtWarningMsg, warning);
         QVERIFY(!makeFloatRequest(channelAttrId(1, ATTR_CH_GAIN), value));
         QVERIFY(!makeCrossoverRequest(channelAttrId(1, ATTR_CH_LPF), value, 0, 0));
         QVERIFY(!makeBandRequest(bandAttrId(1, 1), value, 120, 10));
         QVERIFY(!makeToneRequest(toneAttrId(0, ATTR_TONE_MID), value, 120, 10));
+        QVERIFY(!makeDoubleRequest(channelAttrId(1, ATTR_CH_GAIN), double(value)));
     }
 };
 

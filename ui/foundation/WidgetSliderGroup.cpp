@@ -1,5 +1,6 @@
 #include "ui/foundation/WidgetSliderGroup.h"
 
+#include "device/ChannelParameterBlock.h"
 #include "device/RequestData.h"
 #include "ui/foundation/Label.h"
 #include "ui/foundation/LineEditNum.h"
@@ -9,38 +10,34 @@
 #include "ui/foundation/ValueConversions.h"
 
 #include <QDebug>
-#include <cstring>
+#include <memory>
 
 namespace
 {
 
-// Payload of a write of `value` by the parameter's layout code. The whole
-// value goes first as a little-endian 16-bit integer; kinds with a wider or
-// narrower layout then overwrite it.
-void writePayload(RequestData* data, int valueKind, float value)
+// The write of `value` in the payload layout of the group's value kind. The
+// float kinds take the value as it is (nothing for a non-finite one), the
+// others its whole part saturated to 16 bits; a kind without a 16-bit
+// layout keeps only that value's high byte, behind a zero byte.
+std::unique_ptr<RequestData> makeWrite(int attrId, int valueKind, float value)
 {
     const std::int16_t whole = toInt16Saturated(value);
-    const auto bits = static_cast<std::uint16_t>(whole);
-    data->payload[0] = static_cast<unsigned char>(bits & 0xFF);
-    data->payload[1] = static_cast<unsigned char>(bits >> 8);
     switch (valueKind) {
     case VALUE_KIND_BYTE:
-        break; // byte 0 already holds the low byte
+        return makeByteRequest(attrId, static_cast<std::uint8_t>(whole & 0xFF));
     case VALUE_KIND_FLOAT:
-        std::memcpy(data->payload, &value, sizeof(value));
-        break;
-    case 4: {
-        const double wide = value;
-        std::memcpy(data->payload, &wide, sizeof(wide));
-        break;
-    }
+        return makeFloatRequest(attrId, value);
+    case VALUE_KIND_DOUBLE:
+        return makeDoubleRequest(attrId, value);
     case VALUE_KIND_INT16:
     case VALUE_KIND_MATRIX:
-    case 8:
-        break;
-    default:
-        data->payload[0] = 0;
-        break;
+    case VALUE_KIND_LOW_BYTE:
+        return makeInt16Request(attrId, whole, static_cast<ValueKind>(valueKind));
+    default: {
+        const auto highByte = static_cast<std::uint16_t>(static_cast<std::uint16_t>(whole) & 0xFF00);
+        return makeInt16Request(
+            attrId, static_cast<std::int16_t>(highByte), static_cast<ValueKind>(valueKind));
+    }
     }
 }
 
@@ -149,12 +146,8 @@ void WidgetSliderGroup::appendFocusWidgets(QList<QWidget*>& widgets)
 void WidgetSliderGroup::on_valueChanged(float value)
 {
     qDebug() << "WidgetSliderGroup::on_valueChanged" << value;
-    auto* data = new RequestData;
-    data->valueKind = m_valueKind;
-    data->attrId = m_attrId;
-    data->command = kCommandWrite;
-    writePayload(data, m_valueKind, value);
-    emit evt_dataChanged(data);
+    if (std::unique_ptr<RequestData> data = makeWrite(m_attrId, m_valueKind, value))
+        emit evt_dataChanged(data.release()); // the receiver owns it from here
 }
 
 void WidgetSliderGroup::on_itemEditActivate(bool flag)

@@ -2,6 +2,7 @@
 
 #include "config/GlobalXMLConfiguration.h"
 #include "device/AttributeTable.h"
+#include "device/ChannelParameterBlock.h"
 #include "device/RequestData.h"
 #include "device/SystemRecords.h"
 #include "ui/foundation/Combobox.h"
@@ -562,14 +563,14 @@ void WidgetTitle_2::on_coboboxIndex(int index)
 {
     qDebug() << "on_coboboxIndex = " << (index & 0xFF);
     pickedSource[0] = index;
-    emit evt_dataChanged(makeByteWrite(ATTR_LOW_SOURCE, static_cast<std::uint8_t>(index)));
+    emit evt_dataChanged(makeByteRequest(ATTR_LOW_SOURCE, static_cast<std::uint8_t>(index)).release());
     emit evt_soundSourceChanged(index);
 }
 
 void WidgetTitle_2::on_coboboxIndex1(int index)
 {
     qDebug() << "on_coboboxIndex = " << (index & 0xFF);
-    emit evt_dataChanged(makeByteWrite(ATTR_SOURCE_INDEX, static_cast<std::uint8_t>(index)));
+    emit evt_dataChanged(makeByteRequest(ATTR_SOURCE_INDEX, static_cast<std::uint8_t>(index)).release());
     emit evt_soundSourceChanged(index);
 }
 
@@ -577,7 +578,7 @@ void WidgetTitle_2::on_coboboxHighIndex(int index)
 {
     qDebug() << "on_coboboxHighIndex = " << (index & 0xFF);
     pickedSource[1] = index;
-    emit evt_dataChanged(makeByteWrite(ATTR_HIGH_SOURCE, static_cast<std::uint8_t>(index)));
+    emit evt_dataChanged(makeByteRequest(ATTR_HIGH_SOURCE, static_cast<std::uint8_t>(index)).release());
 }
 
 void WidgetTitle_2::on_SwitchChanged_DSP()
@@ -626,7 +627,7 @@ void WidgetTitle_2::on_pushbuttonModeClick()
     // Without the alternative selector its switch counts as off.
     const bool on = sourceSwitch && sourceSwitch->value() == 1;
     showAlternativeSelector(on);
-    emit evt_dataChanged(makeByteWrite(ATTR_SOURCE_SWITCH, on ? 1 : 0));
+    emit evt_dataChanged(makeByteRequest(ATTR_SOURCE_SWITCH, on ? 1 : 0).release());
 }
 
 void WidgetTitle_2::on_SwitchChanged_High() { }
@@ -637,7 +638,7 @@ void WidgetTitle_2::on_SwitchChanged_USB() { }
 
 void WidgetTitle_2::on_noiseEnable(int value)
 {
-    emit evt_dataChanged(makeByteWrite(ATTR_NOISE_ENABLE, static_cast<std::uint8_t>(value)));
+    emit evt_dataChanged(makeByteRequest(ATTR_NOISE_ENABLE, static_cast<std::uint8_t>(value)).release());
     noiseEnable = value;
 }
 
@@ -659,7 +660,7 @@ void WidgetTitle_2::on_sliderChanged_3(float value)
 void WidgetTitle_2::sendInputGain(int attrId, float value, const char* logLine)
 {
     const float rounded = roundedToTenth(value);
-    auto* data = makeFloatWrite(attrId, rounded);
+    RequestData* data = makeFloatRequest(attrId, rounded).release();
     qDebug() << logLine << rounded;
     if (data)
         emit evt_dataChanged(data);

@@ -3,6 +3,7 @@
 
 #include "config/GlobalXMLConfiguration.h"
 #include "device/AttributeTable.h"
+#include "device/ChannelParameterBlock.h"
 #include "device/RequestData.h"
 #include "device/SystemMessages.h"
 #include "ui/foundation/Combobox.h"
@@ -86,7 +87,7 @@ void WidgetTitle_2::on_pushbuttonCallClick()
 
 void WidgetTitle_2::on_SaveModeClick(int num)
 {
-    RequestData* data = makeModeSlotRequest(num, true);
+    RequestData* data = makeModeSlotRequest(num, true).release();
     qDebug() << "保存 " << num;
     emit evt_dataChanged(data);
 }
@@ -100,7 +101,7 @@ void WidgetTitle_2::on_CallModeClick(int num)
 void WidgetTitle_2::recallMode(int num)
 {
     emit evt_resetUI();
-    RequestData* data = makeModeSlotRequest(num, false);
+    RequestData* data = makeModeSlotRequest(num, false).release();
     qDebug() << "调用 " << num;
     emit evt_dataChanged(data);
     emit evt_systemFunc(makeReadAllRequest(), false);
@@ -254,7 +255,7 @@ void WidgetTitle_2::on_action_2()
     if (box->exec() == 1) {
         // Sent whatever the link state: the busy notice shows only while linked.
         emit evt_tUI(makeResult(SYSTEM_RESULT_TRANSFER_BUSY));
-        RequestData* data = makeByteWrite(ATTR_FACTORY_RESET, kFactoryResetCode);
+        RequestData* data = makeByteRequest(ATTR_FACTORY_RESET, kFactoryResetCode).release();
         qDebug() << "恢复出厂设置" << int(kFactoryResetCode);
         emit evt_dataChanged(data);
         emit evt_systemFunc(makeReadAllRequest(), false);
@@ -397,7 +398,7 @@ void WidgetTitle_2::on_action_11()
 
 void WidgetTitle_2::on_action_11Get()
 {
-    RequestData* data = makeRead(ATTR_NOISE_THRESHOLD);
+    RequestData* data = makeReadRequest(ATTR_NOISE_THRESHOLD).release();
     qDebug() << "on_action_11Get";
     emit evt_dataChanged(data);
 }
@@ -408,7 +409,7 @@ void WidgetTitle_2::on_action_11Set(float value)
     if (!noiseEdit)
         return;
     const float threshold = roundedToTenth(noiseEdit->deviceValue());
-    RequestData* data = makeFloatWrite(ATTR_NOISE_THRESHOLD, threshold);
+    RequestData* data = makeFloatRequest(ATTR_NOISE_THRESHOLD, threshold).release();
     qDebug() << "on_action_11Set = " << threshold;
     if (data)
         emit evt_dataChanged(data);
@@ -442,7 +443,7 @@ void WidgetTitle_2::on_noiseAuto()
     if (dialog)
         dialog->setFailureVisible(false);
     noiseAutoDone = 0;
-    emit evt_dataChanged(makeCommand(ATTR_NOISE_AUTO));
+    emit evt_dataChanged(makeCommandRequest(ATTR_NOISE_AUTO).release());
     waitProcessingEvents(kNoiseAutoWaitMs);
     if (!self)
         return;
@@ -454,7 +455,7 @@ void WidgetTitle_2::on_noiseAuto()
     m_noiseAutoReading = true;
     m_noiseAutoValue.reset();
     qDebug() << "on_action_11Get";
-    emit evt_dataChanged(makeRead(ATTR_NOISE_THRESHOLD));
+    emit evt_dataChanged(makeReadRequest(ATTR_NOISE_THRESHOLD).release());
     waitProcessingEvents(kNoiseAutoWaitMs);
     if (!self)
         return;
@@ -464,7 +465,7 @@ void WidgetTitle_2::on_noiseAuto()
         return;
     const float threshold = *m_noiseAutoValue;
     qDebug() << "on_action_11Set = " << threshold;
-    if (RequestData* data = makeFloatWrite(ATTR_NOISE_THRESHOLD, threshold))
+    if (RequestData* data = makeFloatRequest(ATTR_NOISE_THRESHOLD, threshold).release())
         emit evt_dataChanged(data);
 }
 

@@ -1,3 +1,4 @@
+#include "device/DeviceFrame.h"
 #include "device/RequestData.h"
 #include "support_slider_drag.h"
 #include "ui/foundation/LineEditNum.h"
@@ -7,7 +8,7 @@
 
 #include <QSignalSpy>
 #include <QtTest>
-#include <cstring>
+#include <limits>
 #include <memory>
 
 Q_DECLARE_METATYPE(RequestData*)
@@ -67,6 +68,8 @@ private slots:
     void raisedLowerLimit_movesBothHalves();
     void writeRequest_payload_data();
     void writeRequest_payload();
+    void writeRequest_nonFiniteFloat_sendsNothing_data();
+    void writeRequest_nonFiniteFloat_sendsNothing();
 };
 
 void TestSliderGroup::init_placesChildrenAndAnnouncesNothing()
@@ -190,27 +193,26 @@ void TestSliderGroup::writeRequest_payload_data()
 {
     QTest::addColumn<int>("valueKind");
     QTest::addColumn<float>("value");
-    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<QByteArray>("framed");
 
-    float f35 = 3.5f;
-    QByteArray asFloat(reinterpret_cast<const char*>(&f35), 4);
-    double d35 = 3.5;
-    QByteArray asDouble(reinterpret_cast<const char*>(&d35), 8);
-
-    QTest::newRow("byte") << 2 << 300.7f << QByteArray::fromHex("2c01");
-    QTest::newRow("float") << 3 << 3.5f << asFloat;
-    QTest::newRow("double") << 4 << 3.5f << asDouble;
+    // The bytes the device frame takes from the payload, little-endian.
+    QTest::newRow("byte") << 2 << 300.7f << QByteArray::fromHex("2c");
+    QTest::newRow("float") << 3 << 3.5f << QByteArray::fromHex("00006040");
+    QTest::newRow("float negative") << 3 << -12.25f << QByteArray::fromHex("000044c1");
+    QTest::newRow("double") << 4 << 3.5f << QByteArray::fromHex("0000000000000c40");
     QTest::newRow("int16") << 5 << -2.9f << QByteArray::fromHex("feff");
-    QTest::newRow("int16 saturates") << 7 << 1.0e6f << QByteArray::fromHex("ff7f");
-    QTest::newRow("int16 saturates low") << 8 << -1.0e6f << QByteArray::fromHex("0080");
-    QTest::newRow("other kind clears byte 0") << 9 << 258.0f << QByteArray::fromHex("0001");
+    QTest::newRow("int16 saturates") << 5 << 1.0e6f << QByteArray::fromHex("ff7f");
+    QTest::newRow("block kind without a length frames nothing") << 7 << 1.0e6f << QByteArray();
+    QTest::newRow("low byte of the saturated int16") << 8 << -1.0e6f << QByteArray::fromHex("00");
+    QTest::newRow("other kind clears byte 0") << 6 << 258.0f << QByteArray::fromHex("00010000");
+    QTest::newRow("kind without payload") << 9 << 258.0f << QByteArray();
 }
 
 void TestSliderGroup::writeRequest_payload()
 {
     QFETCH(int, valueKind);
     QFETCH(float, value);
-    QFETCH(QByteArray, payload);
+    QFETCH(QByteArray, framed);
 
     SliderAttributes attributes = cornerAttributes();
     attributes.valueKind = valueKind;
@@ -225,10 +227,34 @@ void TestSliderGroup::writeRequest_payload()
     QCOMPARE(data->attrId, 130);
     QCOMPARE(data->valueKind, valueKind);
     QCOMPARE(data->command, kCommandWrite);
-    QCOMPARE(QByteArray(reinterpret_cast<const char*>(data->payload), payload.size()), payload);
-    const QByteArray rest(
-        reinterpret_cast<const char*>(data->payload) + payload.size(), kPayloadBytes - payload.size());
-    QCOMPARE(rest, QByteArray(rest.size(), '\0'));
+    const int length = framePayloadLength(*data);
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(data->payload), qMax(length, 0)), framed);
+}
+
+void TestSliderGroup::writeRequest_nonFiniteFloat_sendsNothing_data()
+{
+    QTest::addColumn<int>("valueKind");
+    QTest::addColumn<float>("value");
+    QTest::newRow("float nan") << 3 << std::numeric_limits<float>::quiet_NaN();
+    QTest::newRow("float +inf") << 3 << std::numeric_limits<float>::infinity();
+    QTest::newRow("double -inf") << 4 << -std::numeric_limits<float>::infinity();
+}
+
+void TestSliderGroup::writeRequest_nonFiniteFloat_sendsNothing()
+{
+    QFETCH(int, valueKind);
+    QFETCH(float, value);
+
+    SliderAttributes attributes = cornerAttributes();
+    attributes.valueKind = valueKind;
+    WidgetSliderGroup group;
+    WidgetSliderGroup::init(&group, QString(), 0, 0, 200, 44, QString(), QString(), &attributes, QString());
+    QSignalSpy requests(&group, &Widget::evt_dataChanged);
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("not sent, value is not finite")));
+    group.on_valueChanged(value);
+
+    QCOMPARE(requests.count(), 0);
 }
 
 QTEST_MAIN(TestSliderGroup)
