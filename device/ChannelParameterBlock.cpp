@@ -16,21 +16,6 @@ std::unique_ptr<RequestData> newRequest(int kind, int attrId, std::uint8_t comma
     return data;
 }
 
-void putDouble(unsigned char* out, double value)
-{
-    static_assert(sizeof(double) == 8, "IEEE double");
-    std::uint64_t bits = 0;
-    std::memcpy(&bits, &value, sizeof(bits));
-    for (int i = 0; i < 8; ++i)
-        out[i] = static_cast<unsigned char>(bits >> (8 * i));
-}
-
-void putWord(unsigned char* out, std::uint16_t value)
-{
-    out[0] = static_cast<unsigned char>(value & 0xFF);
-    out[1] = static_cast<unsigned char>(value >> 8);
-}
-
 bool acceptFloat(const char* what, int attrId, double value)
 {
     if (std::isfinite(value))

@@ -56,6 +56,15 @@ inline void putFloat(unsigned char* out, float value)
         out[i] = static_cast<unsigned char>(bits >> (8 * i));
 }
 
+inline void putDouble(unsigned char* out, double value)
+{
+    static_assert(sizeof(double) == 8, "IEEE double");
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof(bits));
+    for (int i = 0; i < 8; ++i)
+        out[i] = static_cast<unsigned char>(bits >> (8 * i));
+}
+
 inline std::uint16_t wordAt(const unsigned char* in)
 {
     return static_cast<std::uint16_t>(in[0] | (in[1] << 8));
