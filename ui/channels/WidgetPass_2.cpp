@@ -22,8 +22,6 @@
 namespace
 {
 
-// An HPF at or below the lowest corner of the crossover range and an LPF at
-// or above the highest are switched off; the model draws them flat.
 constexpr int kPanelWidth = 167;
 constexpr int kPanelHeight = 404;
 constexpr int kSlopeCount = kCrossoverSlopeCount;
@@ -54,6 +52,8 @@ SliderAttributes frequencyAttributes(bool highPass)
     a.decimals = 1;
     a.offset = 0.0f;
     a.factor = 1.0f;
+    // An HPF at or below the lowest corner of the crossover range and an LPF
+    // at or above the highest are switched off; the model draws them flat.
     if (highPass)
         a.textAtMin = QStringLiteral("OFF");
     else
