@@ -16,22 +16,6 @@ std::unique_ptr<RequestData> newRequest(int kind, int attrId, std::uint8_t comma
     return data;
 }
 
-void putFloat(unsigned char* out, float value)
-{
-    // Byte by byte from the bit pattern: little-endian whatever the host.
-    static_assert(sizeof(float) == 4, "IEEE single");
-    std::uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof(bits));
-    for (int i = 0; i < 4; ++i)
-        out[i] = static_cast<unsigned char>(bits >> (8 * i));
-}
-
-void putWord(unsigned char* out, std::uint16_t value)
-{
-    out[0] = static_cast<unsigned char>(value & 0xFF);
-    out[1] = static_cast<unsigned char>(value >> 8);
-}
-
 bool acceptFloat(const char* what, int attrId, float value)
 {
     if (std::isfinite(value))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/AttributeTable.h"
+#include "device/ChannelRecord.h"
 #include "device/ReplyDispatch.h"
 #include "device/RequestData.h"
 
@@ -13,7 +14,6 @@
 // pages write, and where each value stands in a channel record. Every page
 // builds its requests here, so the bytes on the wire agree everywhere.
 
-constexpr int kEqBandCount = 31;
 constexpr int kFirstChannelAttrId = channelAttrId(1, ATTR_CH_ROUTE); // 45
 constexpr int kLastChannelAttrId = channelAttrId(kOutputChannelCount, ATTR_CH_FREQ_TYPE); // 524
 
@@ -24,34 +24,8 @@ constexpr int kFloatPayloadBytes = 4;
 constexpr int kCrossoverPayloadBytes = 6;
 constexpr int kTonePayloadBytes = 6;
 constexpr int kBandPayloadBytes = 14;
-constexpr int kRoutingRowBytes = 28;
 constexpr int kMatrixWords = 12;
 constexpr int kMatrixPayloadBytes = 2 * kMatrixWords; // 24
-
-// Offsets inside a channel record (the device's module record of a channel
-// and a mode file's channel record share this layout).
-constexpr int kRecordRouteOffset = 0;
-constexpr int kRecordMuteOffset = 28;
-constexpr int kRecordPhaseOffset = 29;
-constexpr int kRecordGainOffset = 30;
-constexpr int kRecordDelayOffset = 34;
-constexpr int kRecordHpfOffset = 38;
-constexpr int kRecordLpfOffset = 44;
-constexpr int kRecordPeqPassOffset = 50;
-constexpr int kRecordFreqTypeOffset = 51;
-constexpr int kRecordBandsOffset = 52;
-constexpr int kBandRecordBytes = 6;
-constexpr int kCrossoverRecordBytes = 6;
-
-// band 1..31
-constexpr int recordBandOffset(int band)
-{
-    return kRecordBandsOffset + kBandRecordBytes * (band - 1);
-}
-
-static_assert(
-    recordBandOffset(kEqBandCount) + kBandRecordBytes == kChannelRecordBytes, "bands end the record");
-static_assert(kRecordHpfOffset + 2 * kCrossoverRecordBytes == kRecordPeqPassOffset, "crossover records");
 
 // Attribute id of EQ band 1..31 of channel 1..12.
 constexpr int bandAttrId(int channel, int band)

@@ -25,20 +25,18 @@ bool ArchiveChunk::liesInImage() const
 
 void ArchiveChunk::writeHeader(unsigned char* out) const
 {
-    out[0] = static_cast<unsigned char>(start & 0xFF);
-    out[1] = static_cast<unsigned char>((start >> 8) & 0xFF);
+    putWord(out, static_cast<std::uint16_t>(start));
     out[2] = static_cast<unsigned char>(length);
-    out[3] = static_cast<unsigned char>(imageSize & 0xFF);
-    out[4] = static_cast<unsigned char>((imageSize >> 8) & 0xFF);
+    putWord(out + 3, static_cast<std::uint16_t>(imageSize));
     out[5] = static_cast<unsigned char>(mode);
 }
 
 ArchiveChunk ArchiveChunk::fromHeader(const unsigned char* header)
 {
     ArchiveChunk chunk;
-    chunk.start = header[0] | (header[1] << 8);
+    chunk.start = wordAt(header);
     chunk.length = header[2];
-    chunk.imageSize = header[3] | (header[4] << 8);
+    chunk.imageSize = wordAt(header + 3);
     chunk.mode = header[5];
     return chunk;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/ChannelRecord.h"
+
 #include <QByteArray>
 #include <optional>
 
@@ -9,7 +11,7 @@
 constexpr int kModeFileBytes = 2863;
 constexpr int kModeFileTagBytes = 5;
 constexpr int kModeFileChannels = 12;
-constexpr int kModeFileRecordBytes = 238;
+constexpr int kModeFileRecordBytes = kChannelRecordBytes;
 constexpr int kModeFileChunkBytes = 128; // data bytes of one upload chunk
 
 constexpr int kArchiveFileHeaderBytes = 128;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "device/ChannelRecord.h"
 #include "device/RequestData.h"
+#include "device/SystemRecords.h"
 
 #include <QByteArray>
 #include <QString>
@@ -15,10 +17,6 @@ constexpr int kModuleSlotBytes = 256;
 constexpr int kModuleImageOffset = 128;
 constexpr int kModuleImageBytes = 12800;
 constexpr int kConfigBufferBytes = 1024;
-constexpr int kChannelRecordBytes = 238;
-constexpr int kSystemBlockFixedBytes = 94;
-constexpr int kDeviceConfigBlockBytes = 44;
-constexpr int kStatusReplyBytes = 7;
 constexpr int kFirmwareTextBytes = 11;
 
 enum class ReplyCheck { Acknowledged, Refused, Data, Short, Unexpected };

@@ -1,5 +1,7 @@
 #include "ui/channels/ChannelMatrix.h"
 
+#include "device/ChannelRecord.h"
+
 #include <bitset>
 
 namespace
@@ -22,7 +24,7 @@ ChannelWords wordsFromBytes(const unsigned char* bytes)
 {
     ChannelWords words {};
     for (int k = 0; k < kMatrixChannels; ++k)
-        words[k] = static_cast<std::uint16_t>(bytes[2 * k] | (bytes[2 * k + 1] << 8));
+        words[k] = wordAt(bytes + 2 * k);
     return words;
 }
 

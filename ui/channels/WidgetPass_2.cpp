@@ -22,16 +22,10 @@
 namespace
 {
 
-// An HPF at or below the lowest corner and an LPF at or above the highest
-// are switched off; the model draws them flat.
-constexpr float kLowestHz = 19.6f;
-constexpr float kHighestHz = 20600.0f;
 constexpr int kPanelWidth = 167;
 constexpr int kPanelHeight = 404;
-constexpr int kSlopeCount = 8;
-constexpr int kFamilyCount = 3;
-constexpr int kHighPassOffset = 0; // the HPF record, then the LPF record
-constexpr int kLowPassOffset = kCrossoverRecordBytes;
+constexpr int kSlopeCount = kCrossoverSlopeCount;
+constexpr int kFamilyCount = kCrossoverFilterTypes;
 
 // Curve codes of the eight slopes (6..48 dB/oct), per side.
 constexpr int kHighCurveCodes[kSlopeCount] = { 7, 4, 9, 6, 11, 13, 15, 17 };
@@ -51,39 +45,34 @@ SliderAttributes frequencyAttributes(bool highPass)
 {
     SliderAttributes a;
     a.unit = QStringLiteral("Hz");
-    a.max = kHighestHz;
-    a.min = kLowestHz;
-    a.value = highPass ? kLowestHz : kHighestHz;
+    a.max = kCrossoverMaxHz;
+    a.min = kCrossoverMinHz;
+    a.value = highPass ? kCrossoverMinHz : kCrossoverMaxHz;
     a.step = 0.1f;
     a.decimals = 1;
     a.offset = 0.0f;
     a.factor = 1.0f;
+    // An HPF at or below the lowest corner of the crossover range and an LPF
+    // at or above the highest are switched off; the model draws them flat.
     if (highPass)
         a.textAtMin = QStringLiteral("OFF");
     else
         a.textAtMax = QStringLiteral("OFF");
     a.limitsOn = 1;
-    a.limitMax = kHighestHz;
-    a.limitMin = kLowestHz;
+    a.limitMax = kCrossoverMaxHz;
+    a.limitMin = kCrossoverMinHz;
     // "20000.0Hz" overflows the 51 px edit; whole hertz are enough up there.
     a.wholeFrom = 10000.0f;
     return a;
 }
 
-float floatAt(const unsigned char* bytes)
-{
-    float value = 0.0f;
-    std::memcpy(&value, bytes, sizeof(value));
-    return value;
-}
-
 // A device frequency inside the panel's range; a non-finite one is the
 // point switched off.
-float boundedFrequency(float hz, float offValue)
+float boundedFrequency(const CrossoverRecord& record, float offValue)
 {
-    if (!std::isfinite(hz))
+    if (!record.freqValid())
         return offValue;
-    return qBound(kLowestHz, hz, kHighestHz);
+    return qBound(kCrossoverMinHz, record.freqHz, kCrossoverMaxHz);
 }
 
 } // namespace
@@ -101,9 +90,9 @@ WidgetPass_2::WidgetPass_2(int hpfAttrId, int channel, QWidget* parent)
     }
 
     m_high.curveCode = kHighCurveCodes[m_high.slopeIndex];
-    m_high.freq = kLowestHz;
+    m_high.freq = kCrossoverMinHz;
     m_low.curveCode = kLowCurveCodes[m_low.slopeIndex];
-    m_low.freq = kHighestHz;
+    m_low.freq = kCrossoverMaxHz;
     m_hpfAttrId = hpfAttrId;
     m_valueKind = VALUE_KIND_CROSSOVER;
     writePoint(LPF_POINT_KEY, m_low);
@@ -499,8 +488,8 @@ void WidgetPass_2::setHighFloor(bool tweeter, float heldHz)
     // Never above a corner already held, or the group would show the floor
     // and Enter would send it; as with the mutual limits, the user can only
     // move away from such a corner, not further past the floor.
-    const float floor = tweeter ? qMin(deviceConfigFloat(CONFIG_HIGH_HPF_FLOOR), heldHz) : kLowestHz;
-    m_highGroup->setLowerLimitUnclamped(qMax(kLowestHz, floor));
+    const float floor = tweeter ? qMin(deviceConfigFloat(CONFIG_HIGH_HPF_FLOOR), heldHz) : kCrossoverMinHz;
+    m_highGroup->setLowerLimitUnclamped(qMax(kCrossoverMinHz, floor));
 }
 
 void WidgetPass_2::alignMutualLimits()
@@ -511,8 +500,8 @@ void WidgetPass_2::alignMutualLimits()
     } else {
         // Crossed points (possible from the device or a linked channel) keep
         // the outer limits, so both still show as held.
-        m_highGroup->setUpperLimitUnclamped(kHighestHz);
-        m_lowGroup->setLowerLimitUnclamped(kLowestHz);
+        m_highGroup->setUpperLimitUnclamped(kCrossoverMaxHz);
+        m_lowGroup->setLowerLimitUnclamped(kCrossoverMinHz);
     }
 }
 
@@ -528,31 +517,32 @@ void WidgetPass_2::applyCrossoverRecord(const unsigned char* record)
         return;
     // No value lies above the group's range, so this moves nothing.
     if (!isTweeter())
-        m_lowGroup->setUpperLimitUnclamped(kHighestHz);
+        m_lowGroup->setUpperLimitUnclamped(kCrossoverMaxHz);
 
     // Bytes outside the tables keep the point's value, and the combo shows
     // the kept one, so model, combos and a saved file agree.
-    auto takeBytes = [](Point& point, const unsigned char* bytes, const int* curveCodes) {
-        const int slope = bytes[4];
-        if (slope < kSlopeCount) {
-            point.slopeIndex = slope;
-            point.curveCode = curveCodes[slope];
+    auto takeRecord = [](Point& point, const CrossoverRecord& taken, const int* curveCodes) {
+        if (taken.slopeValid()) {
+            point.slopeIndex = taken.slopeIndex;
+            point.curveCode = curveCodes[taken.slopeIndex];
         }
-        const int family = bytes[5];
-        if (family < kFamilyCount) {
-            point.family = family;
-            point.q = kFamilyQ[family];
+        if (taken.filterTypeValid()) {
+            point.family = taken.filterType;
+            point.q = kFamilyQ[taken.filterType];
         }
     };
-    takeBytes(m_high, record + kHighPassOffset, kHighCurveCodes);
+    // The HPF record, then the LPF record.
+    const CrossoverRecord high = readCrossoverRecord(record);
+    const CrossoverRecord low = readCrossoverRecord(record + kCrossoverRecordBytes);
+    takeRecord(m_high, high, kHighCurveCodes);
     m_highSlope->setCurrentIndexQuiet(m_high.slopeIndex);
     m_highFamily->setCurrentIndexQuiet(m_high.family);
-    takeBytes(m_low, record + kLowPassOffset, kLowCurveCodes);
+    takeRecord(m_low, low, kLowCurveCodes);
     m_lowSlope->setCurrentIndexQuiet(m_low.slopeIndex);
     m_lowFamily->setCurrentIndexQuiet(m_low.family);
 
-    m_high.freq = boundedFrequency(floatAt(record + kHighPassOffset), kLowestHz);
-    m_low.freq = boundedFrequency(floatAt(record + kLowPassOffset), kHighestHz);
+    m_high.freq = boundedFrequency(high, kCrossoverMinHz);
+    m_low.freq = boundedFrequency(low, kCrossoverMaxHz);
     writePoint(HPF_POINT_KEY, m_high);
     writePoint(LPF_POINT_KEY, m_low);
 

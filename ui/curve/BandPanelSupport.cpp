@@ -11,7 +11,6 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <cmath>
-#include <cstring>
 
 namespace
 {
@@ -22,13 +21,6 @@ constexpr int kDialogHeightPx = 194;
 constexpr int kButtonWidthPx = 84;
 constexpr int kButtonHeightPx = 26;
 constexpr int kButtonTopPx = 130;
-
-float floatAt(const unsigned char* p)
-{
-    float v;
-    std::memcpy(&v, p, sizeof(v));
-    return v;
-}
 
 // A float code as an integer code inside [lo, hi]; NaN gives `keep`.
 int clampedCode(float code, int lo, int hi, int keep)
@@ -48,11 +40,12 @@ DecodedBand decodeFloatBandRecord(const unsigned char* in, const CurveInfo* curr
 {
     const int keepGain = current ? bandGainCode(current->gain) : kGainCodeZero;
     const int keepQ = current ? bandQCode(current->q) : 10;
+    const FloatBandRecord taken = readFloatBandRecord(in);
     BandRecord record;
-    record.freq = floatAt(in + 2);
+    record.freq = taken.freqHz;
     record.gainCode
-        = static_cast<std::uint8_t>(clampedCode(floatAt(in + 6), kGainCodeMin, kGainCodeMax, keepGain));
-    record.qCode = static_cast<std::uint8_t>(clampedCode(floatAt(in + 10), kQCodeMin, kQCodeMax, keepQ));
+        = static_cast<std::uint8_t>(clampedCode(taken.gainCode, kGainCodeMin, kGainCodeMax, keepGain));
+    record.qCode = static_cast<std::uint8_t>(clampedCode(taken.qCode, kQCodeMin, kQCodeMax, keepQ));
     return decodeBand(record);
 }
 

@@ -11,10 +11,6 @@ struct CurveInfo;
 // What the band panels (the live one and the fixed-band variants) share:
 // taking band records into the curve model and the EQ reset.
 
-// The 14-byte band form: bytes 2..5 the frequency, 6..9 the gain code and
-// 10..13 the Q code, each a 32-bit float.
-constexpr int kFloatBandRecordBytes = 14;
-
 // Decodes the 14-byte form. The float codes are clamped to their ranges
 // before they become integers; a NaN code keeps the band's current value
 // (`current`, may be null: 0 dB and Q 1.0 then).

@@ -5,7 +5,6 @@
 #include <QString>
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace
 {
@@ -54,28 +53,6 @@ BandRecord encodeBand(float freqHz, float gainDb, float q)
     r.freq = freqHz;
     r.gainCode = bandGainCode(gainDb);
     r.qCode = bandQCode(q);
-    return r;
-}
-
-void writeBandRecord(const BandRecord& record, unsigned char* out)
-{
-    std::uint32_t bits = 0;
-    std::memcpy(&bits, &record.freq, sizeof(bits));
-    for (int i = 0; i < 4; ++i)
-        out[i] = static_cast<unsigned char>(bits >> (8 * i));
-    out[4] = record.gainCode;
-    out[5] = record.qCode;
-}
-
-BandRecord readBandRecord(const unsigned char* in)
-{
-    std::uint32_t bits = 0;
-    for (int i = 0; i < 4; ++i)
-        bits |= std::uint32_t(in[i]) << (8 * i);
-    BandRecord r;
-    std::memcpy(&r.freq, &bits, sizeof(bits));
-    r.gainCode = in[4];
-    r.qCode = in[5];
     return r;
 }
 

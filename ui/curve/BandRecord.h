@@ -1,21 +1,19 @@
 #pragma once
 
+#include "device/ChannelRecord.h"
+
 #include <cstdint>
 
-// The six-byte band record (float Hz, gain code, Q code) as the band rows
-// send it, the device returns it and a mode file stores it.
+// A band's values and the codes of the six-byte band record
+// (device/ChannelRecord.h) that the band rows send, the device returns and
+// a mode file stores.
 //
 // A code is ten times the value as the edits show it (one decimal), plus 120
 // for the gain, worked in double: float arithmetic would turn 2.35f into 144
 // while the edit shows 2.3 (143). Both the request and the mode file use
 // these, so a save and load never moves the device by a tenth of a dB.
 
-constexpr int kBandRecordSize = 6;
-constexpr int kGainCodeZero = 120; // 0 dB
-constexpr int kGainCodeMin = 0; // -12.0 dB
-constexpr int kGainCodeMax = 240; // +12.0 dB
-constexpr int kQCodeMin = 4; // Q 0.4
-constexpr int kQCodeMax = 150; // Q 15.0
+constexpr int kBandRecordSize = kBandRecordBytes;
 constexpr float kBandFreqMinHz = 19.7f;
 constexpr float kBandFreqMaxHz = 20600.0f;
 
@@ -29,12 +27,6 @@ std::uint8_t bandQCode(float q);
 float bandGainOfCode(int code);
 float bandQOfCode(int code);
 
-struct BandRecord {
-    float freq = 0.0f; // Hz
-    std::uint8_t gainCode = kGainCodeZero;
-    std::uint8_t qCode = 10;
-};
-
 // A band as the model and the controls take it from a record.
 struct DecodedBand {
     float freq = 0.0f; // clamped to 19.7..20600 Hz
@@ -44,8 +36,6 @@ struct DecodedBand {
 };
 
 BandRecord encodeBand(float freqHz, float gainDb, float q);
-void writeBandRecord(const BandRecord& record, unsigned char* out); // 6 bytes
-BandRecord readBandRecord(const unsigned char* in); // 6 bytes, little-endian float
 DecodedBand decodeBand(const BandRecord& record);
 inline DecodedBand decodeBandRecord(const unsigned char* in)
 {

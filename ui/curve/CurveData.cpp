@@ -1,5 +1,7 @@
 #include "ui/curve/CurveData.h"
 
+#include "ui/curve/BandRecord.h"
+
 #include <QDebug>
 #include <QFontMetrics>
 #include <QPaintDevice>
@@ -28,9 +30,6 @@ constexpr int kSampleSpan = kSampleCount - 1;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// Button centres range over the band frequencies.
-constexpr float kLowestPointHz = 19.7f;
-constexpr float kHighestPointHz = 20600.0f;
 constexpr float kCrossoverRowDb = -3.0f;
 
 const std::array<TickSpec, kFreqTickCount> kFreqTicks { {
@@ -557,8 +556,8 @@ void CurveData::buildOwnStrokeRuns(const QRect& plot)
 ButtonLimits CurveData::bandButtonLimits(int w, int h) const
 {
     ButtonLimits l;
-    l.minX = int(freqToX(kLowestPointHz) - w / 2);
-    l.maxX = int(freqToX(kHighestPointHz) - w / 2 + 1);
+    l.minX = int(freqToX(kBandFreqMinHz) - w / 2);
+    l.maxX = int(freqToX(kBandFreqMaxHz) - w / 2 + 1);
     l.minY = m_top - h / 2;
     l.maxY = m_top + m_plotHeight - h / 2;
     return l;
@@ -578,8 +577,8 @@ int CurveData::crossoverY(int h) const
 ButtonLimits CurveData::crossoverButtonLimits(int w, int h) const
 {
     ButtonLimits l;
-    l.minX = int(freqToX(crossoverFreq(HPF_POINT_KEY, kLowestPointHz)) - w / 2);
-    l.maxX = int(freqToX(crossoverFreq(LPF_POINT_KEY, kHighestPointHz)) - w / 2 + 1);
+    l.minX = int(freqToX(crossoverFreq(HPF_POINT_KEY, kBandFreqMinHz)) - w / 2);
+    l.maxX = int(freqToX(crossoverFreq(LPF_POINT_KEY, kBandFreqMaxHz)) - w / 2 + 1);
     l.minY = l.maxY = crossoverY(h);
     return l;
 }
@@ -587,8 +586,8 @@ ButtonLimits CurveData::crossoverButtonLimits(int w, int h) const
 ButtonLimits CurveData::highPassButtonLimits(int w, int h) const
 {
     ButtonLimits l;
-    l.minX = int(freqToX(kLowestPointHz) - w / 2);
-    l.maxX = int(freqToX(crossoverFreq(LPF_POINT_KEY, kHighestPointHz)) - w / 2);
+    l.minX = int(freqToX(kBandFreqMinHz) - w / 2);
+    l.maxX = int(freqToX(crossoverFreq(LPF_POINT_KEY, kBandFreqMaxHz)) - w / 2);
     l.minY = l.maxY = crossoverY(h);
     return l;
 }
@@ -596,8 +595,8 @@ ButtonLimits CurveData::highPassButtonLimits(int w, int h) const
 ButtonLimits CurveData::lowPassButtonLimits(int w, int h) const
 {
     ButtonLimits l;
-    l.minX = int(freqToX(crossoverFreq(HPF_POINT_KEY, kLowestPointHz)) - w / 2);
-    l.maxX = int(freqToX(kHighestPointHz) - w / 2 + 1);
+    l.minX = int(freqToX(crossoverFreq(HPF_POINT_KEY, kBandFreqMinHz)) - w / 2);
+    l.maxX = int(freqToX(kBandFreqMaxHz) - w / 2 + 1);
     l.minY = l.maxY = crossoverY(h);
     return l;
 }

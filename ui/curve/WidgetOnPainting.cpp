@@ -40,8 +40,6 @@ constexpr int kHeightPx = 173;
 constexpr int kDesignWidth = 996; // the fonts scale with the canvas width
 constexpr int kHideInfoNum = 9999;
 constexpr float kCrossoverRowDb = -3.0f;
-constexpr float kCrossoverMinHz = 19.6f;
-constexpr float kCrossoverMaxHz = 20600.0f;
 constexpr float kQMin = 0.4f;
 constexpr float kQMax = 15.0f;
 

@@ -1,8 +1,9 @@
 #include "ui/foundation/DeviceUiState.h"
 
+#include "device/ChannelRecord.h"
+
 #include <QByteArray>
 #include <QDebug>
-#include <cmath>
 #include <cstring>
 
 int freqTypeTable[kDeviceUiChannels];
@@ -13,16 +14,12 @@ namespace
 
 constexpr int kFullRangeIndex = 5;
 constexpr int kStartSourceGroup = 2;
-// The frequency groups' fixed range; a block's limits must lie inside it.
-constexpr float kMinCrossoverHz = 19.6f;
-constexpr float kMaxCrossoverHz = 20600.0f;
-constexpr int kDelayStepOffset = 2;
-constexpr int kFirstFloatOffset = CONFIG_LOWEST_CROSSOVER;
 
 // Built-in block: eight header bytes, then the nine floats.
 const unsigned char kDefaultHeader[8] = { 0x00, 0x0A, 0x02, 0x06, 0xAA, 0x01, 0x17, 0x00 };
-const float kDefaultFloats[9]
-    = { 19.6f, 20600.0f, 2200.0f, 1000.0f, 300.0f, 2200.0f, 300.0f, 600.0f, 1600.0f };
+constexpr int kDefaultFloatCount = 9;
+const float kDefaultFloats[kDefaultFloatCount]
+    = { kCrossoverMinHz, kCrossoverMaxHz, 2200.0f, 1000.0f, 300.0f, 2200.0f, 300.0f, 600.0f, 1600.0f };
 
 // Rows of the delay-step selector (byte 2 = 1, 2, 3).
 const DelayStep kDelaySteps[3]
@@ -36,31 +33,6 @@ struct State {
 
 State g_state;
 
-float floatAt(const unsigned char* block, int offset)
-{
-    float value;
-    std::memcpy(&value, block + offset, sizeof(value));
-    return value;
-}
-
-bool blockIsSound(const unsigned char* block)
-{
-    for (int offset = kFirstFloatOffset; offset < kDeviceConfigBytes; offset += 4) {
-        if (!std::isfinite(floatAt(block, offset)))
-            return false;
-    }
-    const float lowest = floatAt(block, CONFIG_LOWEST_CROSSOVER);
-    const float highest = floatAt(block, CONFIG_HIGHEST_CROSSOVER);
-    if (!(kMinCrossoverHz <= lowest && lowest < highest && highest <= kMaxCrossoverHz))
-        return false;
-    for (int offset = CONFIG_HIGH_HPF; offset < kDeviceConfigBytes; offset += 4) {
-        const float preset = floatAt(block, offset);
-        if (preset < lowest || preset > highest)
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 void resetDeviceUiState()
@@ -70,7 +42,8 @@ void resetDeviceUiState()
     for (int& flag : bridgeFlags)
         flag = 0;
     std::memcpy(g_state.block, kDefaultHeader, sizeof(kDefaultHeader));
-    std::memcpy(g_state.block + kFirstFloatOffset, kDefaultFloats, sizeof(kDefaultFloats));
+    for (int i = 0; i < kDefaultFloatCount; ++i)
+        putFloat(g_state.block + kConfigFirstFloatOffset + 4 * i, kDefaultFloats[i]);
     // Before any block the step is the first row, although the built-in
     // block's selector says 2.
     g_state.step = kDelaySteps[0];
@@ -90,9 +63,9 @@ const unsigned char* deviceConfigBlock()
 
 float deviceConfigFloat(int offset)
 {
-    if (offset < kFirstFloatOffset || offset + 4 > kDeviceConfigBytes)
+    if (offset < kConfigFirstFloatOffset || offset + 4 > kDeviceConfigBytes)
         return 0.0f;
-    return floatAt(g_state.block, offset);
+    return floatAt(g_state.block + offset);
 }
 
 DelayStep delayStep()
@@ -109,10 +82,10 @@ namespace
 {
 void takeDelayStep(const unsigned char* bytes)
 {
-    const int selector = bytes[kDelayStepOffset];
+    const int selector = bytes[kConfigDelayStepOffset];
     if (selector < 1 || selector > 3)
         return;
-    g_state.block[kDelayStepOffset] = bytes[kDelayStepOffset];
+    g_state.block[kConfigDelayStepOffset] = bytes[kConfigDelayStepOffset];
     g_state.step = kDelaySteps[selector - 1];
 }
 } // namespace
@@ -120,7 +93,7 @@ void takeDelayStep(const unsigned char* bytes)
 bool applyDeviceConfigBlock(const unsigned char* bytes, int length)
 {
     const bool whole = bytes != nullptr && length == kDeviceConfigBytes;
-    if (!whole || !blockIsSound(bytes)) {
+    if (!whole || !deviceConfigFloatsSound(bytes)) {
         qWarning() << "device configuration block refused:" << length << "bytes"
                    << (bytes ? QByteArray(reinterpret_cast<const char*>(bytes), qMax(0, length)).toHex(' ')
                              : QByteArray());

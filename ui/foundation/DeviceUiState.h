@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/SystemRecords.h"
+
 #include <cstdint>
 
 // Program-wide device state the panels share. GUI thread only. Readers take
@@ -9,25 +11,12 @@
 
 constexpr int kDeviceUiChannels = 12;
 constexpr int kBridgePairs = 4;
-constexpr int kDeviceConfigBytes = 44;
+constexpr int kDeviceConfigBytes = kDeviceConfigBlockBytes;
 
 // Speaker-type combo index (freqType - 1, 0..5) of CH1..CH12.
 extern int freqTypeTable[kDeviceUiChannels];
 // Bridged pairs CH1/CH2, CH3/CH4, CH5/CH6, CH7/CH8: 1 bridged, 0 not.
 extern int bridgeFlags[kBridgePairs];
-
-// Float fields of the configuration block, by byte offset.
-enum DeviceConfigOffset {
-    CONFIG_LOWEST_CROSSOVER = 8,
-    CONFIG_HIGHEST_CROSSOVER = 12,
-    CONFIG_HIGH_HPF = 16, // high-pass preset of freqType 1
-    CONFIG_HIGH_HPF_FLOOR = 20, // lowest high-pass of freqType 1
-    CONFIG_MID_HPF = 24,
-    CONFIG_MID_LPF = 28,
-    CONFIG_LOW_LPF = 32,
-    CONFIG_MID_HIGH_HPF = 36,
-    CONFIG_MID_LOW_LPF = 40,
-};
 
 // One delay unit in each display unit.
 struct DelayStep {

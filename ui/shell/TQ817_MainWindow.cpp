@@ -4,10 +4,12 @@
 #include "config/GlobalXMLConfiguration.h"
 #include "device/AttributeTable.h"
 #include "device/ChannelParameterBlock.h"
+#include "device/ChannelRecord.h"
 #include "device/ModeFileLayout.h"
 #include "device/ReplyDispatch.h"
 #include "device/SystemData.h"
 #include "device/SystemMessages.h"
+#include "device/SystemRecords.h"
 #include "log/DialogLogger.h"
 #include "ui/channels/WidgetBalanceShow.h"
 #include "ui/channels/WidgetBottom_2.h"
@@ -83,32 +85,9 @@ constexpr int kBoxLabelX = 1;
 constexpr int kBoxLabelY = 72;
 constexpr int kBoxLabelHeight = 17;
 
-// System module block offsets.
-constexpr int kSysMode = 6;
-constexpr int kSysDelayUnit = 7;
-constexpr int kSysVolume = 8;
-constexpr int kSysMute = 12;
-constexpr int kSysHighSource = 13;
-constexpr int kSysLinkMatrix = 36;
-constexpr int kSysSourceSwitch = 60;
-constexpr int kSysLowSource = 61;
-constexpr int kSysBridgeMatrix = 69;
-
 // A mode file is exactly kModeFileBytes; reading one byte more tells a
 // longer file from a valid one.
 constexpr int kModeFileProbeBytes = kModeFileBytes + 1;
-
-float floatAt(const unsigned char* p)
-{
-    float v = 0;
-    std::memcpy(&v, p, sizeof(v));
-    return v;
-}
-
-void putFloat(unsigned char* p, float v)
-{
-    std::memcpy(p, &v, sizeof(v));
-}
 
 // At 11 px "CH10" to "CH12" fill the 28 px button to its border; at 10 px
 // every label sits inside the face with a margin.
@@ -119,15 +98,16 @@ QString overlayStyle(const char* textColour, const char* background)
         .arg(QLatin1String(textColour), QLatin1String(background));
 }
 
-// A crossover record: frequency, slope index, filter type.
-void putCrossover(unsigned char* out, const CurveData* curve, int key)
+// A missing point is saved as zero bytes.
+CrossoverRecord crossoverOf(const CurveData* curve, int key)
 {
-    const CurveInfo* point = curve->pointData(key);
-    if (!point)
-        return;
-    putFloat(out, point->freq);
-    out[4] = static_cast<unsigned char>(point->slopeIndex);
-    out[5] = static_cast<unsigned char>(point->filterType);
+    CrossoverRecord record;
+    if (const CurveInfo* point = curve->pointData(key)) {
+        record.freqHz = point->freq;
+        record.slopeIndex = static_cast<std::uint8_t>(point->slopeIndex);
+        record.filterType = static_cast<std::uint8_t>(point->filterType);
+    }
+    return record;
 }
 
 } // namespace
@@ -311,15 +291,16 @@ void TQ817_MainWindow::applyChannelRecord(int channel, const unsigned char* reco
     WidgetTop_2* page = pages.value(channel, nullptr);
     if (!page)
         return;
+    const ChannelRecord values = decodeChannelRecord(record);
     WidgetChannel_2* strips = bottom->channelPanel();
     page->curveConfig()->applyBandRecords(
-        record + kRecordBandsOffset, kEqBandCount * kBandRecordBytes, record[kRecordPeqPassOffset]);
-    routePage->routeInput()->setChannelRoute(channel, record + kRecordRouteOffset);
-    strips->setChannelFreqType(channel, record[kRecordFreqTypeOffset]);
-    strips->setChannelMute(channel, record[kRecordMuteOffset]);
-    strips->setChannelPhase(channel, record[kRecordPhaseOffset]);
-    strips->setChannelGain(channel, floatAt(record + kRecordGainOffset));
-    bottom->carView()->setChannelDelay(channel, floatAt(record + kRecordDelayOffset), false);
+        record + kRecordBandsOffset, kEqBandCount * kBandRecordBytes, values.peqPass);
+    routePage->routeInput()->setChannelRoute(channel, values.route.data());
+    strips->setChannelFreqType(channel, values.freqType);
+    strips->setChannelMute(channel, values.mute);
+    strips->setChannelPhase(channel, values.phase);
+    strips->setChannelGain(channel, values.gainDb);
+    bottom->carView()->setChannelDelay(channel, values.delay, false);
     page->passPanel()->applyCrossoverRecord(record + kRecordHpfOffset);
 
     // The bands and corners reached the other members of the link group
@@ -334,16 +315,17 @@ void TQ817_MainWindow::applyChannelRecord(int channel, const unsigned char* reco
 
 void TQ817_MainWindow::applySystemBlock(const unsigned char* block)
 {
+    const SystemBlock values = decodeSystemBlock(block);
     WidgetChannel_2* strips = bottom->channelPanel();
     WidgetMainValume_2* volume = bottom->volumeStrip();
     strips->resetLinks();
-    strips->applyLinkMatrix(block + kSysLinkMatrix);
-    strips->applyBridgeMatrix(block + kSysBridgeMatrix);
-    bottom->carView()->setDelayUnit(block[kSysDelayUnit]);
-    volume->setMute(block[kSysMute]);
-    volume->setVolume(floatAt(block + kSysVolume));
-    title->setSourceIndexes(block[kSysSourceSwitch], block[kSysHighSource], block[kSysLowSource]);
-    title->setCurrentMode(block[kSysMode]);
+    strips->applyLinkMatrix(values.linkMatrix.data());
+    strips->applyBridgeMatrix(values.bridgeMatrix.data());
+    bottom->carView()->setDelayUnit(values.delayUnit);
+    volume->setMute(values.mute);
+    volume->setVolume(values.volumeDb);
+    title->setSourceIndexes(values.sourceSwitch, values.highSource, values.lowSource);
+    title->setCurrentMode(values.mode);
     qDebug() << "系统模块";
     title->updateModuleInfo(block);
     strips->refreshView();
@@ -351,13 +333,14 @@ void TQ817_MainWindow::applySystemBlock(const unsigned char* block)
 
 void TQ817_MainWindow::applyStatusReply(const unsigned char* status)
 {
-    setActiveSourceGroup(status[1]);
+    const StatusReply reply = decodeStatusReply(status);
+    setActiveSourceGroup(reply.sourceGroup);
     std::array<unsigned char, kStatusReplyBytes> bytes {};
     std::memcpy(bytes.data(), status, bytes.size());
     // The routing grid follows the source the title bar shows, which a reply
     // older than the user's pick does not move.
     routePage->routeInput()->setSourceMode(title->setPriority(bytes));
-    bottom->volumeStrip()->setVolume(floatAt(status + 3));
+    bottom->volumeStrip()->setVolume(reply.volumeDb);
 }
 
 // ---- System results ------------------------------------------------------
@@ -490,26 +473,29 @@ int TQ817_MainWindow::fillChannelRecord(int channel, int passValue, unsigned cha
     const CurveData* curve = CurveDataManager::instance()->curveData(channel);
     if (!curve || !out)
         return 0;
-    unsigned char record[kChannelRecordBytes] = {};
+    ChannelRecord record;
     WidgetChannel_2* strips = bottom->channelPanel();
-    record[kRecordFreqTypeOffset] = static_cast<unsigned char>(strips->channelFreqType(channel));
-    record[kRecordMuteOffset] = static_cast<unsigned char>(strips->channelMute(channel));
-    record[kRecordPhaseOffset] = static_cast<unsigned char>(strips->channelPhase(channel));
-    putFloat(record + kRecordGainOffset, strips->channelGain(channel));
-    putFloat(record + kRecordDelayOffset, bottom->carView()->delayForSave(channel));
-    record[kRecordPeqPassOffset] = static_cast<unsigned char>(passValue);
+    record.freqType = static_cast<std::uint8_t>(strips->channelFreqType(channel));
+    record.mute = static_cast<std::uint8_t>(strips->channelMute(channel));
+    record.phase = static_cast<std::uint8_t>(strips->channelPhase(channel));
+    record.gainDb = strips->channelGain(channel);
+    record.delay = bottom->carView()->delayForSave(channel);
+    record.peqPass = static_cast<std::uint8_t>(passValue);
     if (channel >= 1 && channel <= kChannelCount)
-        std::memcpy(record + kRecordRouteOffset, routingTable[channel - 1], kRoutingRowBytes);
+        std::memcpy(record.route.data(), routingTable[channel - 1], kRoutingRowBytes);
     for (int band = 1; band <= kEqBandCount; ++band) {
+        BandRecord& saved = record.bands[static_cast<std::size_t>(band - 1)];
         const EQPointInfo* point = curve->pointInfo(band);
-        if (!point)
+        if (!point) {
+            saved = BandRecord { 0.0f, 0, 0 }; // saved as zero bytes
             continue;
+        }
         const CurveInfo& info = point->data();
-        writeBandRecord(encodeBand(info.freq, info.gain, info.q), record + recordBandOffset(band));
+        saved = encodeBand(info.freq, info.gain, info.q);
     }
-    putCrossover(record + kRecordHpfOffset, curve, HPF_POINT_KEY);
-    putCrossover(record + kRecordLpfOffset, curve, LPF_POINT_KEY);
-    std::memcpy(out, record, sizeof(record));
+    record.highPass = crossoverOf(curve, HPF_POINT_KEY);
+    record.lowPass = crossoverOf(curve, LPF_POINT_KEY);
+    encodeChannelRecord(record, out);
     return kChannelRecordBytes;
 }
 

@@ -3,6 +3,7 @@
 #include "config/GlobalXMLConfiguration.h"
 #include "device/AttributeTable.h"
 #include "device/RequestData.h"
+#include "device/SystemRecords.h"
 #include "ui/foundation/Combobox.h"
 #include "ui/foundation/Label.h"
 #include "ui/foundation/PushButtonConnect.h"
@@ -26,7 +27,6 @@
 #include <QSignalBlocker>
 #include <QStringList>
 #include <cmath>
-#include <cstring>
 
 namespace
 {
@@ -38,21 +38,6 @@ QString sheet(const char* key)
 
 const char* const kDeviceTextStyle = "Label{font-family:Microsoft YaHei;font-size:10px;color:#1A1A1A;}";
 const char* const kLogoStyle = "border-image:url(:res/img/K905_R460_PC/logo-ZQF402-775T.png)";
-
-// Offsets in the system module block.
-constexpr int kBlockHighLevelGain = 14;
-constexpr int kBlockBluetoothGain = 18;
-constexpr int kBlockUsbCardGain = 22;
-constexpr int kBlockNoiseThreshold = 26;
-constexpr int kBlockTextLength = 93;
-constexpr int kBlockText = 94;
-
-float floatAt(const unsigned char* block, int offset)
-{
-    float v = 0.0f;
-    std::memcpy(&v, block + offset, sizeof(v));
-    return v;
-}
 
 // A NaN or an infinity from the device is no setting: the field keeps its
 // last finite value, so no box shows it and no step sends it back.
@@ -476,19 +461,19 @@ void WidgetTitle_2::setSourceIndexes(int sourceSwitch, int highIndex, int lowInd
     highSourceCombo->setCurrentIndexQuiet(highIndex);
 }
 
-int WidgetTitle_2::setPriority(std::array<unsigned char, 7> status)
+int WidgetTitle_2::setPriority(std::array<unsigned char, kStatusReplyBytes> status)
 {
-    const int group = status[1];
+    const StatusReply reply = decodeStatusReply(status.data());
     // The device answers in order and takes a write before any read asked
     // after it, and the heartbeat asks one read a beat, answered well within
     // the beat: only the first reply after a pick can be older than it.
     // Later ones are shown as they come, also when the device did not take
     // the pick.
-    const int picked = pickedSource[group == 1 ? 0 : 1];
+    const int picked = pickedSource[reply.lowPriorityPlays() ? 0 : 1];
     pickedSource[0] = pickedSource[1] = -1;
-    const int index = picked >= 0 ? picked : status[2];
-    activeSourceGroup = group;
-    if (group == 1) {
+    const int index = picked >= 0 ? picked : reply.sourceIndex;
+    activeSourceGroup = reply.sourceGroup;
+    if (reply.lowPriorityPlays()) {
         applyStyleSheet(lowLamp, sheet("WidgetTitleLabel_ON"));
         applyStyleSheet(highLamp, sheet("WidgetTitleLabel_OFF"));
         lowSourceCombo->setCurrentIndexQuiet(index);
@@ -513,17 +498,13 @@ void WidgetTitle_2::setCurrentMode(int mode)
 
 void WidgetTitle_2::updateModuleInfo(const unsigned char* block)
 {
-    const int n = block[kBlockTextLength];
-    QByteArray text(reinterpret_cast<const char*>(block + kBlockText), n);
-    const int zero = text.indexOf('\0');
-    if (zero >= 0)
-        text.truncate(zero);
-    deviceText = QString::fromUtf8(text);
+    const SystemBlock values = decodeSystemBlock(block);
+    deviceText = values.deviceText;
     qDebug() << "updateModuleInfo text" << deviceText;
-    keepFinite(highLevelGain, floatAt(block, kBlockHighLevelGain), "high-level gain");
-    keepFinite(bluetoothGain, floatAt(block, kBlockBluetoothGain), "Bluetooth gain");
-    keepFinite(usbCardGain, floatAt(block, kBlockUsbCardGain), "USB sound card gain");
-    keepFinite(noiseThreshold, floatAt(block, kBlockNoiseThreshold), "noise threshold");
+    keepFinite(highLevelGain, values.highLevelGainDb, "high-level gain");
+    keepFinite(bluetoothGain, values.bluetoothGainDb, "Bluetooth gain");
+    keepFinite(usbCardGain, values.usbCardGainDb, "USB sound card gain");
+    keepFinite(noiseThreshold, values.noiseThresholdDb, "noise threshold");
     deviceTextLabel->setText(deviceText);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/SystemData.h"
+#include "device/SystemRecords.h"
 #include "ui/foundation/Language.h"
 #include "ui/foundation/Widget.h"
 
@@ -52,7 +53,7 @@ public:
     void setSourceIndexes(int sourceSwitch, int highIndex, int lowIndex);
     // status: the status reply's seven payload bytes. Returns the source
     // index the playing group's list shows afterwards.
-    int setPriority(std::array<unsigned char, 7> status);
+    int setPriority(std::array<unsigned char, kStatusReplyBytes> status);
     void setCurrentMode(int mode);
     // block: the system module block; the device layer passes it up only
     // whole, its text included (94 fixed bytes, then the counted text).
