@@ -398,6 +398,9 @@ void resizeOnce(QWidget* w, const QSize& target, double& layoutMs, double& repai
     layoutMs = phase.nsecsElapsed() / 1e6;
     phase.restart();
     w->repaint();
+    // The frame is shown once the display server has taken it; without the
+    // round trip its work is paid by whichever window is resized next.
+    QGuiApplication::sync();
     repaintMs = phase.nsecsElapsed() / 1e6;
 }
 
