@@ -161,13 +161,13 @@ void BM_IdleLinked(benchmark::State& state)
     double wakeups = 0;
     double cpuPercent = 0;
     for (auto _ : state) {
-        const qint64 switchesBefore = processSwitches();
+        const qint64 wakeupsBefore = processWakeups();
         const double cpuBefore = processCpuMs();
         QEventLoop loop;
         QTimer::singleShot(kIdleSeconds * 1000, &loop, &QEventLoop::quit);
         loop.exec();
         const double cpuMs = processCpuMs() - cpuBefore;
-        wakeups += double(processSwitches() - switchesBefore) / kIdleSeconds;
+        wakeups += double(processWakeups() - wakeupsBefore) / kIdleSeconds;
         cpuPercent += 100.0 * cpuMs / (kIdleSeconds * 1000.0);
     }
     state.counters["wakeups_per_s"] = benchmark::Counter(wakeups, benchmark::Counter::kAvgIterations);

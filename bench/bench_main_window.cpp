@@ -398,6 +398,9 @@ void resizeOnce(QWidget* w, const QSize& target, double& layoutMs, double& repai
     layoutMs = phase.nsecsElapsed() / 1e6;
     phase.restart();
     w->repaint();
+    // The frame is shown once the display server has taken it; without the
+    // round trip its work is paid by whichever window is resized next.
+    QGuiApplication::sync();
     repaintMs = phase.nsecsElapsed() / 1e6;
 }
 
@@ -488,16 +491,35 @@ BENCHMARK(BM_ReadAllShown)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterat
 
 double wakeupsPerSecond(int seconds)
 {
-    const qint64 before = processSwitches();
+    const qint64 before = processWakeups();
     QEventLoop loop;
     QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
     loop.exec();
-    return double(processSwitches() - before) / seconds;
+    return double(processWakeups() - before) / seconds;
+}
+
+// Until the window just shown has been painted (given none, until the
+// display server has taken the hide) and the events the change brought
+// (the window manager's focus changes, the repaint of every widget) have
+// run: they belong to the change, not to the idle time.
+void settleAfterChange(QWidget* shown)
+{
+    if (shown) {
+        static_cast<void>(QTest::qWaitForWindowExposed(shown));
+        PaintCount watch;
+        shown->installEventFilter(&watch);
+        shown->update();
+        waitForEvents([&] { return watch.paints > 0; }, 5000);
+        shown->removeEventFilter(&watch);
+    }
+    QGuiApplication::sync();
+    waitForEvents([] { return false; }, 1000);
 }
 
 // Linked and idle with the window shown but another window focused, beside
 // the same process with its window hidden: the heartbeat and what the
-// core needs. Runs alternate; the worst run counts.
+// core needs. Runs alternate, each after the change of the window has
+// settled; the worst run counts.
 void BM_IdleLinkedUnfocused(benchmark::State& state)
 {
     constexpr int kSeconds = 10;
@@ -514,15 +536,18 @@ void BM_IdleLinkedUnfocused(benchmark::State& state)
     other.activateWindow();
     // Best effort: without a window manager no window becomes active.
     static_cast<void>(QTest::qWaitForWindowActive(&other));
+    settleAfterChange(w);
     QVector<double> shown, hidden;
     for (auto _ : state) {
         for (int run = 0; run < kRuns; ++run) {
             shown.append(wakeupsPerSecond(kSeconds));
             w->hide();
+            settleAfterChange(nullptr);
             hidden.append(wakeupsPerSecond(kSeconds));
             w->show();
             other.activateWindow();
             static_cast<void>(QTest::qWaitForWindowActive(&other));
+            settleAfterChange(w);
         }
         state.SetIterationTime(kSeconds * kRuns * 2);
     }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <sys/resource.h>
 
 qint64 processSwitches()
 {
@@ -18,4 +19,11 @@ qint64 processSwitches()
         }
     }
     return total;
+}
+
+qint64 processWakeups()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return qint64(usage.ru_nvcsw);
 }
