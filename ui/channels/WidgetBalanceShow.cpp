@@ -36,6 +36,7 @@ WidgetBalanceShow::WidgetBalanceShow(QWidget* parent)
     , m_background(new Label(this))
 {
     resize(kWidth, kHeight);
+    shareStyleSheets(this, { QStringLiteral("WidgetCarLabelText") });
     Label::init(m_background, QString(), 0, 0, kWidth, kHeight, styleSheetMap["WidgetTopBalancePic"]);
     const QString nameStyle = styleSheetMap["WidgetCarLabelText"];
     for (const ClassName& name : kClassNames) {

@@ -104,6 +104,11 @@ WidgetPass_2::WidgetPass_2(int hpfAttrId, int channel, QWidget* parent)
 
 void WidgetPass_2::buildControls()
 {
+    // The right arrows and the highlighted slider set their own looks over these.
+    shareStyleSheets(this,
+        { QStringLiteral("WidgetPassLabelText"), QStringLiteral("WidgetPassPushButtonL"),
+            QStringLiteral("QComboBoxUniversal"), QStringLiteral("WidgetPassSlider"),
+            QStringLiteral("WidgetPassLineEdit") });
     const QString labelStyle = styleSheetMap["WidgetPassLabelText"];
     const QString leftStyle = styleSheetMap["WidgetPassPushButtonL"];
     const QString rightStyle = styleSheetMap["WidgetPassPushButtonR"];

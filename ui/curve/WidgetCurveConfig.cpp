@@ -48,6 +48,10 @@ WidgetCurveConfig::WidgetCurveConfig(int firstBandAttrId, int channel, int bandC
     , m_bandCount(qBound(0, bandCount, kEqBandCount))
 {
     resize(kWidthPx, kHeightPx);
+    // Thirty-one rows alike; the highlighted slider sets its own look over these.
+    shareStyleSheets(this,
+        { QStringLiteral("WidgetNQGFLabel"), QStringLiteral("WidgetNQGFLineEdit"),
+            QStringLiteral("WidgetNQGFSlider") });
     // The points exist from the start, for the canvas and the device's
     // records; the rows that edit them are built when first needed.
     CurveData* curve = CurveDataManager::instance()->curveData(channel);

@@ -5,6 +5,7 @@
 #include "ui/curve/InfoShowGroup.h"
 #include "ui/curve/PushButtonEQ.h"
 #include "ui/foundation/DeviceUiState.h"
+#include "ui/foundation/StyleSheetRegistry.h"
 
 #include <QDebug>
 #include <QEvent>
@@ -64,6 +65,8 @@ WidgetOnPainting::WidgetOnPainting(int channel, QWidget* parent)
     }
     setupGeometry();
 
+    // Some thirty point buttons a canvas, all but the selected one alike.
+    shareStyleSheets(this, { QStringLiteral("WidgetTopButtonEQ") });
     m_pointCount = m_curve->pointCount();
     for (int key = 1; key <= m_pointCount - 2; ++key)
         addButton(key, false);

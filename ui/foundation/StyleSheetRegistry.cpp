@@ -12,6 +12,41 @@ namespace
 {
 
 constexpr char kStyleSheetRoot[] = ":/res/qss/K905_R460_PC/";
+constexpr char kSharedSheetsProperty[] = "dspSharedStyleSheets";
+constexpr char kOwnSheetProperty[] = "dspOwnStyleSheet";
+
+QStringList sharedSheetsOf(const QWidget* widget)
+{
+    return widget->property(kSharedSheetsProperty).toStringList();
+}
+
+bool sharedByAncestor(const QWidget* widget, const QString& sheet)
+{
+    for (const QWidget* p = widget->parentWidget(); p; p = p->parentWidget()) {
+        const QVariant shared = p->property(kSharedSheetsProperty);
+        if (shared.isValid())
+            return shared.toStringList().contains(sheet);
+        if (!p->styleSheet().isEmpty())
+            return false;
+    }
+    return false;
+}
+
+// What the widget itself carries for the sheet it is given.
+QString carriedSheet(QWidget* widget, const QString& sheet)
+{
+    const QStringList shared = sharedSheetsOf(widget);
+    if (!shared.isEmpty()) {
+        widget->setProperty(kOwnSheetProperty, sheet);
+        QStringList parts;
+        if (!sheet.isEmpty())
+            parts.append(sheet);
+        return (parts + shared).join(QLatin1Char('\n'));
+    }
+    if (!sheet.isEmpty() && sharedByAncestor(widget, sheet))
+        return QString();
+    return sheet;
+}
 
 QString keyOf(const QFileInfo& info)
 {
@@ -73,6 +108,24 @@ void loadStyleSheets()
 
 void applyStyleSheet(QWidget* widget, const QString& sheet)
 {
-    if (widget->styleSheet() != sheet)
-        widget->setStyleSheet(sheet);
+    const QString carried = carriedSheet(widget, sheet);
+    if (widget->styleSheet() != carried)
+        widget->setStyleSheet(carried);
+}
+
+void shareStyleSheets(QWidget* panel, const QStringList& keys)
+{
+    QStringList texts;
+    for (const QString& key : keys) {
+        const QString text = styleSheetMap[key];
+        if (!text.isEmpty() && !texts.contains(text))
+            texts.append(text);
+    }
+    if (texts.isEmpty())
+        return;
+    const QString own = panel->property(kOwnSheetProperty).isValid()
+        ? panel->property(kOwnSheetProperty).toString()
+        : panel->styleSheet();
+    panel->setProperty(kSharedSheetsProperty, texts);
+    applyStyleSheet(panel, own);
 }

@@ -2,6 +2,7 @@
 
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -17,4 +18,13 @@ void loadStyleSheetFolders(const QString& folder);
 // Sets the sheet only when it differs from the widget's own. Qt re-parses
 // and re-polishes on every call, even for the same text, and clearing an
 // already empty sheet re-polishes the widget's whole subtree.
+// A panel sets no sheet of its own for a text it shares (see below).
 void applyStyleSheet(QWidget* widget, const QString& sheet);
+
+// Qt parses and keeps a sheet for every widget that sets one, even when
+// hundreds set the same text. A panel with many children of one look carries
+// that look once: a descendant whose sheet would be one of these texts, with
+// no sheet of its own between it and the panel, sets none and inherits it.
+// Only for texts whose selectors match nothing else in the panel that would
+// then look different. Call before the children take their looks.
+void shareStyleSheets(QWidget* panel, const QStringList& keys);

@@ -14,6 +14,7 @@
 #include "ui/foundation/PushButtonSwitch.h"
 #include "ui/foundation/PushButtonSystem.h"
 #include "ui/foundation/Slider.h"
+#include "ui/foundation/StyleSheetRegistry.h"
 #include "ui/foundation/UIGlobalConfig.h"
 
 #include <QLabel>
@@ -659,7 +660,8 @@ private slots:
             LineEditNum* edit = row(band)->freqEdit();
             const QImage shown = render(row(band)).copy(edit->geometry().intersected(row(band)->rect()));
             LineEditNum wide;
-            wide.setStyleSheet(edit->styleSheet());
+            // The rows share their look through the panel.
+            wide.setStyleSheet(styleSheetMap[QStringLiteral("WidgetNQGFLineEdit")]);
             wide.setAlignment(Qt::AlignCenter);
             wide.resize(80, edit->height());
             wide.setText(edit->text());

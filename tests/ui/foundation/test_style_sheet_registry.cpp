@@ -386,6 +386,51 @@ private slots:
         QVERIFY(changes.count > 0);
         QCOMPARE(child->palette().color(QPalette::WindowText), QColor(0x70, 0x80, 0x90));
     }
+
+    // A panel that shares a look carries it once: its children of that look
+    // set no sheet and look as if they had set it; any other look, or a
+    // sheet of its own between child and panel, stays the child's own.
+    void sharedSheetIsCarriedOnceByThePanel()
+    {
+        const QString plain = QStringLiteral("QLabel { color: #102030; }");
+        const QString lit = QStringLiteral("QLabel { color: #a0b0c0; }");
+        const QString framed = QStringLiteral("QLabel { color: #405060; }");
+        styleSheetMap.insert(QStringLiteral("TestPlain"), plain);
+        QWidget window;
+        window.setStyleSheet(QStringLiteral("QWidget { background: #000000; }"));
+        auto* panel = new QWidget(&window);
+        shareStyleSheets(panel, { QStringLiteral("TestPlain"), QStringLiteral("TestMissing") });
+        applyStyleSheet(panel, QStringLiteral("QWidget { border: none; }"));
+        auto* row = new QWidget(panel);
+        auto* label = new QLabel(row);
+        auto* other = new QLabel(row);
+        auto* boxed = new QWidget(panel);
+        applyStyleSheet(boxed, framed);
+        auto* inBox = new QLabel(boxed);
+        applyStyleSheet(label, plain);
+        applyStyleSheet(other, lit);
+        applyStyleSheet(inBox, plain);
+        window.ensurePolished();
+
+        const auto colour = [](QWidget* w) { return w->palette().color(QPalette::WindowText); };
+        QVERIFY(panel->styleSheet().contains(plain));
+        QVERIFY(panel->styleSheet().contains(QStringLiteral("border: none")));
+        QCOMPARE(label->styleSheet(), QString());
+        QCOMPARE(colour(label), QColor(0x10, 0x20, 0x30));
+        QCOMPARE(other->styleSheet(), lit);
+        QCOMPARE(colour(other), QColor(0xa0, 0xb0, 0xc0));
+        QCOMPARE(inBox->styleSheet(), plain);
+        QCOMPARE(colour(inBox), QColor(0x10, 0x20, 0x30));
+
+        // A swap back to the shared look drops the own sheet again.
+        applyStyleSheet(other, plain);
+        QCOMPARE(other->styleSheet(), QString());
+        QCOMPARE(colour(other), QColor(0x10, 0x20, 0x30));
+        applyStyleSheet(label, lit);
+        QCOMPARE(colour(label), QColor(0xa0, 0xb0, 0xc0));
+        styleSheetMap.remove(QStringLiteral("TestPlain"));
+        styleSheetMap.remove(QStringLiteral("TestMissing"));
+    }
 };
 
 QTEST_MAIN(TestStyleSheetRegistry)
