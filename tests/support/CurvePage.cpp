@@ -1,4 +1,4 @@
-#include "tests/ui/curve/support_curve_page.h"
+#include "tests/support/CurvePage.h"
 
 #include "config/GlobalXMLConfiguration.h"
 #include "ui/curve/CurveDataManager.h"
