@@ -33,6 +33,7 @@
 #include "ui/foundation/PushButtonTitle.h"
 #include "ui/foundation/StyleSheetRegistry.h"
 #include "ui/foundation/UIGlobalConfig.h"
+#include "ui/foundation/UiTiming.h"
 #include "ui/input/RoutingTable.h"
 #include "ui/input/WidgetRouteInput.h"
 #include "ui/input/WidgetRouteSetting.h"
@@ -229,7 +230,7 @@ TQ817_MainWindow::TQ817_MainWindow(QWidget* parent)
     }
 
     startupTimer = new QTimer(this);
-    startupTimer->setInterval(kStartupMs);
+    startupTimer->setInterval(uiTiming().startupMs);
     connect(startupTimer, &QTimer::timeout, this, &TQ817_MainWindow::on_timeout);
     startupTimer->start();
 
@@ -237,7 +238,7 @@ TQ817_MainWindow::TQ817_MainWindow(QWidget* parent)
     notice->hide();
 
     noticeTimer = new QTimer(this);
-    noticeTimer->setInterval(kNoticeMs);
+    noticeTimer->setInterval(uiTiming().noticeMs);
     connect(noticeTimer, &QTimer::timeout, this, &TQ817_MainWindow::on_timeout1);
 }
 
@@ -466,7 +467,7 @@ void TQ817_MainWindow::showTransferNotice()
     notice->closeButton()->hide();
     notice->setModal(true);
     notice->show();
-    noticeTimer->start();
+    noticeTimer->start(uiTiming().noticeMs);
 }
 
 void TQ817_MainWindow::hideTransferNotice()

@@ -13,6 +13,7 @@
 #include "ui/foundation/PushButtonSystem.h"
 #include "ui/foundation/SliderAttributes.h"
 #include "ui/foundation/StyleSheetRegistry.h"
+#include "ui/foundation/UiTiming.h"
 #include "ui/foundation/WidgetSliderGroup.h"
 #include "ui/input/DialogKGB.h"
 #include "ui/shell/DialogBridge.h"
@@ -443,7 +444,7 @@ void WidgetTitle_2::on_noiseAuto()
         dialog->setFailureVisible(false);
     noiseAutoDone = 0;
     emit evt_dataChanged(makeCommand(ATTR_NOISE_AUTO));
-    waitProcessingEvents(kNoiseAutoWaitMs);
+    waitProcessingEvents(uiTiming().noiseAutoWaitMs);
     if (!self)
         return;
     if (noiseAutoDone != 1) {
@@ -455,7 +456,7 @@ void WidgetTitle_2::on_noiseAuto()
     m_noiseAutoValue.reset();
     qDebug() << "on_action_11Get";
     emit evt_dataChanged(makeRead(ATTR_NOISE_THRESHOLD));
-    waitProcessingEvents(kNoiseAutoWaitMs);
+    waitProcessingEvents(uiTiming().noiseAutoWaitMs);
     if (!self)
         return;
     m_noiseAutoReading = false;

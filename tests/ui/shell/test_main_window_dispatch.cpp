@@ -32,6 +32,7 @@
 #include "ui/foundation/PushButtonTitle.h"
 #include "ui/foundation/StyleSheetRegistry.h"
 #include "ui/foundation/UIGlobalConfig.h"
+#include "ui/foundation/UiTiming.h"
 #include "ui/foundation/WidgetSliderGroup.h"
 #include "ui/input/RoutingTable.h"
 #include "ui/input/WidgetRouteInput.h"
@@ -431,12 +432,15 @@ void TestMainWindowDispatch::notice()
 void TestMainWindowDispatch::noticeCloseButtonAfterTwoSeconds()
 {
     TQ817_MainWindow& w = *window;
+    // The program's two seconds, shortened: the button waits for the timer.
+    uiTiming().noticeMs = 200;
     w.titleBar()->setConnected(true);
     w.on_systemResult(makeResult(SYSTEM_RESULT_TRANSFER_BUSY));
     DialogReset* notice = w.transferNotice();
-    QTest::qWait(1800);
+    QCOMPARE(w.transferNoticeTimer()->interval(), 200);
+    QVERIFY(w.transferNoticeTimer()->isActive());
     QVERIFY(!notice->closeButton()->isVisibleTo(notice));
-    QTRY_VERIFY_WITH_TIMEOUT(notice->closeButton()->isVisibleTo(notice), 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(notice->closeButton()->isVisibleTo(notice), 5000);
     QVERIFY(!w.transferNoticeTimer()->isActive());
     QTest::mouseClick(notice->closeButton(), Qt::LeftButton);
     QTRY_VERIFY(notice->isHidden());
