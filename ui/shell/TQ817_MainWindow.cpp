@@ -9,6 +9,7 @@
 #include "device/SystemData.h"
 #include "device/SystemMessages.h"
 #include "log/DialogLogger.h"
+#include "platform/HidMatching.h"
 #include "ui/channels/WidgetBalanceShow.h"
 #include "ui/channels/WidgetBottom_2.h"
 #include "ui/channels/WidgetCar.h"
@@ -38,7 +39,6 @@
 #include "ui/input/WidgetRouteInput.h"
 #include "ui/input/WidgetRouteSetting.h"
 #include "ui/shell/WidgetTitle_2.h"
-#include "upgrade/InterfaceIds.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -606,7 +606,7 @@ bool TQ817_MainWindow::matchHidDevice(int access)
     std::uint16_t vendorId = 0;
     std::uint16_t productId = 0;
     const bool matches = hidBackend->attributes(deviceHandle, &vendorId, &productId)
-        && vendorId == kDeviceVendorId && productId == kDeviceProductId;
+        && platform::matchesHidIds(vendorId, productId, kDeviceVendorId, kDeviceProductId);
     if (matches)
         qDebug() << "find 8888 1234";
     hidBackend->close(deviceHandle);
@@ -635,7 +635,7 @@ bool TQ817_MainWindow::handleDeviceChange(std::uint32_t change, const platform::
         if (event.deviceType != platform::kDeviceTypeInterface)
             return false;
         qDebug() << "设备插入" << Qt::endl;
-        if (!parseInterfaceIds(name, &vendorId, &productId))
+        if (!platform::parseInterfaceIds(name, &vendorId, &productId))
             return false;
         scanUsbDevices();
         qDebug().noquote() << QString::asprintf("in %04X %04X\n", vendorId, productId);
@@ -650,7 +650,7 @@ bool TQ817_MainWindow::handleDeviceChange(std::uint32_t change, const platform::
         }
         if (event.deviceType != platform::kDeviceTypeInterface)
             return false;
-        if (!parseInterfaceIds(name, &vendorId, &productId))
+        if (!platform::parseInterfaceIds(name, &vendorId, &productId))
             return false;
         qDebug().noquote() << QString::asprintf("out %04X %04X\n", vendorId, productId);
         scanUsbDevices();
