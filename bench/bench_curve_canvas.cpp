@@ -8,6 +8,7 @@
 #include "platform/SimulatedDsp.h"
 #include "platform/SimulatedHidBackend.h"
 #include "tests/support/CoreHarness.h"
+#include "tests/support/CurvePage.h"
 #include "ui/curve/CurveDataManager.h"
 #include "ui/curve/PushButtonEQ.h"
 #include "ui/curve/WidgetCurve.h"
@@ -20,7 +21,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
-#include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -37,39 +37,24 @@ constexpr int kDragMs = 1000;
 constexpr int kHoldMs = 200;
 constexpr int kSliceMs = 5; // the drag's pacing watches the clock
 
-// One channel's canvas and band panel as a page builds and wires them.
-struct Page {
-    WidgetCurveConfig* panel = nullptr;
-    WidgetCurve* frame = nullptr;
+using curvepage::sendMouse;
 
+// One channel's canvas and band panel as a page builds and wires them, its
+// curve carrying some shape.
+struct Page : curvepage::PageStandIn {
     Page(int channel, QWidget* parent)
+        : PageStandIn(channel, parent)
     {
         CurveDataManager* curves = CurveDataManager::instance();
-        curves->createCurveData(channel);
-        CurveData* curve = curves->curveData(channel);
-        curve->addPoint(LPF_POINT_KEY, kLowPassPointId);
-        curve->addPoint(HPF_POINT_KEY, kHighPassPointId);
         curves->updatePoint(
             channel, LPF_POINT_KEY, kLowPassPointId, CURVE_LOW_PASS_24, 0.64f, 0, 12000, 0, 0, 3);
         curves->updatePoint(
             channel, HPF_POINT_KEY, kHighPassPointId, CURVE_HIGH_PASS_24, 0.64f, 0, 60, 0, 0, 3);
-        panel = new WidgetCurveConfig(40 * channel + 13, channel, 31, parent);
-        frame = new WidgetCurve(channel, parent);
-        QObject::connect(frame, &WidgetCurve::evt_CurveChanged, panel, &WidgetCurveConfig::on_CurveChanged);
-        QObject::connect(
-            panel, &WidgetCurveConfig::evt_ConfigChanged, frame, &WidgetCurve::evt_ConfigChanged);
-        // Every channel's curve carries some shape.
         for (int band = 1; band <= 31; band += 3)
             curves->updatePoint(channel, band, 0, CURVE_PEAK, 1.0f + band % 4,
                 (band % 7) - 3.0f + channel * 0.1f, WidgetCurveConfig::isoFrequency(band), 0, 0, 0);
     }
 };
-
-void sendMouse(QWidget* w, QEvent::Type type, const QPoint& global, Qt::MouseButton b, Qt::MouseButtons held)
-{
-    QMouseEvent event(type, QPointF(w->mapFromGlobal(global)), QPointF(global), b, held, Qt::NoModifier);
-    QApplication::sendEvent(w, &event);
-}
 
 void BM_CanvasRepaint(benchmark::State& state)
 {
@@ -93,6 +78,7 @@ void BM_CanvasRepaint(benchmark::State& state)
         overlayChannels << ch;
     const QSize size(970 * scale, 173 * scale);
     for (auto& page : pages) {
+        page->resize(size.width() + 40, size.height() + 320);
         page->frame->resize(size);
         page->frame->canvas()->resize(size);
         page->frame->canvas()->setupGeometry();
@@ -145,6 +131,7 @@ void BM_LinkedDragRepaint(benchmark::State& state)
         overlayChannels << ch;
     const QSize size(970, 173);
     for (auto& page : pages) {
+        page->resize(size.width() + 40, size.height() + 320);
         page->frame->resize(size);
         page->frame->canvas()->resize(size);
         page->frame->canvas()->setupGeometry();

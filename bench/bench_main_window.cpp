@@ -9,11 +9,11 @@
 #include "app/CoreRuntime.h"
 #include "bench/support_process.h"
 #include "device/AttributeTable.h"
-#include "device/ReplyDispatch.h"
 #include "device/SystemMessages.h"
 #include "platform/SimulatedDspState.h"
 #include "platform/SimulatedHidBackend.h"
 #include "tests/support/CoreHarness.h"
+#include "tests/support/MainWindowRecords.h"
 #include "ui/channels/WidgetBottom_2.h"
 #include "ui/channels/WidgetChannel_2.h"
 #include "ui/channels/WidgetTop_2.h"
@@ -450,20 +450,9 @@ QVector<RequestData*> readAllReplies()
 {
     platform::SimulatedDspState device;
     QVector<RequestData*> out;
-    auto reply = [&](int attrId, int module, const QByteArray& record) {
-        auto* r = new RequestData;
-        r->attrId = attrId;
-        r->command = kCommandRead;
-        UiReply up;
-        up.replyKind = kReplyRecord;
-        up.recordModule = module;
-        up.record = record;
-        applyUiReply(*r, up);
-        out.append(r);
-    };
-    reply(ATTR_DEVICE_CONFIG, 0, device.configBlock());
+    out.append(mwtest::recordReply(ATTR_DEVICE_CONFIG, 0, device.configBlock()));
     for (int module = 0; module <= 12; ++module)
-        reply(ATTR_MODULE_INFO, module, device.moduleRecord(module));
+        out.append(mwtest::recordReply(ATTR_MODULE_INFO, module, device.moduleRecord(module)));
     return out;
 }
 

@@ -1,6 +1,7 @@
 #include "communication/CommunicationWHidWorker.h"
 
 #include "communication/HidConnectionInfo.h"
+#include "platform/HidMatching.h"
 #include "platform/ThreadName.h"
 
 #include <QDebug>
@@ -286,8 +287,8 @@ HidHandle CommunicationWHidWorker::openDevice(const platform::HidDeviceInfo& dev
     }
     std::uint16_t vendorId = 0;
     std::uint16_t productId = 0;
-    if (m_backend->attributes(handle, &vendorId, &productId) && vendorId == m_vendorId
-        && productId == m_productId) {
+    if (m_backend->attributes(handle, &vendorId, &productId)
+        && platform::matchesHidIds(vendorId, productId, m_vendorId, m_productId)) {
         qDebug() << "find 8888 1234";
         return handle;
     }

@@ -1,13 +1,13 @@
 #include "upgrade/DialogUpgrade.h"
 
 #include "platform/HidBackend.h"
+#include "platform/HidMatching.h"
 #include "ui/foundation/DialogReset.h"
 #include "ui/foundation/Label.h"
 #include "ui/foundation/LineEdit.h"
 #include "ui/foundation/PushButtonSystem.h"
 #include "ui/foundation/StyleSheetRegistry.h"
 #include "ui/foundation/UIGlobalConfig.h"
-#include "upgrade/InterfaceIds.h"
 #include "upgrade/ProgressBar.h"
 #include "upgrade/UpgradeExchange.h"
 
@@ -131,8 +131,8 @@ void DialogUpgrade::on_pushbuttonUpgradeClick()
             continue;
         if (info.usage == HidDevice::kUpgradeUsage && !upgradeInterface)
             upgradeInterface = &info;
-        else if (info.usage == kNormalUsage && !normalInterface && info.vendorId == kDeviceVendorId
-            && info.productId == kDeviceProductId)
+        else if (info.usage == kNormalUsage && !normalInterface
+            && platform::matchesHidIds(info.vendorId, info.productId, kDeviceVendorId, kDeviceProductId))
             normalInterface = &info;
     }
     // One transfer per press, however many interfaces are present.
@@ -181,7 +181,7 @@ void DialogUpgrade::on_deviceArrival(const platform::DeviceChangeEvent& event)
     qDebug() << "设备插入";
     std::uint16_t vendorId = 0;
     std::uint16_t productId = 0;
-    if (!parseInterfaceIds(event.interfaceName, &vendorId, &productId))
+    if (!platform::parseInterfaceIds(event.interfaceName, &vendorId, &productId))
         return;
     qDebug("in %04X %04X\n", vendorId, productId);
     if (!upgradeArmed)
@@ -204,7 +204,7 @@ void DialogUpgrade::on_deviceRemoveComplete(const platform::DeviceChangeEvent& e
     std::uint16_t vendorId = 0;
     std::uint16_t productId = 0;
     if (event.deviceType == platform::kDeviceTypeInterface
-        && parseInterfaceIds(event.interfaceName, &vendorId, &productId))
+        && platform::parseInterfaceIds(event.interfaceName, &vendorId, &productId))
         qDebug("out %04X %04X\n", vendorId, productId);
 }
 

@@ -3,6 +3,7 @@
 #include "device/RequestData.h"
 #include "device/SystemData.h"
 #include "device/VirtualDeviceManager.h"
+#include "tests/support/CurvePage.h"
 #include "ui/channels/WidgetBottom_2.h"
 #include "ui/channels/WidgetCar.h"
 #include "ui/channels/WidgetChannelItem_2.h"
@@ -24,13 +25,14 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QMouseEvent>
 #include <QRegularExpression>
 #include <QTest>
 #include <cmath>
 
 namespace screen
 {
+
+using curvepage::sendMouse;
 
 namespace
 {
@@ -71,13 +73,6 @@ ShownChannel readChannel(TQ817_MainWindow* window, int c)
     return shown;
 }
 
-void sendMouse(
-    QWidget* widget, QEvent::Type type, const QPoint& global, Qt::MouseButton button, Qt::MouseButtons held)
-{
-    QMouseEvent event(
-        type, QPointF(widget->mapFromGlobal(global)), QPointF(global), button, held, Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
-}
 } // namespace
 
 Shown readScreen(TQ817_MainWindow* window)

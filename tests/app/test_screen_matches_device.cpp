@@ -7,14 +7,14 @@
 #include "device/DeviceTiming.h"
 #include "device/SystemData.h"
 #include "device/SystemMessages.h"
-#include "platform/SimulatedDeviceChangeSource.h"
 #include "platform/SimulatedDsp.h"
 #include "platform/SimulatedDspState.h"
-#include "platform/SimulatedHidBackend.h"
 #include "support_screen.h"
 #include "tests/support/CoreHarness.h"
+#include "tests/support/MainWindowRecords.h"
 #include "tests/support/ModalCloser.h"
 #include "tests/support/ProgramState.h"
+#include "tests/support/WindowOnDevice.h"
 #include "ui/channels/WidgetBottom_2.h"
 #include "ui/channels/WidgetChannelItem_2.h"
 #include "ui/channels/WidgetChannel_2.h"
@@ -42,26 +42,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
-#include <cstring>
 #include <memory>
+
+using namespace mwtest;
 
 namespace
 {
 
-constexpr int kChannels = 12;
-constexpr int kRecordBytes = 238;
 constexpr int kTagBytes = 5;
 constexpr double kOffHighPass = 19.6;
-// Channel record offsets.
-constexpr int kRecMute = 28;
-constexpr int kRecPhase = 29;
-constexpr int kRecGain = 30;
-constexpr int kRecDelay = 34;
-constexpr int kRecHighPass = 38;
-constexpr int kRecLowPass = 44;
-constexpr int kRecPass = 50;
-constexpr int kRecFreqType = 51;
-constexpr int kRecBands = 52;
 
 enum class Act {
     Select, // a strip's channel button
@@ -112,18 +101,6 @@ Step speaker(int c, int freqType)
 Step act(Act a, int value = 0)
 {
     return { a, 0, value, {}, {} };
-}
-
-float floatAt(const QByteArray& bytes, int offset)
-{
-    float v = 0;
-    std::memcpy(&v, bytes.constData() + offset, sizeof v);
-    return v;
-}
-
-void putFloat(QByteArray& bytes, int offset, float v)
-{
-    std::memcpy(bytes.data() + offset, &v, sizeof v);
 }
 
 // Every channel starts full range (so any may join a group) with values
@@ -255,14 +232,12 @@ private:
     void chooseInModeDialog(QPushButton* opener, int slot);
     void saveModeFile(const QString& path);
 
-    WidgetChannel_2* strips() const { return window->bottomPanel()->channelPanel(); }
-    WidgetTop_2* page(int c) const { return window->page(c); }
+    TQ817_MainWindow* window() const { return rig.window.get(); }
+    WidgetChannel_2* strips() const { return window()->bottomPanel()->channelPanel(); }
+    WidgetTop_2* page(int c) const { return window()->page(c); }
 
-    std::shared_ptr<platform::SimulatedDeviceChangeSource> source;
-    std::shared_ptr<platform::SimulatedHidBackend> backend;
+    WindowOnDevice rig;
     std::shared_ptr<platform::SimulatedDsp> dsp;
-    std::unique_ptr<TQ817_MainWindow> window;
-    std::unique_ptr<CoreRuntime> core;
     std::unique_ptr<screen::WindowFeed> feed;
     QTemporaryDir dir;
 };
@@ -279,41 +254,26 @@ void TestScreenMatchesDevice::init()
     resetProgramState();
     deviceTiming().heartbeatMs = kLinkBeatMs;
     deviceTiming().coalesceMs = 5;
-    source = std::make_shared<platform::SimulatedDeviceChangeSource>();
-    platform::setDeviceChangeSource(source);
-    backend = std::make_shared<platform::SimulatedHidBackend>(source);
     dsp = std::make_shared<platform::SimulatedDsp>();
     dsp->editState([](platform::SimulatedDspState& state) {
         for (int c = 1; c <= kChannels; ++c)
             state.setModuleRecord(c, startRecord(c));
     });
-    backend->addInterface(dsp);
-    platform::setHidBackend(backend);
-    core = std::make_unique<CoreRuntime>();
-    core->start();
-    window = std::make_unique<TQ817_MainWindow>();
+    rig.build(dsp);
     feed = std::make_unique<screen::WindowFeed>();
-    feed->attach(core->device());
-    core->connectWindow(window.get());
-    feed->follow(core->device());
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    feed->attach(rig.core->device());
+    rig.join();
+    feed->follow(rig.core->device());
+    QVERIFY(QTest::qWaitForWindowExposed(window()));
 }
 
 void TestScreenMatchesDevice::cleanup()
 {
     setFileDialogAnswer(nullptr);
-    core->shutdown();
-    core.reset();
-    // Replies posted to the window before the device layer stopped are its to free.
-    QCoreApplication::sendPostedEvents(window.get(), QEvent::MetaCall);
+    rig.stopCore();
     feed.reset();
-    window.reset();
-    platform::setHidBackend(nullptr);
-    platform::setDeviceChangeSource(nullptr);
+    rig.release();
     dsp.reset();
-    backend.reset();
-    source.reset();
     deviceTiming().reset();
 }
 
@@ -325,16 +285,16 @@ void TestScreenMatchesDevice::waitForDone(int before)
 void TestScreenMatchesDevice::connectDevice()
 {
     const int done = feed->results(SYSTEM_RESULT_TRANSFER_DONE);
-    QTest::mouseClick(window->titleBar()->connectButtonWidget(), Qt::LeftButton);
+    QTest::mouseClick(window()->titleBar()->connectButtonWidget(), Qt::LeftButton);
     waitForDone(done);
-    QVERIFY(window->titleBar()->isConnected());
+    QVERIFY(window()->titleBar()->isConnected());
 }
 
 void TestScreenMatchesDevice::readWholeDevice()
 {
     const int done = feed->results(SYSTEM_RESULT_TRANSFER_DONE);
     // As the EQ reset of all channels and a mode recall ask for it.
-    emit window->evt_systemFunc(makeReadAllRequest(), false);
+    emit window()->evt_systemFunc(makeReadAllRequest(), false);
     waitForDone(done);
     // And one status reply after it, which may move the source lists again.
     const int status = feed->updates(ATTR_STATUS);
@@ -356,7 +316,7 @@ void TestScreenMatchesDevice::saveModeFile(const QString& path)
 {
     QFile::remove(path);
     setFileDialogAnswer([path](FileDialogKind, QWidget*, const QString&, const QString&) { return path; });
-    chooseInModeDialog(window->titleBar()->saveButtonWidget(), 0);
+    chooseInModeDialog(window()->titleBar()->saveButtonWidget(), 0);
     QTRY_COMPARE_WITH_TIMEOUT(readFile(path).size(), 2863, 5000);
 }
 
@@ -367,13 +327,13 @@ void TestScreenMatchesDevice::run(const Step& step)
     switch (step.act) {
     case Act::Select:
         QTest::mouseClick(strips()->strip(step.channel)->channelButton(), Qt::LeftButton);
-        QTRY_COMPARE(window->selectedChannel(), step.channel);
+        QTRY_COMPARE(window()->selectedChannel(), step.channel);
         break;
     case Act::Link:
         QTest::mouseClick(strips()->strip(step.channel)->linkSwitch(), Qt::LeftButton);
         break;
     case Act::DragBand: {
-        QCOMPARE(window->selectedChannel(), step.channel);
+        QCOMPARE(window()->selectedChannel(), step.channel);
         QWidget* point = page(step.channel)->curveFrame()->canvas()->pointButton(step.value);
         QVERIFY(point && point->isVisible());
         screen::drag(point, step.by);
@@ -392,14 +352,14 @@ void TestScreenMatchesDevice::run(const Step& step)
         QCOMPARE(strips()->channelFreqType(step.channel), step.value);
         break;
     case Act::Pass:
-        QTest::mouseClick(page(window->selectedChannel())->curveConfig()->passSwitch(), Qt::LeftButton);
+        QTest::mouseClick(page(window()->selectedChannel())->curveConfig()->passSwitch(), Qt::LeftButton);
         break;
     case Act::SaveSlot:
-        chooseInModeDialog(window->titleBar()->saveButtonWidget(), step.value);
+        chooseInModeDialog(window()->titleBar()->saveButtonWidget(), step.value);
         QTRY_COMPARE(int(dsp->state().moduleRecord(0).at(6)), step.value);
         break;
     case Act::RecallSlot:
-        chooseInModeDialog(window->titleBar()->callButtonWidget(), step.value);
+        chooseInModeDialog(window()->titleBar()->callButtonWidget(), step.value);
         waitForDone(done);
         break;
     case Act::SaveFile:
@@ -408,28 +368,28 @@ void TestScreenMatchesDevice::run(const Step& step)
     case Act::LoadFile:
         setFileDialogAnswer(
             [file](FileDialogKind, QWidget*, const QString&, const QString&) { return file; });
-        chooseInModeDialog(window->titleBar()->callButtonWidget(), 0);
+        chooseInModeDialog(window()->titleBar()->callButtonWidget(), 0);
         waitForDone(done);
         break;
     case Act::ResetCurrent: {
         const int records = feed->updates(ATTR_MODULE_INFO);
         closeNextModal(QStringLiteral("当前"));
-        QTest::mouseClick(page(window->selectedChannel())->curveConfig()->resetButton(), Qt::LeftButton);
+        QTest::mouseClick(page(window()->selectedChannel())->curveConfig()->resetButton(), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(feed->updates(ATTR_MODULE_INFO) > records, 5000);
         break;
     }
     case Act::ResetAll:
         closeNextModal(QStringLiteral("所有"));
-        QTest::mouseClick(page(window->selectedChannel())->curveConfig()->resetButton(), Qt::LeftButton);
+        QTest::mouseClick(page(window()->selectedChannel())->curveConfig()->resetButton(), Qt::LeftButton);
         waitForDone(done);
         break;
     case Act::FactoryReset:
         closeNextModal(QStringLiteral("确认"));
-        window->titleBar()->action(2)->trigger();
+        window()->titleBar()->action(2)->trigger();
         waitForDone(done);
         break;
     case Act::HighSource:
-        screen::pickItem(window->titleBar()->highSourceComboWidget(), step.value);
+        screen::pickItem(window()->titleBar()->highSourceComboWidget(), step.value);
         QTRY_COMPARE(int(dsp->state().moduleRecord(0).at(13)), step.value);
         break;
     }
@@ -480,11 +440,11 @@ void TestScreenMatchesDevice::screenIsTheDevice()
         if (QTest::currentTestFailed())
             return;
     }
-    const QStringList before = screen::describe(screen::readScreen(window.get()));
+    const QStringList before = screen::describe(screen::readScreen(window()));
     readWholeDevice();
 
     const platform::SimulatedDspState device = dsp->state();
-    const screen::Shown shown = screen::readScreen(window.get());
+    const screen::Shown shown = screen::readScreen(window());
     const QStringList problems = differences(shown, device);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     // The device held what the screen showed all along: reading it moved nothing.

@@ -1,8 +1,8 @@
 #include "platform/DeviceChangeSource.h"
+#include "platform/HidMatching.h"
 #include "support_sim.h"
 
 #include <QElapsedTimer>
-#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QtTest>
 #include <atomic>
@@ -31,13 +31,13 @@ public:
 };
 
 // Ids as a listener parses them from the interface name of an event.
-QPair<uint, uint> idsInName(QString name)
+QPair<uint, uint> idsInName(const QString& name)
 {
-    name = name.toUpper().replace(QLatin1Char('#'), QLatin1Char('\\'));
-    const auto match = QRegularExpression(QStringLiteral("VID_(\\w+)&PID_(\\w+)")).match(name);
-    if (!match.hasMatch())
+    std::uint16_t vendorId = 0;
+    std::uint16_t productId = 0;
+    if (!parseInterfaceIds(name, &vendorId, &productId))
         return { 0, 0 };
-    return { match.captured(1).toUInt(nullptr, 16), match.captured(2).toUInt(nullptr, 16) };
+    return { vendorId, productId };
 }
 
 const QByteArray kStatusRead = QByteArray::fromHex("E0A20400B00015A5");

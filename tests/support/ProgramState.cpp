@@ -5,6 +5,7 @@
 #include "ui/curve/CurveDataManager.h"
 #include "ui/foundation/DeviceUiState.h"
 #include "ui/foundation/UIGlobalConfig.h"
+#include "ui/foundation/UiTiming.h"
 #include "ui/input/RoutingTable.h"
 
 void resetProgramState()
@@ -13,6 +14,7 @@ void resetProgramState()
     UIGlobalConfig::instance()->reset();
     DeviceSharedState::instance().reset();
     deviceTiming().reset();
+    uiTiming().reset();
     CurveDataManager::instance()->reset();
     resetRoutingTable();
 }

@@ -1,6 +1,5 @@
 #include "support_upgrade.h"
 #include "upgrade/FirmwareFile.h"
-#include "upgrade/InterfaceIds.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -18,8 +17,6 @@ private slots:
     void check_data();
     void check();
     void pageReadsZeroPastImage();
-    void interfaceIds_data();
-    void interfaceIds();
 };
 
 void TestFirmwareFile::load_data()
@@ -167,37 +164,6 @@ void TestFirmwareFile::pageReadsZeroPastImage()
     QCOMPARE(firmwarePage(image, 0), QByteArray(kFirmwarePageBytes, '\x01'));
     QCOMPARE(firmwarePage(image, 4096), QByteArray(904, '\x01') + QByteArray(3192, '\0'));
     QCOMPARE(firmwarePage(image, 0xFFFFF000u), QByteArray(kFirmwarePageBytes, '\0'));
-}
-
-void TestFirmwareFile::interfaceIds_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("matched");
-    QTest::addColumn<int>("vendor");
-    QTest::addColumn<int>("product");
-
-    QTest::newRow("hid interface")
-        << "\\\\?\\HID#VID_8888&PID_1234#7&2a&0&0000#{4d1e55b2-f16f-11cf-88cb-001111000030}" << true << 0x8888
-        << 0x1234;
-    QTest::newRow("lower case") << "\\\\?\\hid#vid_046d&pid_c31c#abc" << true << 0x046D << 0xC31C;
-    QTest::newRow("no ids") << "\\\\?\\STORAGE#VOLUME#1" << false << 0 << 0;
-    QTest::newRow("not hexadecimal") << "\\\\?\\HID#VID_88Z8&PID_1234#x" << true << 0 << 0x1234;
-}
-
-void TestFirmwareFile::interfaceIds()
-{
-    QFETCH(QString, name);
-    QFETCH(bool, matched);
-    QFETCH(int, vendor);
-    QFETCH(int, product);
-
-    std::uint16_t vid = 0xFFFF;
-    std::uint16_t pid = 0xFFFF;
-    QCOMPARE(parseInterfaceIds(name, &vid, &pid), matched);
-    if (matched) {
-        QCOMPARE(int(vid), vendor);
-        QCOMPARE(int(pid), product);
-    }
 }
 
 QTEST_GUILESS_MAIN(TestFirmwareFile)

@@ -11,6 +11,7 @@
 #include "device/SystemMessages.h"
 #include "device/SystemRecords.h"
 #include "log/DialogLogger.h"
+#include "platform/HidMatching.h"
 #include "ui/channels/WidgetBalanceShow.h"
 #include "ui/channels/WidgetBottom_2.h"
 #include "ui/channels/WidgetCar.h"
@@ -35,11 +36,11 @@
 #include "ui/foundation/PushButtonTitle.h"
 #include "ui/foundation/StyleSheetRegistry.h"
 #include "ui/foundation/UIGlobalConfig.h"
+#include "ui/foundation/UiTiming.h"
 #include "ui/input/RoutingTable.h"
 #include "ui/input/WidgetRouteInput.h"
 #include "ui/input/WidgetRouteSetting.h"
 #include "ui/shell/WidgetTitle_2.h"
-#include "upgrade/InterfaceIds.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -209,7 +210,7 @@ TQ817_MainWindow::TQ817_MainWindow(QWidget* parent)
     }
 
     startupTimer = new QTimer(this);
-    startupTimer->setInterval(kStartupMs);
+    startupTimer->setInterval(uiTiming().startupMs);
     connect(startupTimer, &QTimer::timeout, this, &TQ817_MainWindow::on_timeout);
     startupTimer->start();
 
@@ -217,7 +218,7 @@ TQ817_MainWindow::TQ817_MainWindow(QWidget* parent)
     notice->hide();
 
     noticeTimer = new QTimer(this);
-    noticeTimer->setInterval(kNoticeMs);
+    noticeTimer->setInterval(uiTiming().noticeMs);
     connect(noticeTimer, &QTimer::timeout, this, &TQ817_MainWindow::on_timeout1);
 }
 
@@ -449,7 +450,7 @@ void TQ817_MainWindow::showTransferNotice()
     notice->closeButton()->hide();
     notice->setModal(true);
     notice->show();
-    noticeTimer->start();
+    noticeTimer->start(uiTiming().noticeMs);
 }
 
 void TQ817_MainWindow::hideTransferNotice()
@@ -591,7 +592,7 @@ bool TQ817_MainWindow::matchHidDevice(int access)
     std::uint16_t vendorId = 0;
     std::uint16_t productId = 0;
     const bool matches = hidBackend->attributes(deviceHandle, &vendorId, &productId)
-        && vendorId == kDeviceVendorId && productId == kDeviceProductId;
+        && platform::matchesHidIds(vendorId, productId, kDeviceVendorId, kDeviceProductId);
     if (matches)
         qDebug() << "find 8888 1234";
     hidBackend->close(deviceHandle);
@@ -620,7 +621,7 @@ bool TQ817_MainWindow::handleDeviceChange(std::uint32_t change, const platform::
         if (event.deviceType != platform::kDeviceTypeInterface)
             return false;
         qDebug() << "设备插入" << Qt::endl;
-        if (!parseInterfaceIds(name, &vendorId, &productId))
+        if (!platform::parseInterfaceIds(name, &vendorId, &productId))
             return false;
         scanUsbDevices();
         qDebug().noquote() << QString::asprintf("in %04X %04X\n", vendorId, productId);
@@ -635,7 +636,7 @@ bool TQ817_MainWindow::handleDeviceChange(std::uint32_t change, const platform::
         }
         if (event.deviceType != platform::kDeviceTypeInterface)
             return false;
-        if (!parseInterfaceIds(name, &vendorId, &productId))
+        if (!platform::parseInterfaceIds(name, &vendorId, &productId))
             return false;
         qDebug().noquote() << QString::asprintf("out %04X %04X\n", vendorId, productId);
         scanUsbDevices();

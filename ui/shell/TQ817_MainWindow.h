@@ -37,8 +37,6 @@ class TQ817_MainWindow : public Widget
 public:
     static constexpr int kDesignWidth = 1200;
     static constexpr int kDesignHeight = 700;
-    static constexpr int kStartupMs = 100;
-    static constexpr int kNoticeMs = 2000;
     // Device-change kinds handleDeviceChange takes.
     static constexpr std::uint32_t kDeviceArrival = 0x8000;
     static constexpr std::uint32_t kDeviceRemoveComplete = 0x8004;

@@ -37,8 +37,6 @@ class WidgetTitle_2 : public Widget
 public:
     static constexpr int kWidthPx = 1200;
     static constexpr int kHeightPx = 55;
-    // The automatic threshold waits this long for each answer.
-    static constexpr int kNoiseAutoWaitMs = 1000;
 
     explicit WidgetTitle_2(QWidget* parent = nullptr);
     ~WidgetTitle_2() override;

@@ -14,6 +14,7 @@
 #include "ui/foundation/PushButtonSystem.h"
 #include "ui/foundation/SliderAttributes.h"
 #include "ui/foundation/StyleSheetRegistry.h"
+#include "ui/foundation/UiTiming.h"
 #include "ui/foundation/WidgetSliderGroup.h"
 #include "ui/input/DialogKGB.h"
 #include "ui/shell/DialogBridge.h"
@@ -444,7 +445,7 @@ void WidgetTitle_2::on_noiseAuto()
         dialog->setFailureVisible(false);
     noiseAutoDone = 0;
     emit evt_dataChanged(makeCommandRequest(ATTR_NOISE_AUTO).release());
-    waitProcessingEvents(kNoiseAutoWaitMs);
+    waitProcessingEvents(uiTiming().noiseAutoWaitMs);
     if (!self)
         return;
     if (noiseAutoDone != 1) {
@@ -456,7 +457,7 @@ void WidgetTitle_2::on_noiseAuto()
     m_noiseAutoValue.reset();
     qDebug() << "on_action_11Get";
     emit evt_dataChanged(makeReadRequest(ATTR_NOISE_THRESHOLD).release());
-    waitProcessingEvents(kNoiseAutoWaitMs);
+    waitProcessingEvents(uiTiming().noiseAutoWaitMs);
     if (!self)
         return;
     m_noiseAutoReading = false;

@@ -1,6 +1,6 @@
+#include "tests/support/CurvePage.h"
 #include "tests/support/ProgramState.h"
 #include "tests/support/RequestRecorder.h"
-#include "tests/ui/curve/support_curve_page.h"
 #include "ui/curve/BandRecord.h"
 #include "ui/curve/CurveDataManager.h"
 #include "ui/curve/FixedBandPanel.h"

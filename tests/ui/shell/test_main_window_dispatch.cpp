@@ -5,10 +5,10 @@
 #include "device/ReplyDispatch.h"
 #include "device/SystemMessages.h"
 #include "platform/SimulatedHidBackend.h"
+#include "tests/support/MainWindowRecords.h"
 #include "tests/support/ModalCloser.h"
 #include "tests/support/ProgramState.h"
 #include "tests/support/RequestRecorder.h"
-#include "tests/ui/shell/support_main_window.h"
 #include "ui/channels/WidgetBottom_2.h"
 #include "ui/channels/WidgetCar.h"
 #include "ui/channels/WidgetChannel_2.h"
@@ -32,6 +32,7 @@
 #include "ui/foundation/PushButtonTitle.h"
 #include "ui/foundation/StyleSheetRegistry.h"
 #include "ui/foundation/UIGlobalConfig.h"
+#include "ui/foundation/UiTiming.h"
 #include "ui/foundation/WidgetSliderGroup.h"
 #include "ui/input/RoutingTable.h"
 #include "ui/input/WidgetRouteInput.h"
@@ -431,12 +432,15 @@ void TestMainWindowDispatch::notice()
 void TestMainWindowDispatch::noticeCloseButtonAfterTwoSeconds()
 {
     TQ817_MainWindow& w = *window;
+    // The program's two seconds, shortened: the button waits for the timer.
+    uiTiming().noticeMs = 200;
     w.titleBar()->setConnected(true);
     w.on_systemResult(makeResult(SYSTEM_RESULT_TRANSFER_BUSY));
     DialogReset* notice = w.transferNotice();
-    QTest::qWait(1800);
+    QCOMPARE(w.transferNoticeTimer()->interval(), 200);
+    QVERIFY(w.transferNoticeTimer()->isActive());
     QVERIFY(!notice->closeButton()->isVisibleTo(notice));
-    QTRY_VERIFY_WITH_TIMEOUT(notice->closeButton()->isVisibleTo(notice), 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(notice->closeButton()->isVisibleTo(notice), 5000);
     QVERIFY(!w.transferNoticeTimer()->isActive());
     QTest::mouseClick(notice->closeButton(), Qt::LeftButton);
     QTRY_VERIFY(notice->isHidden());

@@ -4,12 +4,11 @@
 #include "app/CoreRuntime.h"
 #include "device/AttributeTable.h"
 #include "device/DeviceTiming.h"
-#include "platform/SimulatedDeviceChangeSource.h"
 #include "platform/SimulatedDsp.h"
 #include "platform/SimulatedDspState.h"
-#include "platform/SimulatedHidBackend.h"
 #include "tests/support/CoreHarness.h"
 #include "tests/support/ProgramState.h"
+#include "tests/support/WindowOnDevice.h"
 #include "ui/foundation/Combobox.h"
 #include "ui/foundation/PushButtonConnect.h"
 #include "ui/foundation/StyleSheetRegistry.h"
@@ -102,11 +101,10 @@ private slots:
     void pickOutlivesOlderStatusReply();
 
 private:
-    std::shared_ptr<platform::SimulatedDeviceChangeSource> source;
-    std::shared_ptr<platform::SimulatedHidBackend> backend;
+    TQ817_MainWindow* window() const { return rig.window.get(); }
+
+    WindowOnDevice rig;
     std::shared_ptr<HoldingDsp> dsp;
-    std::unique_ptr<TQ817_MainWindow> window;
-    std::unique_ptr<CoreRuntime> core;
     // The source index of each status reply, noted as it reaches the device
     // facade and moved to handled once the window has dealt with it.
     QQueue<int> arriving;
@@ -125,47 +123,32 @@ void TestSourcePick::init()
     // One read a beat, as the program asks them, slow enough that no second
     // read is asked while the test picks.
     deviceTiming().heartbeatMs = kQuietBeatMs;
-    source = std::make_shared<platform::SimulatedDeviceChangeSource>();
-    platform::setDeviceChangeSource(source);
-    backend = std::make_shared<platform::SimulatedHidBackend>(source);
     dsp = std::make_shared<HoldingDsp>();
-    backend->addInterface(dsp);
-    platform::setHidBackend(backend);
-    core = std::make_unique<CoreRuntime>();
-    core->start();
-    window = std::make_unique<TQ817_MainWindow>();
+    rig.build(dsp);
     arriving.clear();
     handled.clear();
     connect(
-        core->device(), &VirtualDeviceManager::evt_updateUi, this,
+        rig.core->device(), &VirtualDeviceManager::evt_updateUi, this,
         [this](RequestData* data) { arriving.enqueue(data->attrId == ATTR_STATUS ? data->payload[2] : -1); },
         Qt::DirectConnection);
-    core->connectWindow(window.get());
+    rig.join();
     connect(
-        core->device(), &VirtualDeviceManager::evt_updateUi, this,
+        rig.core->device(), &VirtualDeviceManager::evt_updateUi, this,
         [this](RequestData*) {
             const int index = arriving.isEmpty() ? -1 : arriving.dequeue();
             if (index >= 0)
                 handled.append(index);
         },
         Qt::QueuedConnection);
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(window()));
 }
 
 void TestSourcePick::cleanup()
 {
     dsp->release();
-    core->shutdown();
-    core.reset();
-    // Replies posted to the window before the device layer stopped are its to free.
-    QCoreApplication::sendPostedEvents(window.get(), QEvent::MetaCall);
-    window.reset();
-    platform::setHidBackend(nullptr);
-    platform::setDeviceChangeSource(nullptr);
+    rig.stopCore();
+    rig.release();
     dsp.reset();
-    backend.reset();
-    source.reset();
     deviceTiming().reset();
 }
 
@@ -203,10 +186,10 @@ void TestSourcePick::pickOutlivesOlderStatusReply()
     if (refused)
         dsp->refuseAt(write->module, write->address);
     Combobox* list
-        = low ? window->titleBar()->lowSourceComboWidget() : window->titleBar()->highSourceComboWidget();
-    WidgetRouteInput* routing = window->routingPage()->routeInput();
+        = low ? window()->titleBar()->lowSourceComboWidget() : window()->titleBar()->highSourceComboWidget();
+    WidgetRouteInput* routing = window()->routingPage()->routeInput();
 
-    QTest::mouseClick(window->titleBar()->connectButtonWidget(), Qt::LeftButton);
+    QTest::mouseClick(window()->titleBar()->connectButtonWidget(), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!handled.isEmpty(), 10000);
     QCOMPARE(list->currentIndex(), 0);
 

@@ -7,6 +7,7 @@
 #include "ui/foundation/PushButtonConnect.h"
 #include "ui/foundation/PushButtonSwitch.h"
 #include "ui/foundation/PushButtonSystem.h"
+#include "ui/foundation/UiTiming.h"
 #include "ui/shell/DialogMode.h"
 #include "ui/shell/DialogNoise.h"
 #include "ui/shell/FileDialogs.h"
@@ -277,6 +278,8 @@ void TestTitleRequests::noiseAuto()
     QFETCH(QStringList, expected);
     QFETCH(bool, failureShown);
 
+    // Each wait for an answer shortened; the stand-in answers within it.
+    uiTiming().noiseAutoWaitMs = 250;
     WidgetTitle_2 bar;
     // The stale threshold of the last module block must not be written back.
     QByteArray block(94, '\0');

@@ -1,4 +1,4 @@
-#include "tests/ui/shell/support_main_window.h"
+#include "tests/support/MainWindowRecords.h"
 
 #include "device/ReplyDispatch.h"
 

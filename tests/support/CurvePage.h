@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QEvent>
 #include <QPoint>
 #include <QWidget>
 
@@ -34,6 +35,11 @@ public:
     WidgetOnPainting* canvas = nullptr;
     int channel = 0;
 };
+
+// One mouse event at a global position, delivered as the window system
+// delivers it: the local position mapped from the global one.
+void sendMouse(
+    QWidget* widget, QEvent::Type type, const QPoint& global, Qt::MouseButton button, Qt::MouseButtons held);
 
 // Mouse events as the user makes them: a press on the widget's centre, moves
 // with the left button held, a release; positions go through mapToGlobal.

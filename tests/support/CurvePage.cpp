@@ -1,4 +1,4 @@
-#include "tests/ui/curve/support_curve_page.h"
+#include "tests/support/CurvePage.h"
 
 #include "config/GlobalXMLConfiguration.h"
 #include "ui/curve/CurveDataManager.h"
@@ -52,10 +52,7 @@ PageStandIn::PageStandIn(int ch, QWidget* parent)
     connect(panel, &WidgetCurveConfig::evt_PEQPASSChanged, frame, &WidgetCurve::evt_PEQPASSChanged);
 }
 
-namespace
-{
-
-void send(
+void sendMouse(
     QWidget* widget, QEvent::Type type, const QPoint& global, Qt::MouseButton button, Qt::MouseButtons held)
 {
     const QPoint local = widget->mapFromGlobal(global);
@@ -63,25 +60,23 @@ void send(
     QApplication::sendEvent(widget, &event);
 }
 
-} // namespace
-
 Drag::Drag(QWidget* widget)
     : m_widget(widget)
     , m_pressGlobal(widget->mapToGlobal(QPoint(widget->width() / 2, widget->height() / 2)))
     , m_current(m_pressGlobal)
 {
-    send(m_widget, QEvent::MouseButtonPress, m_pressGlobal, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(m_widget, QEvent::MouseButtonPress, m_pressGlobal, Qt::LeftButton, Qt::LeftButton);
 }
 
 void Drag::moveBy(int dx, int dy)
 {
     m_current = m_pressGlobal + QPoint(dx, dy);
-    send(m_widget, QEvent::MouseMove, m_current, Qt::NoButton, Qt::LeftButton);
+    sendMouse(m_widget, QEvent::MouseMove, m_current, Qt::NoButton, Qt::LeftButton);
 }
 
 void Drag::release()
 {
-    send(m_widget, QEvent::MouseButtonRelease, m_current, Qt::LeftButton, Qt::NoButton);
+    sendMouse(m_widget, QEvent::MouseButtonRelease, m_current, Qt::LeftButton, Qt::NoButton);
 }
 
 void click(QWidget* widget)

@@ -1,6 +1,15 @@
-#include "upgrade/InterfaceIds.h"
+#include "platform/HidMatching.h"
 
 #include <QRegularExpression>
+
+namespace platform
+{
+
+bool matchesHidIds(std::uint16_t vendorId, std::uint16_t productId, std::uint16_t wantedVendorId,
+    std::uint16_t wantedProductId)
+{
+    return vendorId == wantedVendorId && productId == wantedProductId;
+}
 
 bool parseInterfaceIds(const QString& interfaceName, std::uint16_t* vendorId, std::uint16_t* productId)
 {
@@ -17,3 +26,5 @@ bool parseInterfaceIds(const QString& interfaceName, std::uint16_t* vendorId, st
     *productId = ok ? std::uint16_t(pid) : 0;
     return true;
 }
+
+} // namespace platform

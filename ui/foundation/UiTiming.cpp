@@ -1,0 +1,7 @@
+#include "ui/foundation/UiTiming.h"
+
+UiTiming& uiTiming()
+{
+    static UiTiming timing;
+    return timing;
+}
