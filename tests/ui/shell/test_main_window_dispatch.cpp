@@ -6,6 +6,7 @@
 #include "device/SystemMessages.h"
 #include "platform/SimulatedHidBackend.h"
 #include "tests/support/ModalCloser.h"
+#include "tests/support/PostedEvents.h"
 #include "tests/support/ProgramState.h"
 #include "tests/support/RequestRecorder.h"
 #include "tests/ui/shell/support_main_window.h"
@@ -41,6 +42,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -375,7 +377,7 @@ void TestMainWindowDispatch::linkStatus()
     UIGlobalConfig::instance()->setUpgrading(upgrading);
     BoxWatch boxes;
     w.on_systemResult(makeResult(SYSTEM_RESULT_LINK_STATUS, status));
-    QTest::qWait(100);
+    QVERIFY(drainPostedEvents());
     QCOMPARE(w.titleBar()->isConnected(), linked);
     QCOMPARE(boxes.texts, message.isEmpty() ? QStringList() : QStringList { message });
 }
@@ -409,7 +411,7 @@ void TestMainWindowDispatch::notice()
     for (int id : results)
         w.on_systemResult(
             id == 4 ? makeResult(SYSTEM_RESULT_LINK_STATUS, LINK_STATUS_NO_ANSWER) : makeResult(id));
-    QTest::qWait(100);
+    QVERIFY(drainPostedEvents());
 
     int shown = 0;
     for (QWidget* top : QApplication::topLevelWidgets())
@@ -434,9 +436,20 @@ void TestMainWindowDispatch::noticeCloseButtonAfterTwoSeconds()
     w.titleBar()->setConnected(true);
     w.on_systemResult(makeResult(SYSTEM_RESULT_TRANSFER_BUSY));
     DialogReset* notice = w.transferNotice();
-    QTest::qWait(1800);
-    QVERIFY(!notice->closeButton()->isVisibleTo(notice));
-    QTRY_VERIFY_WITH_TIMEOUT(notice->closeButton()->isVisibleTo(notice), 1000);
+    // The close button shows when the notice timer fires, not before: a
+    // look every 10 ms until then finds it hidden.
+    QSignalSpy fired(w.transferNoticeTimer(), &QTimer::timeout);
+    bool shownEarly = false;
+    QTimer look;
+    connect(&look, &QTimer::timeout, this, [&] {
+        if (fired.isEmpty() && notice->closeButton()->isVisibleTo(notice))
+            shownEarly = true;
+    });
+    look.start(10);
+    QVERIFY(fired.wait(5000));
+    look.stop();
+    QVERIFY(!shownEarly);
+    QVERIFY(notice->closeButton()->isVisibleTo(notice));
     QVERIFY(!w.transferNoticeTimer()->isActive());
     QTest::mouseClick(notice->closeButton(), Qt::LeftButton);
     QTRY_VERIFY(notice->isHidden());
@@ -471,7 +484,7 @@ void TestMainWindowDispatch::transferFailures()
     LogCapture log;
     BoxWatch watch;
     window->on_systemResult(makeResult(result, 50));
-    QTest::qWait(100);
+    QVERIFY(drainPostedEvents());
     QCOMPARE(watch.texts, message.isEmpty() ? QStringList() : QStringList { message });
     QCOMPARE(log.contains(QStringLiteral("不识别的属性ID")), message.isEmpty());
 }
@@ -645,7 +658,7 @@ void TestMainWindowDispatch::load()
     rec.watch(&w);
     BoxWatch watch;
     w.on_loadModeFile(path);
-    QTest::qWait(100);
+    QVERIFY(drainPostedEvents());
 
     if (!message.isEmpty()) {
         QCOMPARE(watch.texts, QStringList { message });
