@@ -5,6 +5,7 @@
 #include "platform/SimulatedDsp.h"
 #include "support_link_peer.h"
 #include "support_transport.h"
+#include "tests/support/PostedEvents.h"
 
 #include <QSignalSpy>
 #include <QSocketNotifier>
@@ -12,6 +13,7 @@
 #include <QtTest>
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace
@@ -43,6 +45,12 @@ public:
     }
 
     QString portName() const { return m_portName; }
+    // Bytes written here that the host has not read yet.
+    int unreadByHost() const
+    {
+        int n = 0;
+        return ::ioctl(m_slave, FIONREAD, &n) == 0 ? n : -1;
+    }
     void write(const QByteArray& bytes)
     {
         QVERIFY(::write(m_master, bytes.constData(), bytes.size()) == bytes.size());
@@ -167,7 +175,9 @@ void TestSerialLink::splitRepliesJoined()
     const QByteArray whole = replies.takeFirst();
     const int cut = splitAt < 0 ? whole.size() - 1 : splitAt;
     device.write(whole.left(cut));
-    QTest::qWait(50);
+    // The host has read the piece once the port holds nothing unread.
+    QTRY_COMPARE(device.unreadByHost(), 0);
+    QVERIFY(drainPostedEvents());
     QVERIFY(returned.jobs.isEmpty());
     device.write(whole.mid(cut) + trailing);
     QTRY_COMPARE_WITH_TIMEOUT(returned.jobs.size(), 1, 2000);
@@ -231,10 +241,10 @@ void TestSerialLink::dataReplyThenAcknowledgeAnswersOneJob()
     device.write(status + QByteArray::fromHex("EEBB"));
     QTRY_COMPARE_WITH_TIMEOUT(returned.jobs.size(), 1, 2000);
     QCOMPARE(rxBytes(returned.jobs[0]), status);
-    QTest::qWait(250);
-    QCOMPARE(returned.jobs.size(), 1);
-
+    // Still nothing for the next job when its frame has gone out a turn later.
     QTRY_VERIFY_WITH_TIMEOUT(!replies.isEmpty(), 2000);
+    QVERIFY(drainPostedEvents());
+    QCOMPARE(returned.jobs.size(), 1);
     device.write(replies.takeFirst());
     QTRY_COMPARE_WITH_TIMEOUT(returned.jobs.size(), 2, 2000);
     QCOMPARE(rxBytes(returned.jobs[1]).left(2), QByteArray::fromHex("EEBB"));
@@ -274,15 +284,15 @@ void TestSerialLink::silentDeviceTimesOutAfterFourSends()
     worker.on_startThread();
     openPort(worker, device.portName());
 
-    QElapsedTimer clock;
-    clock.start();
     worker.on_sendPacket(makeJob(muteChannel3Frame()));
     QTRY_COMPARE_WITH_TIMEOUT(returned.jobs.size(), 1, 5000);
     QCOMPARE(returned.jobs[0]->status(), COMMUNICATION_ERROR_TIMEOUT);
     QCOMPARE(returned.jobs[0]->sendCount(), 4);
     QTRY_COMPARE(device.peer.framesReceived(), 4);
-    // Four sends 300 ms apart, handed back on the fifth turn.
-    QVERIFY2(clock.elapsed() >= 1000, qPrintable(QString::number(clock.elapsed())));
+    // Four sends a 300 ms turn apart, as the device sees them.
+    const QVector<qint64> at = device.peer.dsp->receivedFrameTimesUs();
+    QCOMPARE(at.size(), 4);
+    QVERIFY2(at.back() - at.front() >= 800000, qPrintable(QString::number(at.back() - at.front())));
 }
 
 void TestSerialLink::jobsExpireWhilePortIsNotOpen()
