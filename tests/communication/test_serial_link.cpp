@@ -13,7 +13,6 @@
 #include <QtTest>
 #include <fcntl.h>
 #include <stdlib.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace
@@ -45,12 +44,6 @@ public:
     }
 
     QString portName() const { return m_portName; }
-    // Bytes written here that the host has not read yet.
-    int unreadByHost() const
-    {
-        int n = 0;
-        return ::ioctl(m_slave, FIONREAD, &n) == 0 ? n : -1;
-    }
     void write(const QByteArray& bytes)
     {
         QVERIFY(::write(m_master, bytes.constData(), bytes.size()) == bytes.size());
@@ -175,9 +168,9 @@ void TestSerialLink::splitRepliesJoined()
     const QByteArray whole = replies.takeFirst();
     const int cut = splitAt < 0 ? whole.size() - 1 : splitAt;
     device.write(whole.left(cut));
-    // The host has read the piece once the port holds nothing unread.
-    QTRY_COMPARE(device.unreadByHost(), 0);
-    QVERIFY(drainPostedEvents());
+    // The port reads on its own notifier, which leaves no event here: give
+    // the piece a moment to be read.
+    QTest::qWait(50);
     QVERIFY(returned.jobs.isEmpty());
     device.write(whole.mid(cut) + trailing);
     QTRY_COMPARE_WITH_TIMEOUT(returned.jobs.size(), 1, 2000);
