@@ -274,15 +274,23 @@ void FaultMatrix::runRow()
     case Connect: {
         h.connectDevice(0);
         QVERIFY(h.waitForResult(SYSTEM_RESULT_LINK_STATUS, -1, 10000));
-        if (linkStatus == LINK_STATUS_LINKED)
+        if (linkStatus == LINK_STATUS_LINKED) {
             QVERIFY(h.waitForResult(SYSTEM_RESULT_TRANSFER_DONE, -1, 20000));
-        QTest::qWait(3 * kLinkBeatMs);
+            // A second word on the link would come before the replies to
+            // status reads asked after it.
+            QVERIFY(h.waitForStatusReplies(2));
+            QVERIFY(h.settle());
+        } else {
+            // A failed attempt ends without a word after its own: wait on
+            // the clock for one that should not come.
+            QTest::qWait(3 * kLinkBeatMs);
+        }
         QCOMPARE(lastLinkStatus(), linkStatus);
         QCOMPARE(h.countResults(SYSTEM_RESULT_LINK_STATUS), 1);
         QTRY_COMPARE(moduleUpdates().size(), outcome);
         QCOMPARE(m_dsp->state().isLinked(), holds);
         if (linkStatus != LINK_STATUS_LINKED) {
-            // The attempt has ended: nothing more goes out.
+            // The attempt has ended: nothing more goes out, across beats.
             const int settled = m_watch->count();
             QTest::qWait(3 * kLinkBeatMs);
             QCOMPARE(m_watch->count(), settled);
@@ -307,7 +315,8 @@ void FaultMatrix::runRow()
             QCOMPARE(h.countResults(SYSTEM_RESULT_LINK_STATUS), 1);
         }
         QVERIFY(h.waitForResult(SYSTEM_RESULT_TRANSFER_DONE, -1, 20000));
-        QTest::qWait(200);
+        // The last record is handed up just after the end of the read.
+        QVERIFY(h.settle());
         const int records = moduleUpdates().size();
         if (outcome < 0)
             QVERIFY2(records < 13, qPrintable(QString::number(records)));
@@ -320,10 +329,14 @@ void FaultMatrix::runRow()
             injectReports();
         h.writeFloat(channelAttrId(kGainChannel, ATTR_CH_GAIN), -7.5f);
         QVERIFY(m_watch->waitFor(kWrite, module, address, framesBefore, 3000));
-        if (fault == Silent)
+        if (fault == Silent) {
             QVERIFY(h.waitForResult(SYSTEM_RESULT_LINK_STATUS, LINK_STATUS_NO_ANSWER, 10000));
-        else
-            QTest::qWait(1500);
+        } else {
+            // The write has had its answer, and a refused one its read-back
+            // asked, once status reads queued after it have been answered.
+            QVERIFY(h.waitForStatusReplies(2));
+            QVERIFY(h.settle());
+        }
         const QByteArray gain = m_dsp->state().moduleRecord(kGainChannel);
         QCOMPARE(floatAt(gain, 30) == -7.5f, holds);
         // A refused write is followed by its channel's record as the device
@@ -350,7 +363,9 @@ void FaultMatrix::runRow()
         } else {
             QVERIFY(h.waitForResult(SYSTEM_RESULT_TRANSFER_DONE, -1, 30000));
             QTRY_COMPARE(moduleUpdates().size(), 13);
-            QTest::qWait(300);
+            // Anything the upload still sent is on the wire before the
+            // status reads asked after it.
+            QVERIFY(h.waitForStatusReplies(2));
         }
         QCOMPARE(h.countResults(SYSTEM_RESULT_UPLOAD_FAILED), outcome == SYSTEM_RESULT_UPLOAD_FAILED ? 1 : 0);
         const QByteArray file = sampleModeFile();
@@ -408,8 +423,6 @@ void FaultMatrix::runRow()
             }
             QVERIFY(muteOff >= 0);
             QVERIFY2(muteOff < configRead, qPrintable(QString("%1 %2").arg(muteOff).arg(configRead)));
-        } else {
-            QTest::qWait(300);
         }
         QTRY_COMPARE(int(m_dsp->state().moduleRecord(0).at(12)), 0); // not left muted
         break;
@@ -427,7 +440,8 @@ void FaultMatrix::runRow()
         // Told once while the link keeps up: a second short read says nothing.
         h.readAll();
         QVERIFY(QTest::qWaitFor([&] { return h.countResults(SYSTEM_RESULT_TRANSFER_DONE) >= 2; }, 20000));
-        QTest::qWait(200);
+        // The word on a short read follows the end of the read directly.
+        QVERIFY(h.settle());
         QCOMPARE(h.countResults(SYSTEM_RESULT_READ_INCOMPLETE), shortReads);
     }
     if (fault != Unplug)

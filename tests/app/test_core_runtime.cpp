@@ -5,6 +5,7 @@
 #include "platform/SimulatedDsp.h"
 #include "platform/SimulatedHidBackend.h"
 #include "tests/support/CoreHarness.h"
+#include "tests/support/PostedEvents.h"
 
 #include <QFile>
 #include <QtTest>
@@ -58,13 +59,16 @@ private:
     void syncToBeat()
     {
         const int from = m_watch->count();
+        const int replies = m_harness->updates(ATTR_STATUS).size();
         QVERIFY(m_watch->waitFor(kRead, 0, ATTR_STATUS, from, 3 * kQuietBeatMs));
-        QTest::qWait(60);
+        QVERIFY(waitForEvents([&] { return m_harness->updates(ATTR_STATUS).size() > replies; }, 3000));
     }
 
+    // A heartbeat that has stopped leaves no event to wait on: the frames
+    // are counted across beats once the jobs already queued have run out.
     bool heartbeatStopped(int beatMs)
     {
-        QTest::qWait(4 * beatMs); // let jobs already queued run out
+        QTest::qWait(4 * beatMs);
         const int settled = m_watch->count();
         QTest::qWait(3 * beatMs);
         return m_watch->count() == settled;
@@ -203,9 +207,14 @@ private slots:
         QVERIFY(m_watch->waitFor(kWrite, 0, TQ815_System_Connect_Status, 0, 3000));
         m_harness->disconnectDevice();
         QVERIFY(m_harness->waitForResult(SYSTEM_RESULT_DISCONNECTED, -1, 3000));
-        QTest::qWait(3 * kLinkBeatMs);
         QCOMPARE(m_harness->countResults(SYSTEM_RESULT_LINK_STATUS, 1), 0);
-        QCOMPARE(m_watch->framesFor(kRead, 0, kConfigAddress).size(), 0);
+        // A new link comes after anything the cut handshake could still
+        // bring: it is the one link, with the one read of the device.
+        dsp->setLatencyMs(0);
+        linkUp();
+        QVERIFY(m_harness->settle());
+        QCOMPARE(m_harness->countResults(SYSTEM_RESULT_LINK_STATUS, 1), 1);
+        QCOMPARE(m_watch->framesFor(kRead, 0, kConfigAddress).size(), 1);
     }
 
     // Beats faster than the device answers: several link commands are
@@ -218,7 +227,10 @@ private slots:
         m_harness->connectDevice(0);
         QVERIFY(m_harness->waitForResult(SYSTEM_RESULT_LINK_STATUS, 1, 6000));
         QVERIFY(m_harness->waitForResult(SYSTEM_RESULT_TRANSFER_DONE, -1, 6000));
-        QTest::qWait(400); // past a hold window, so a second read would show
+        // Every late acknowledge was handled before the read of the whole
+        // device ended; a second version read would be on the wire before
+        // the status reads asked after it.
+        QVERIFY(m_harness->waitForStatusReplies(2));
         QVERIFY(m_watch->framesFor(kWrite, 0, TQ815_System_Connect_Status).size() >= 2);
         QCOMPARE(m_watch->framesFor(kRead, 0, ATTR_FIRMWARE_VERSION).size(), 1);
         QCOMPARE(m_harness->countResults(SYSTEM_RESULT_LINK_STATUS), 1);
@@ -230,7 +242,7 @@ private slots:
         startCore();
         linkUp();
         m_harness->disconnectDevice();
-        QTest::qWait(100);
+        QVERIFY(m_harness->waitForResult(SYSTEM_RESULT_DISCONNECTED));
         m_harness->connectDevice(0);
         QVERIFY(QTest::qWaitFor(
             [&] { return m_harness->countResults(SYSTEM_RESULT_LINK_STATUS, 1) == 2; }, 6000));
@@ -245,20 +257,21 @@ private slots:
         linkUp();
         syncToBeat();
         m_harness->writeByte(kMuteCh1, 2, 1);
-        const qint64 start = m_harness->nowMs();
-        for (int i = 1; i <= 5; ++i) {
+        for (int i = 1; i <= 5; ++i)
             m_harness->writeFloat(kGainCh1, -float(i));
-            QTest::qWait(10);
-        }
-        QVERIFY(QTest::qWaitFor([&] { return m_watch->framesFor(kWrite, 1, 3).size() == 2; }, 1000));
-        QTest::qWait(250);
+        QVERIFY(QTest::qWaitFor([&] { return m_watch->framesFor(kWrite, 1, 3).size() == 2; }, 3000));
+        // Another parameter's write sends anything still held before it.
+        const int from = m_watch->count();
+        m_harness->writeByte(kMuteCh1, 2, 0);
+        QVERIFY(m_watch->waitFor(kWrite, 1, 1, from));
         const auto gains = m_watch->framesFor(kWrite, 1, 3);
         QCOMPARE(gains.size(), 2);
+        // The first value was not held (a held value gives way to newer ones),
+        // the newest went when the hold window ended, as the device saw it.
         QCOMPARE(framePayloadFloat(gains[0].bytes), -1.0f);
         QCOMPARE(framePayloadFloat(gains[1].bytes), -5.0f);
-        QVERIFY2(gains[0].atMs - start < 150, "first value goes at once");
-        const qint64 gap = gains[1].atMs - gains[0].atMs;
-        QVERIFY2(gap >= 150 && gap < 1000, qPrintable(QString::number(gap)));
+        const qint64 gapUs = gains[1].deviceAtUs - gains[0].deviceAtUs;
+        QVERIFY2(gapUs >= 150000, qPrintable(QString::number(gapUs)));
     }
 
     void heldWriteGoesBeforeOtherRequests_data()
@@ -280,14 +293,18 @@ private slots:
         startCore(std::make_shared<SimulatedDsp>(), kQuietBeatMs);
         linkUp();
         syncToBeat();
+        // Started before the first write's hold window, so it ends no later.
+        QTimer windowEnd;
+        windowEnd.setSingleShot(true);
+        windowEnd.setTimerType(Qt::PreciseTimer);
+        windowEnd.start(kDefaultHoldMs);
         m_harness->writeFloat(kGainCh1, -1.0f);
-        QTest::qWait(40);
+        QVERIFY(m_watch->waitFor(kWrite, 1, 3, 0, 1000));
         m_harness->writeFloat(kGainCh1, -2.0f); // held
-        QTest::qWait(10);
-        const qint64 nextAt = m_harness->nowMs();
         m_harness->writeByte(nextAttr, nextKind, std::uint8_t(nextValue));
         const int nextModule = nextAttr == kMuteCh1 ? 1 : 0;
         QVERIFY(m_watch->waitFor(kWrite, nextModule, nextAddress, 0, 1000));
+        const bool beforeWindowEnd = windowEnd.isActive();
 
         int heldIndex = -1, nextIndex = -1;
         const auto frames = m_watch->frames();
@@ -300,7 +317,7 @@ private slots:
         }
         QVERIFY(heldIndex >= 0);
         QVERIFY2(heldIndex < nextIndex, "the held write lands first");
-        QVERIFY2(frames[nextIndex].atMs - nextAt < 150, "neither waits for the hold window");
+        QVERIFY2(beforeWindowEnd, "neither waits for the hold window");
     }
 
     void shutdownWhileLinkedSendsNothingMore()
@@ -310,17 +327,18 @@ private slots:
         syncToBeat();
         m_harness->writeFloat(kGainCh1, -1.0f);
         QVERIFY(m_watch->waitFor(kWrite, 1, 3, 0, 500));
-        QTest::qWait(40);
         m_harness->writeFloat(kGainCh1, -2.0f); // held for 200 ms
-        QTest::qWait(20);
+        // The write is on its way to the device thread, which the stop
+        // below reaches only after it.
+        QVERIFY(drainPostedEvents());
 
         m_core->device()->stopThread();
         const int framesAtStop = m_watch->count();
         stopCore();
-        QTest::qWait(300);
+        // With every thread the core started ended, nothing is left to write.
+        QTRY_COMPARE_WITH_TIMEOUT(threadCount(), m_threadsBefore, 2000);
         QCOMPARE(m_dsp->receivedFrames().size(), framesAtStop);
         QCOMPARE(m_backend->openHandleCount(), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(threadCount(), m_threadsBefore, 2000);
     }
 };
 

@@ -4,6 +4,7 @@
 // as in the application.
 #include "app/CoreRuntime.h"
 #include "device/AttributeTable.h"
+#include "device/ChannelParameterBlock.h"
 #include "device/DeviceTiming.h"
 #include "device/ModeFileLayout.h"
 #include "device/SystemData.h"
@@ -111,7 +112,8 @@ private:
 
     // Output reports written on the link's handle settle: no beat any more.
     // Frames to an unplugged device never reach it, so they are counted at
-    // the handle.
+    // the handle. A beat that has stopped leaves no event, so this counts
+    // across beats on the clock.
     bool reportsSettle(int beatMs)
     {
         const platform::HidHandle handle = m_backend->handles().last();
@@ -122,6 +124,31 @@ private:
                 return m_backend->handleStats(handle).outputReports == before;
             },
             15000);
+    }
+
+    // Every hold window started so far has ended once a value held in a
+    // window started now has reached the device: channel 5's gain goes out
+    // twice, the second time held, and ends as it was.
+    void waitPastHoldWindows()
+    {
+        const int attr = channelAttrId(5, ATTR_CH_GAIN);
+        float was = 0;
+        std::memcpy(&was, m_dsp->state().moduleRecord(5).constData() + kRecordGainOffset, sizeof was);
+        const int from = m_watch->count();
+        m_harness->writeFloat(attr, was - 1.0f);
+        m_harness->writeFloat(attr, was);
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const auto frames = m_watch->frames();
+                for (int i = from; i < frames.size(); ++i) {
+                    const QByteArray& f = frames[i].bytes;
+                    if (uchar(f[4]) == kWrite && uchar(f[5]) == 5 && uchar(f[6]) == 3
+                        && framePayloadFloat(f) == was)
+                        return true;
+                }
+                return false;
+            },
+            5000));
     }
 
     // Every record the harness holds is what the device holds, in read order.
@@ -239,7 +266,9 @@ private slots:
         } else {
             m_dsp->setSilent(true);
             QVERIFY(m_harness->waitForResult(SYSTEM_RESULT_LINK_STATUS, 3, 5000));
-            QTest::qWait(3 * kLinkBeatMs); // the reads still queued give up
+            // The reads still queued give up; they end in the transport
+            // without a word up, so this waits on the clock.
+            QTest::qWait(3 * kLinkBeatMs);
             m_dsp->setSilent(false);
         }
         const QString exportPath = startTransfer(kind);
@@ -255,7 +284,9 @@ private slots:
         const int configReads = m_watch->framesFor(kRead, 0, addressOf(ATTR_DEVICE_CONFIG)).size();
         h.clear();
         linkUp();
-        QTest::qWait(2 * kLinkBeatMs);
+        // A transfer that resumed would be on the wire before the status
+        // reads asked after the link.
+        QVERIFY(h.waitForStatusReplies(2));
         QCOMPARE(framesOf(ATTR_MODE_FILE), 0);
         QCOMPARE(framesOf(ATTR_ARCHIVE_CHUNK) + framesOf(ATTR_ARCHIVE_CHUNK, kRead), 0);
         QCOMPARE(framesOf(ATTR_MASTER_MUTE), 0);
@@ -306,7 +337,9 @@ private slots:
         }
 
         // The device comes back: the transfer does not resume, the link does.
-        QTest::qWait(600); // the job on the wire gives up
+        // The job on the wire gives up in the transport, which says nothing
+        // of it: wait past its reply windows.
+        QTest::qWait(600);
         if (unplug)
             m_backend->plug(m_dsp);
         else
@@ -314,7 +347,7 @@ private slots:
         const int transferFrames = framesOf(transferAttr(kind), kind == Export ? kRead : kWrite);
         h.clear();
         linkUp();
-        QTest::qWait(300);
+        QVERIFY(h.waitForStatusReplies(2));
         QCOMPARE(framesOf(transferAttr(kind), kind == Export ? kRead : kWrite), transferFrames);
         QCOMPARE(h.countResults(kind), 0);
         recordsMatchDevice();
@@ -347,10 +380,8 @@ private slots:
         }
         stopCore();
         QCOMPARE(m_backend->openHandleCount(), 0);
+        // With every thread the core started ended, nothing is left to write.
         QTRY_COMPARE_WITH_TIMEOUT(threadCount(), m_threadsBefore, 2000);
-        const int frames = m_dsp->receivedFrames().size();
-        QTest::qWait(200);
-        QCOMPARE(m_dsp->receivedFrames().size(), frames);
     }
 
     void quickConnectDisconnectConnect_data()
@@ -367,6 +398,8 @@ private slots:
         QFETCH(int, secondGapMs);
         startCore();
         CoreHarness& h = *m_harness;
+        // The gaps place the disconnect and the second connect against the
+        // first beat and the close delay: on the clock, by design.
         h.connectDevice(0);
         QTest::qWait(firstGapMs);
         h.disconnectDevice();
@@ -385,7 +418,8 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return h.updates(ATTR_MODULE_INFO).size() >= 13; }, 4000));
         const int from = m_watch->count();
         QVERIFY2(m_watch->waitFor(kRead, 0, ATTR_STATUS, from, 3000), "the heartbeat keeps the link");
-        QTest::qWait(2 * kLinkBeatMs);
+        QVERIFY(h.waitForStatusReplies(2));
+        QVERIFY(h.settle());
         for (int bad : { 3, 4, 5 })
             QCOMPARE(h.countResults(SYSTEM_RESULT_LINK_STATUS, bad), 0);
         QCOMPARE(m_backend->openHandleCount(), 1);
@@ -401,8 +435,10 @@ private slots:
         startCore(std::make_shared<SimulatedDsp>(), kQuietBeatMs);
         linkUp();
         const int syncFrom = m_watch->count();
+        const int statusReplies = m_harness->updates(ATTR_STATUS).size();
         QVERIFY(m_watch->waitFor(kRead, 0, ATTR_STATUS, syncFrom, 3 * kQuietBeatMs));
-        QTest::qWait(60);
+        QVERIFY(waitForEvents(
+            [&] { return m_harness->updates(ATTR_STATUS).size() > statusReplies; }, 3 * kQuietBeatMs));
 
         constexpr int kChannels = 4;
         constexpr int kSteps = 8;
@@ -412,14 +448,13 @@ private slots:
                 if (step % 3 == 0)
                     m_harness->writeFloat(channelAttrId(c, ATTR_CH_GAIN), -float(10 * c + step));
             }
-            QTest::qWait(5);
         }
         m_harness->writeByte(ATTR_MODE_SLOT, 26, 2);
         const int eventsBefore = m_harness->events().size();
         m_harness->readAll();
         QVERIFY(
             QTest::qWaitFor([&] { return m_harness->countResults(SYSTEM_RESULT_TRANSFER_DONE) == 2; }, 5000));
-        QTest::qWait(400); // past every hold window
+        waitPastHoldWindows();
 
         const auto frames = m_watch->frames();
         int recallAt = -1;

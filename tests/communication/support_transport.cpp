@@ -1,11 +1,13 @@
 #include "support_transport.h"
 
+#include "communication/CommunicationExecutor.h"
 #include "communication/CommunicationManager.h"
 #include "communication/CommunicationTypes.h"
+#include "communication/CommunicationWorker.h"
 #include "communication/HidConnectionInfo.h"
 #include "platform/SimulatedHidBackend.h"
+#include "tests/support/PostedEvents.h"
 
-#include <QElapsedTimer>
 #include <QtTest>
 
 TransportRig::TransportRig(std::shared_ptr<platform::SimulatedHidBackend> simulated)
@@ -38,16 +40,24 @@ void TransportRig::send(SystemRequest* job)
     emit manager->evt_sendPacket(job);
 }
 
-qint64 TransportRig::shutDown()
+bool TransportRig::settle()
 {
-    QElapsedTimer timer;
-    timer.start();
+    if (!drainPostedEvents())
+        return false;
+    CommunicationWorker* worker = manager->executor()->worker();
+    if (!worker
+        || !QMetaObject::invokeMethod(
+            worker, [] {}, Qt::BlockingQueuedConnection))
+        return false;
+    return drainPostedEvents();
+}
+
+void TransportRig::shutDown()
+{
     delete manager;
     manager = nullptr;
-    const qint64 elapsedMs = timer.elapsed();
     // Hand-backs that were already on their way up.
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
-    return elapsedMs;
 }
 
 void TransportRig::on_recvMessage(SystemRequest* job)

@@ -26,8 +26,12 @@ public:
     // Connects to the index-th matching interface and waits for the scan.
     bool connectTo(int index);
     void send(SystemRequest* job);
-    // Deletes the facade now (as shutdown does); returns the milliseconds it took.
-    qint64 shutDown();
+    // Returns once the transport thread has handled everything sent to it
+    // so far, and what it handed back on the way has arrived here. The
+    // thread is busy while a job is on the wire: for a link at rest.
+    bool settle();
+    // Deletes the facade now (as shutdown does).
+    void shutDown();
 
     std::shared_ptr<platform::SimulatedHidBackend> backend;
     CommunicationManager* manager = nullptr;

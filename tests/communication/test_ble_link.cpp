@@ -298,7 +298,9 @@ void TestBleLink::jobQueuedBeforeReadyGoesOutOnTick()
     rig.gatt.connectAtOnce = false;
     rig.open();
     rig.worker.on_sendPacket(makeJob(statusReadFrame()));
-    QTest::qWait(50);
+    // Sends go out on the worker's ticks, which leave no event here: wait
+    // past two of them.
+    QTest::qWait(2 * CommunicationTickWorker::kSendTickMs);
     QVERIFY(rig.gatt.pieces.isEmpty());
 
     emit rig.client->evt_connected();

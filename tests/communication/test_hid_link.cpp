@@ -9,7 +9,6 @@
 #include "support_transport.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -24,6 +23,9 @@ using platform::SimulatedHidInterface;
 
 namespace
 {
+// The link's reply window for a job marked to wait long.
+constexpr std::int64_t kLongReplyWindowMs = 600;
+
 QByteArray expectedAck(const QByteArray& frame)
 {
     platform::simframe::Frame parsed;
@@ -107,6 +109,30 @@ int loopThreadSwitches()
         }
     }
     return found == 2 ? total : -1;
+}
+
+// Both loop threads are asleep in the kernel (state S), as they are when
+// they wait for work or for a report; false until both exist.
+bool loopThreadsAsleep()
+{
+    int asleep = 0;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task) + QStringLiteral("/comm"));
+        if (!comm.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray name = comm.readAll().trimmed();
+        if (name != "hid-send" && name != "hid-recv")
+            continue;
+        QFile stat(tasks.filePath(task) + QStringLiteral("/stat"));
+        if (!stat.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray line = stat.readAll();
+        if (line.mid(line.lastIndexOf(')') + 2, 1) != "S")
+            return false;
+        ++asleep;
+    }
+    return asleep == 2;
 }
 
 std::shared_ptr<SimulatedHidInterface> otherDevice()
@@ -226,26 +252,30 @@ void TestHidLink::retries()
     m_dsp->setAnswerOnSend(answerOnSend);
     QVERIFY(m_rig->connectTo(0));
 
-    QElapsedTimer timer;
-    timer.start();
     SystemRequest* job = makeJob(linkFrame());
     m_rig->send(job);
     QTRY_COMPARE_WITH_TIMEOUT(m_rig->returned.size(), 1, 5000);
-    const qint64 elapsedMs = timer.elapsed();
 
     QCOMPARE(job->status(), status);
     QCOMPARE(job->sendCount(), sends);
     QCOMPARE(m_dsp->receivedFrames(), QVector<QByteArray>(sends, linkFrame()));
     if (status == COMMUNICATION_ERROR_TIMEOUT) {
         QCOMPARE(job->rxLen(), 0);
-        // Four 100 ms reply windows; the bound is loose for slow machines.
-        QVERIFY2(elapsedMs >= 380 && elapsedMs < 2000, qPrintable(QString::number(elapsedMs)));
+        // Each send is given its whole 100 ms reply window before the next,
+        // as seen by the device.
+        const QVector<qint64> at = m_dsp->receivedFrameTimesUs();
+        for (int i = 1; i < at.size(); ++i)
+            QVERIFY2(at[i] - at[i - 1] >= 95000, qPrintable(QString::number(at[i] - at[i - 1])));
     } else {
         QCOMPARE(rxBytes(job).toHex(), expectedAck(linkFrame()).toHex());
     }
-    // Nothing more goes out for a finished job.
-    QTest::qWait(150);
-    QCOMPARE(m_dsp->receivedFrames().size(), sends);
+    // Nothing more goes out for a finished job: the next job's frame follows
+    // its last send directly.
+    m_dsp->setSilent(false);
+    m_dsp->setAnswerOnSend(1);
+    m_rig->send(makeJob(muteChannel3Frame()));
+    QTRY_COMPARE_WITH_TIMEOUT(m_rig->returned.size(), 2, 5000);
+    QCOMPARE(m_dsp->receivedFrames(), QVector<QByteArray>(sends, linkFrame()) << muteChannel3Frame());
 }
 
 void TestHidLink::longReplyWindow_data()
@@ -307,7 +337,10 @@ void TestHidLink::reopenFlushesQueuedJobs()
         queued.append(makeJob(statusReadFrame()));
         m_rig->send(queued.back());
     }
-    QTest::qWait(150);
+    // The transport has taken them and its loops have gone back to sleep.
+    QVERIFY(m_rig->settle());
+    QTRY_VERIFY(loopThreadsAsleep());
+    QVERIFY(m_rig->settle());
     QVERIFY(m_rig->returned.isEmpty());
 
     QVERIFY(m_rig->connectTo(0));
@@ -343,14 +376,14 @@ void TestHidLink::unplugEndsTheLink()
     QVERIFY(m_rig->connectTo(0));
 
     m_backend->unplug(other);
-    QTest::qWait(100);
-    QCOMPARE(lost.count(), 0);
-    QCOMPARE(m_rig->manager->connectState(), 1);
-
+    // The removal reaches the transport before the job sent after it: the
+    // job's frame on the wire shows the link outlived it.
     m_dsp->setSilent(true);
     SystemRequest* job = makeJob(statusReadFrame());
     m_rig->send(job);
     QTRY_VERIFY(!m_dsp->receivedFrames().isEmpty());
+    QCOMPARE(lost.count(), 0);
+    QCOMPARE(m_rig->manager->connectState(), 1);
     m_backend->unplug(m_dsp);
     QVERIFY(lost.wait(1000));
     QTRY_COMPARE(m_rig->returned.size(), 1);
@@ -438,7 +471,9 @@ void TestHidLink::closeLetsQueuedJobsOut()
 
     // Jobs queued on a closed link wait for the next open.
     m_rig->send(makeJob(linkFrame()));
-    QTest::qWait(150);
+    QVERIFY(m_rig->settle());
+    QTRY_VERIFY(loopThreadsAsleep());
+    QVERIFY(m_rig->settle());
     QCOMPARE(m_rig->returned.size(), 1);
     QCOMPARE(m_dsp->receivedFrames().size(), 1);
 }
@@ -447,10 +482,11 @@ void TestHidLink::connectSoonAfterCloseStaysLinked()
 {
     QVERIFY(m_rig->connectTo(0));
     m_rig->manager->closeCommunication();
-    QTest::qWait(100);
+    QVERIFY(m_rig->settle());
     QVERIFY(m_rig->connectTo(0));
 
-    // Past the moment the close would have shut the link.
+    // The close's delay runs on the transport's own timer, which leaves no
+    // event here: wait past the moment it would have shut the link.
     QTest::qWait(700);
     QCOMPARE(m_rig->manager->connectState(), 1);
     QCOMPARE(m_backend->openHandleCount(), 1);
@@ -482,7 +518,7 @@ void TestHidLink::staleInputNotTakenAsReply()
     // Left over from a job that had already timed out.
     const QByteArray late = expectedAck(statusReadFrame());
     m_dsp->injectUnsolicitedReply(late);
-    QTest::qWait(50);
+    QCOMPARE(m_dsp->pendingInputReports(), 1);
 
     SystemRequest* job = makeJob(muteChannel3Frame());
     m_rig->send(job);
@@ -700,10 +736,12 @@ void TestHidLink::idleLoopsSleepUntilAJobComes()
     rigAround(dsp);
     if (linkOpen)
         QVERIFY(m_rig->connectTo(0));
-    QTest::qWait(50);
+    QTRY_VERIFY(loopThreadsAsleep());
 
     const int before = loopThreadSwitches();
     QVERIFY(before >= 0);
+    // What is counted is wake-ups within a stretch of time, so this one
+    // waits on the clock.
     QTest::qWait(300);
     // A loop that polled would have woken dozens of times.
     QVERIFY2(loopThreadSwitches() - before <= 2, qPrintable(QString::number(loopThreadSwitches() - before)));
@@ -737,18 +775,21 @@ void TestHidLink::shutdownEndsTheWaitsAtOnce()
     if (linkOpen)
         QVERIFY(m_rig->connectTo(0));
     if (inWindow) {
-        m_rig->send(makeJob(statusReadFrame()));
+        // A long reply window, so that its end is well after the shutdown.
+        SystemRequest* job = makeJob(statusReadFrame());
+        job->setLongReplyWindow(true);
+        m_rig->send(job);
         QVERIFY(QTest::qWaitFor([&] { return dsp->writes() == 1; }, 2000));
     } else {
-        QTest::qWait(50);
+        QTRY_VERIFY(loopThreadsAsleep());
     }
 
     m_rig->shutDown();
     const std::int64_t joinedAtMs = platform::SimulatedHidInterface::nowMs();
-    // Joined before the running window would have ended, and with nothing
-    // written after the first frame.
+    // Joined before the running window ended, and with nothing written
+    // after the first frame.
     if (inWindow)
-        QVERIFY2(joinedAtMs - dsp->lastWriteAtMs() < 100,
+        QVERIFY2(joinedAtMs < dsp->lastWriteAtMs() + kLongReplyWindowMs,
             qPrintable(QString::number(joinedAtMs - dsp->lastWriteAtMs())));
     QCOMPARE(dsp->writes(), inWindow ? 1 : 0);
     QCOMPARE(m_backend->openHandleCount(), 0);

@@ -5,6 +5,7 @@
 #include "platform/SimulatedDsp.h"
 #include "support_link_peer.h"
 #include "support_transport.h"
+#include "tests/support/PostedEvents.h"
 
 #include <QSignalSpy>
 #include <QSocketNotifier>
@@ -167,6 +168,8 @@ void TestSerialLink::splitRepliesJoined()
     const QByteArray whole = replies.takeFirst();
     const int cut = splitAt < 0 ? whole.size() - 1 : splitAt;
     device.write(whole.left(cut));
+    // The port reads on its own notifier, which leaves no event here: give
+    // the piece a moment to be read.
     QTest::qWait(50);
     QVERIFY(returned.jobs.isEmpty());
     device.write(whole.mid(cut) + trailing);
@@ -231,10 +234,10 @@ void TestSerialLink::dataReplyThenAcknowledgeAnswersOneJob()
     device.write(status + QByteArray::fromHex("EEBB"));
     QTRY_COMPARE_WITH_TIMEOUT(returned.jobs.size(), 1, 2000);
     QCOMPARE(rxBytes(returned.jobs[0]), status);
-    QTest::qWait(250);
-    QCOMPARE(returned.jobs.size(), 1);
-
+    // Still nothing for the next job when its frame has gone out a turn later.
     QTRY_VERIFY_WITH_TIMEOUT(!replies.isEmpty(), 2000);
+    QVERIFY(drainPostedEvents());
+    QCOMPARE(returned.jobs.size(), 1);
     device.write(replies.takeFirst());
     QTRY_COMPARE_WITH_TIMEOUT(returned.jobs.size(), 2, 2000);
     QCOMPARE(rxBytes(returned.jobs[1]).left(2), QByteArray::fromHex("EEBB"));
@@ -274,15 +277,15 @@ void TestSerialLink::silentDeviceTimesOutAfterFourSends()
     worker.on_startThread();
     openPort(worker, device.portName());
 
-    QElapsedTimer clock;
-    clock.start();
     worker.on_sendPacket(makeJob(muteChannel3Frame()));
     QTRY_COMPARE_WITH_TIMEOUT(returned.jobs.size(), 1, 5000);
     QCOMPARE(returned.jobs[0]->status(), COMMUNICATION_ERROR_TIMEOUT);
     QCOMPARE(returned.jobs[0]->sendCount(), 4);
     QTRY_COMPARE(device.peer.framesReceived(), 4);
-    // Four sends 300 ms apart, handed back on the fifth turn.
-    QVERIFY2(clock.elapsed() >= 1000, qPrintable(QString::number(clock.elapsed())));
+    // Four sends a 300 ms turn apart, as the device sees them.
+    const QVector<qint64> at = device.peer.dsp->receivedFrameTimesUs();
+    QCOMPARE(at.size(), 4);
+    QVERIFY2(at.back() - at.front() >= 800000, qPrintable(QString::number(at.back() - at.front())));
 }
 
 void TestSerialLink::jobsExpireWhilePortIsNotOpen()

@@ -11,6 +11,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QtTest>
+#include <chrono>
 
 namespace
 {
@@ -33,6 +34,7 @@ public:
     QTcpServer server;
     LinkPeer peer;
     int connections = 0;
+    QVector<qint64> acceptedAtMs; // steady clock, one per connection
     int disconnects = 0;
     bool dropOnAccept = false;
     bool dropOnFirstFrame = false;
@@ -43,6 +45,9 @@ private:
     {
         while (QTcpSocket* socket = server.nextPendingConnection()) {
             ++connections;
+            acceptedAtMs.append(std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::steady_clock::now().time_since_epoch())
+                                    .count());
             connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
                 ++disconnects;
                 socket->deleteLater();
@@ -70,6 +75,8 @@ private:
         if (!beforeReply.isEmpty()) {
             socket->write(beforeReply);
             socket->flush();
+            // Nothing on this end tells when the host has read the first
+            // chunk; a pause keeps the two from arriving as one.
             QTest::qWait(30);
         }
         socket->write(reply);
@@ -170,10 +177,14 @@ void TestTcpLink::reconnectBacksOff()
     CommunicationTcpWorker worker;
     worker.on_startThread();
     worker.on_changeCommunicationInfo(device.info());
-    QTest::qWait(2500);
-    // 250 + 500 + 1000 ms pauses fit in the window: at most a handful.
-    QVERIFY2(
-        device.connections >= 2 && device.connections <= 6, qPrintable(QString::number(device.connections)));
+    QTRY_VERIFY_WITH_TIMEOUT(device.connections >= 4, 15000);
+    // The pauses before the reconnects double from the first: 250, 500, 1000 ms
+    // as the device sees them (timers may fire a little early).
+    for (int i = 1; i < 4; ++i) {
+        const qint64 gap = device.acceptedAtMs[i] - device.acceptedAtMs[i - 1];
+        const int pause = CommunicationTcpWorker::kReconnectFirstMs << (i - 1);
+        QVERIFY2(gap >= pause * 9 / 10, qPrintable(QStringLiteral("%1: %2 ms").arg(i).arg(gap)));
+    }
     QVERIFY(worker.reconnectDelayMs() > CommunicationTcpWorker::kReconnectFirstMs);
 }
 
@@ -207,7 +218,9 @@ void TestTcpLink::closeStopsLinkAndFlushes()
     QCOMPARE(returned.jobs[0]->status(), COMMUNICATION_ERROR_FLUSHED);
     QCOMPARE(worker.connectState(), 0);
     QTRY_COMPARE_WITH_TIMEOUT(device.disconnects, 1, 2000);
-    QTest::qWait(1000);
+    // A reconnect would come after the first pause; nothing marks its
+    // absence, so this waits past it.
+    QTest::qWait(4 * CommunicationTcpWorker::kReconnectFirstMs);
     QCOMPARE(device.connections, 1);
 }
 

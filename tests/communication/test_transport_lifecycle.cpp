@@ -9,9 +9,16 @@
 #include <QPointer>
 #include <QThread>
 #include <QtTest>
+#include <chrono>
 #include <memory>
 
 using platform::SimulatedHidBackend;
+
+namespace
+{
+// The link's reply window for a job marked to wait long.
+constexpr qint64 kLongReplyWindowUs = 600000;
+} // namespace
 
 class TestTransportLifecycle : public QObject
 {
@@ -41,15 +48,28 @@ void TestTransportLifecycle::shutdownFreesJobsAndJoinsLoops()
     TransportRig rig(backend);
     if (linkOpen)
         QVERIFY(rig.connectTo(0));
-    for (int i = 0; i < 3; ++i)
-        rig.send(makeJob(linkFrame()));
-    QTest::qWait(60);
+    // Long reply windows, so that the first job's is still running when the
+    // shutdown has joined the loops.
+    for (int i = 0; i < 3; ++i) {
+        SystemRequest* job = makeJob(linkFrame());
+        job->setLongReplyWindow(true);
+        rig.send(job);
+    }
+    QVERIFY(rig.settle());
     if (linkOpen)
-        QVERIFY(backend->dsp(0)->receivedFrames().size() >= 1);
+        QTRY_VERIFY(backend->dsp(0)->receivedFrames().size() >= 1);
 
     // The queued jobs are freed with the worker (the leak checker sees the rest).
-    const qint64 elapsedMs = rig.shutDown();
-    QVERIFY2(elapsedMs < 250, qPrintable(QString::number(elapsedMs)));
+    rig.shutDown();
+    if (linkOpen) {
+        const qint64 joinedAtUs = std::chrono::duration_cast<std::chrono::microseconds>(
+            std::chrono::steady_clock::now().time_since_epoch())
+                                      .count();
+        const QVector<qint64> at = backend->dsp(0)->receivedFrameTimesUs();
+        QCOMPARE(at.size(), 1);
+        QVERIFY2(joinedAtUs < at.front() + kLongReplyWindowUs,
+            qPrintable(QString::number(joinedAtUs - at.front())));
+    }
     QVERIFY(rig.returned.isEmpty());
     QCOMPARE(backend->openHandleCount(), 0);
 }

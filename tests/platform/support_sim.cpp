@@ -1,6 +1,9 @@
 #include "support_sim.h"
 
+#include <QFile>
 #include <cstring>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 QByteArray outputReport(const QByteArray& frame, char fill)
 {
@@ -53,4 +56,19 @@ QByteArray floatBytes(float v)
     QByteArray b(4, '\0');
     std::memcpy(b.data(), &v, sizeof v);
     return b;
+}
+
+bool threadSleeps(long tid)
+{
+    QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(tid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const int end = line.lastIndexOf(')');
+    return end >= 0 && line.mid(end + 2, 1) == "S";
+}
+
+long currentThreadId()
+{
+    return long(::syscall(SYS_gettid));
 }

@@ -27,3 +27,9 @@ QByteArray outputReport(const QByteArray& frame, char fill = 0);
 // the simulated device stores them.
 float floatAt(const QByteArray& bytes, int offset);
 QByteArray floatBytes(float v);
+
+// The thread of the calling process with kernel id tid sleeps (state S in
+// its stat line), as one blocked in a wait does.
+bool threadSleeps(long tid);
+// The calling thread's kernel id.
+long currentThreadId();

@@ -2,10 +2,11 @@
 #include "platform/HidReportDescriptor.h"
 #include "platform/LinuxDeviceChangeSource.h"
 #include "platform/LinuxHidBackend.h"
+#include "support_sim.h"
 
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <atomic>
 #include <sys/stat.h>
 #include <thread>
 
@@ -147,10 +148,17 @@ void TestLinuxHid::fallsBackToReadAndWrite()
     QVERIFY(!backend.attributes(h, nullptr, nullptr));
 
     std::uint8_t buf[257] = {};
-    QElapsedTimer timer;
-    timer.start();
-    QCOMPARE(backend.getInputReport(h, buf, 257, 20), -1);
-    QVERIFY(timer.elapsed() < 1000);
+    // Nothing to read: the read gives up when its short wait is over, well
+    // within the generous wait here.
+    std::atomic<int> read { 0 };
+    std::atomic<bool> returned { false };
+    std::thread reader([&] {
+        read = backend.getInputReport(h, buf, 257, 20);
+        returned = true;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(returned, 10000);
+    reader.join();
+    QCOMPARE(read.load(), -1);
 
     const std::uint8_t report[4] = { 0x00, 0xE0, 0xA2, 0x05 };
     QVERIFY(backend.setOutputReport(h, report, 4));
@@ -187,8 +195,12 @@ void TestLinuxHid::waitsForInputOnTheNode()
     // A cancel or a close ends a wait that would last long.
     for (const bool closing : { false, true }) {
         bool woke = true;
-        std::thread waiter([&] { woke = backend.waitForInput(h, 60000); });
-        QTest::qWait(50);
+        std::atomic<long> waiterId { 0 };
+        std::thread waiter([&] {
+            waiterId = currentThreadId();
+            woke = backend.waitForInput(h, 60000);
+        });
+        QTRY_VERIFY(waiterId != 0 && threadSleeps(waiterId));
         if (closing)
             backend.close(h);
         else

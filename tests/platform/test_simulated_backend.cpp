@@ -163,16 +163,27 @@ void TestSimulatedBackend::honoursAccessMode()
 void TestSimulatedBackend::inputReadWaitsAtMostItsTimeout()
 {
     DspFixture f;
-    std::uint8_t buf[257] = {};
-    QElapsedTimer timer;
-    timer.start();
-    QCOMPARE(f.backend->getInputReport(f.handle, buf, 257, kHidCallBoundMs), -1);
-    const qint64 elapsed = timer.elapsed();
-    QVERIFY2(elapsed >= kHidCallBoundMs - 2, qPrintable(QString::number(elapsed)));
-    QVERIFY2(elapsed < 1000, qPrintable(QString::number(elapsed)));
-    timer.restart();
-    QCOMPARE(f.backend->getInputReport(f.handle, buf, 257, 0), -1);
-    QVERIFY(timer.elapsed() < 1000);
+    for (const int timeoutMs : { kHidCallBoundMs, 0 }) {
+        // On a thread of its own, so that a read that ignored its timeout
+        // shows as one that has not come back.
+        std::atomic<int> result { 0 };
+        std::atomic<qint64> elapsed { 0 };
+        std::atomic<bool> returned { false };
+        std::thread reader([&] {
+            std::uint8_t buf[257] = {};
+            QElapsedTimer timer;
+            timer.start();
+            result = f.backend->getInputReport(f.handle, buf, 257, timeoutMs);
+            elapsed = timer.elapsed();
+            returned = true;
+        });
+        const bool back = QTest::qWaitFor([&] { return returned.load(); }, 10000);
+        reader.join();
+        QVERIFY(back);
+        QCOMPARE(result.load(), -1);
+        // Nor does it give up before its time.
+        QVERIFY2(elapsed >= timeoutMs - 2, qPrintable(QString::number(elapsed)));
+    }
 }
 
 void TestSimulatedBackend::blockedReadEndsEarly_data()
@@ -188,28 +199,27 @@ void TestSimulatedBackend::blockedReadEndsEarly()
     QFETCH(QString, how);
     DspFixture f;
     std::atomic<int> result { 0 };
-    std::atomic<qint64> elapsed { 0 };
-    std::atomic<bool> started { false };
+    std::atomic<bool> returned { false };
+    std::atomic<long> readerId { 0 };
     std::thread reader([&] {
         std::uint8_t buf[257] = {};
-        QElapsedTimer timer;
-        timer.start();
-        started = true;
-        result = f.backend->getInputReport(f.handle, buf, 257, 5000);
-        elapsed = timer.elapsed();
+        readerId = currentThreadId();
+        result = f.backend->getInputReport(f.handle, buf, 257, 60000);
+        returned = true;
     });
-    while (!started)
-        QThread::msleep(1);
-    QThread::msleep(50);
+    // Asleep in its wait for a report.
+    QVERIFY(QTest::qWaitFor([&] { return readerId != 0 && threadSleeps(readerId); }, 5000));
     if (how == QLatin1String("cancel"))
         f.backend->cancelIo(f.handle);
     else if (how == QLatin1String("close"))
         f.backend->close(f.handle);
     else
         f.backend->unplug(f.dsp);
+    // Back long before its own timeout would end the read.
+    const bool back = QTest::qWaitFor([&] { return returned.load(); }, 10000);
     reader.join();
+    QVERIFY(back);
     QCOMPARE(result.load(), -1);
-    QVERIFY2(elapsed < 4000, qPrintable(QString::number(elapsed)));
     if (how == QLatin1String("cancel")) {
         // Cancelling ends only the call in flight.
         QVERIFY(f.send(kStatusRead));

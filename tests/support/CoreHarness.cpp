@@ -78,8 +78,36 @@ void CoreHarness::on_updateUi(RequestData* data)
     freeUiReply(data);
 }
 
+namespace
+{
+// A system function the device thread does nothing with, echoed back; the
+// tag tells the echo from a result.
+constexpr int kEchoedFunc = 3;
+constexpr std::int32_t kSettleTag = 0x5E77;
+} // namespace
+
+bool CoreHarness::settle(int timeoutMs)
+{
+    SystemData* echo = makeRequest(kEchoedFunc);
+    echo->kindTag = kSettleTag;
+    const int awaited = ++m_settlesSent;
+    emit evt_systemFunc(echo, true);
+    return waitForEvents([&] { return m_settlesBack >= awaited; }, timeoutMs);
+}
+
+bool CoreHarness::waitForStatusReplies(int count, int timeoutMs)
+{
+    const int target = updates(ATTR_STATUS).size() + count;
+    return waitForEvents([&] { return updates(ATTR_STATUS).size() >= target; }, timeoutMs);
+}
+
 void CoreHarness::on_systemResult(SystemData* data)
 {
+    if (data->funcId == kEchoedFunc && data->kindTag == kSettleTag) {
+        ++m_settlesBack;
+        delete data;
+        return;
+    }
     Event event;
     event.isResult = true;
     event.id = data->funcId;
@@ -133,8 +161,10 @@ FrameWatch::FrameWatch(std::shared_ptr<platform::SimulatedDsp> dsp, const QElaps
 void FrameWatch::poll()
 {
     const QVector<QByteArray> all = m_dsp->receivedFrames();
+    // Taken after the frames, so there is a time for each of them.
+    const QVector<qint64> times = m_dsp->receivedFrameTimesUs();
     for (int i = m_frames.size(); i < all.size(); ++i)
-        m_frames.push_back({ all[i], m_clock.elapsed() });
+        m_frames.push_back({ all[i], m_clock.elapsed(), times.value(i) });
 }
 
 QVector<FrameWatch::Frame> FrameWatch::framesFor(int command, int module, int address)

@@ -46,6 +46,13 @@ public:
 
     // Waits until a result (id, value; value -1 for any) has come.
     bool waitForResult(int id, int value = -1, int timeoutMs = 5000);
+    // Returns once the device thread has handled everything sent to it so
+    // far and what it sent up on the way has arrived here: a request it
+    // only echoes comes back behind all of it. Not recorded as an event.
+    bool settle(int timeoutMs = 5000);
+    // Waits for count more status replies than there are now; the ones
+    // after the first were asked after anything queued before this call.
+    bool waitForStatusReplies(int count, int timeoutMs = 10000);
     int indexOfResult(int id, int value = -1) const;
     int countResults(int id, int value = -1) const;
     QVector<Event> events() const { return m_events; }
@@ -65,6 +72,8 @@ public slots:
 private:
     QElapsedTimer m_clock;
     QVector<Event> m_events;
+    int m_settlesSent = 0;
+    int m_settlesBack = 0;
 };
 
 // Records the frames the simulated device receives, with the time each was
@@ -78,6 +87,7 @@ public:
     struct Frame {
         QByteArray bytes;
         qint64 atMs = 0;
+        qint64 deviceAtUs = 0; // when the device took it, on its own clock
     };
     void poll();
     QVector<Frame> frames()

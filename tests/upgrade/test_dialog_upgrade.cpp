@@ -3,6 +3,7 @@
 #include "platform/SimulatedHidBackend.h"
 #include "platform/SimulatedUpgradeInterface.h"
 #include "support_upgrade.h"
+#include "tests/support/PostedEvents.h"
 #include "ui/foundation/DialogReset.h"
 #include "ui/foundation/Label.h"
 #include "ui/foundation/LineEdit.h"
@@ -136,7 +137,7 @@ void TestDialogUpgrade::switchThenArrivalRunsTransferOnce()
     // The upgrade interface leaving and coming back starts nothing more.
     rig.backend->unplug(upgrade);
     rig.backend->plug(upgrade);
-    QTest::qWait(50);
+    QVERIFY(drainPostedEvents());
     QCOMPARE(upgrade->endReportCount(), 1);
     QCOMPARE(dialog.notices.size(), 1);
 }
@@ -215,7 +216,7 @@ void TestDialogUpgrade::endsWithNotice()
     RecordingDialog dialog;
     dialog.chooseFirmwareFile(rig.file(firmware));
     clickUpgrade(dialog);
-    QTest::qWait(20); // let any arrival through
+    QVERIFY(drainPostedEvents()); // let any arrival through
 
     QCOMPARE(dialog.notices, QStringList { notice });
     QCOMPARE(dialog.upgradingAtNotice, QList<bool> { false });

@@ -5,9 +5,10 @@
 #include "upgrade/HidDevice.h"
 #include "upgrade/UpgradeExchange.h"
 
-#include <QElapsedTimer>
 #include <QtTest>
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 using platform::SimulatedUpgradeInterface;
 
@@ -111,17 +112,29 @@ void TestUpgradeExchange::readIsBoundedAndZeroed()
 
     std::uint8_t data[HidDevice::kDataBytes];
     std::memset(data, 0xEE, sizeof data);
-    QElapsedTimer timer;
-    timer.start();
-    QVERIFY(!device.HID_ReadReport(data, 50));
-    QVERIFY(timer.elapsed() < 5000);
+    // Each read runs on a thread of its own; the test waits for it to come
+    // back far longer than the read's own bound, far shorter than a read
+    // that ignored it.
+    auto readReturns = [&](int timeoutMs, bool* read) {
+        std::atomic<bool> returned { false };
+        std::thread reader([&] {
+            *read = device.HID_ReadReport(data, timeoutMs);
+            returned = true;
+        });
+        const bool prompt = QTest::qWaitFor([&] { return returned.load(); }, 10000);
+        reader.join();
+        return prompt;
+    };
+    bool read = true;
+    QVERIFY(readReturns(50, &read));
+    QVERIFY(!read);
     QCOMPARE(QByteArray(reinterpret_cast<char*>(data), sizeof data), QByteArray(sizeof data, '\0'));
 
     // An unplugged device fails at once instead of waiting.
     rig.backend->unplug(upgrade);
-    timer.restart();
-    QVERIFY(!device.HID_ReadReport(data, 3000));
-    QVERIFY(timer.elapsed() < 2000);
+    read = true;
+    QVERIFY(readReturns(60000, &read));
+    QVERIFY(!read);
     QVERIFY(!device.HID_WriteReport(data));
 }
 

@@ -18,7 +18,6 @@
 #include "ui/foundation/StyleSheetRegistry.h"
 #include "ui/foundation/UIGlobalConfig.h"
 
-#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QSignalSpy>
 #include <QTranslator>
@@ -329,14 +328,13 @@ private slots:
         QTest::mouseClick(bands[1]->passSwitch(), Qt::LeftButton);
         QCOMPARE(rec.lines(), (QStringList { "2 52 b7 01", "2 92 b7 01" }));
 
-        // A partner without a page switch is skipped without a pause.
+        // A partner without a page switch is skipped; the own write has left
+        // by the time the click returns (the device layer does the spacing,
+        // the panel waits for nothing).
         panel.strip(2)->setPassSwitch(nullptr);
         rec.clear();
-        QElapsedTimer clock;
-        clock.start();
         QTest::mouseClick(bands[1]->passSwitch(), Qt::LeftButton);
         QCOMPARE(rec.lines(), QStringList { "2 52 b7 00" });
-        QVERIFY(clock.elapsed() < 40);
     }
 
     void englishFits()

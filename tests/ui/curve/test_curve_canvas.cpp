@@ -1,4 +1,5 @@
 #include "tests/support/CurvePage.h"
+#include "tests/support/PostedEvents.h"
 #include "tests/support/ProgramState.h"
 #include "tests/support/RequestRecorder.h"
 #include "ui/curve/BandRecord.h"
@@ -275,7 +276,7 @@ private slots:
         QCOMPARE(canvas()->setupCount(), 2); // the constructor's two
         m_page->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
-        QTest::qWait(20);
+        QVERIFY(drainPostedEvents());
         const int shown = canvas()->setupCount(); // the first paint records the size
         QVERIFY(shown <= 3);
         render(canvas());
@@ -284,7 +285,7 @@ private slots:
         canvas()->resize(800, 150);
         render(canvas());
         canvas()->repaint();
-        QTest::qWait(20);
+        QVERIFY(drainPostedEvents());
         QCOMPARE(canvas()->setupCount(), shown + 1);
         // The buttons follow the new geometry: band 18 (1 kHz, 0 dB) sits on
         // its model position again, in the size the re-layout gave it.

@@ -65,11 +65,14 @@ private slots:
         connect(page.panel, &Widget::evt_dataChanged, m_harness.get(), &CoreHarness::evt_dataChanged);
 
         // A drag faster than the coalescing window: only some positions reach
-        // the wire, the last one always.
+        // the wire, the last one always. Half the moves come while the first
+        // band write is on its way, the rest after it has left.
         Drag drag(page.canvas->pointButton(18));
+        const int from = m_watch->count();
         for (int i = 1; i <= 20; ++i) {
             drag.moveBy(2 * i, -3 * i);
-            QTest::qWait(15);
+            if (i == 10)
+                QVERIFY(m_watch->waitFor(kWrite, kChannel, 8 + 17, from));
         }
         drag.release();
         const CurveInfo dragged = *CurveDataManager::instance()->pointData(kChannel, 18);

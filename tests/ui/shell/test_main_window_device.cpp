@@ -6,6 +6,7 @@
 #include "device/ChannelParameterBlock.h"
 #include "device/DeviceTiming.h"
 #include "device/SystemMessages.h"
+#include "device/VirtualDeviceManager.h"
 #include "platform/SimulatedDeviceChangeSource.h"
 #include "platform/SimulatedDsp.h"
 #include "platform/SimulatedDspState.h"
@@ -13,6 +14,7 @@
 #include "tests/support/CoreHarness.h"
 #include "tests/support/MainWindowRecords.h"
 #include "tests/support/ModalCloser.h"
+#include "tests/support/PostedEvents.h"
 #include "tests/support/ProgramState.h"
 #include "tests/support/TextFit.h"
 #include "ui/channels/WidgetBottom_2.h"
@@ -58,6 +60,8 @@ namespace
 {
 
 constexpr float kStep = 0.021f; // byte 2 = 2 in the device's configuration block
+// A system function the device thread does nothing with but echo back.
+constexpr int kEchoedFunc = 3;
 
 bool hasCjk(const QString& text)
 {
@@ -406,7 +410,14 @@ void TestMainWindowDevice::refusedWriteShowsTheDevice()
     QTRY_COMPARE_WITH_TIMEOUT(window->bottomPanel()->channelPanel()->channelGain(4), kept, 3000);
     QCOMPARE(edit->text().toFloat(), kept);
     QCOMPARE(floatAt(dsp->state().moduleRecord(4), kRecGain), kept);
-    QTest::qWait(300);
+    // An edit of another parameter sends whatever was held or queued before
+    // it first: once it is on the wire, a second gain write would be too.
+    LineEditNum* other = window->bottomPanel()->channelPanel()->strip(5)->gainEdit();
+    other->setFocus();
+    other->selectAll();
+    QTest::keyClicks(other, QStringLiteral("-3.5"));
+    QTest::keyClick(other, Qt::Key_Return);
+    QVERIFY(frames->waitFor(kWrite, 5, ATTR_CH_GAIN, from));
     QCOMPARE(frames->framesFor(kWrite, 4, ATTR_CH_GAIN).size(), 1);
 }
 
@@ -439,10 +450,28 @@ void TestMainWindowDevice::shortReadToldOnce()
     QVERIFY(window->titleBar()->isConnected());
 
     boxes.clear();
+    // The window's results, counted after the window has taken each.
+    int results = 0;
+    const SystemData* echo = nullptr;
+    bool echoed = false;
+    QObject counter;
+    connect(
+        core->device(), &VirtualDeviceManager::evt_systemResult, &counter,
+        [&](SystemData* result) {
+            ++results;
+            echoed = echoed || result == echo;
+        },
+        Qt::QueuedConnection);
     const int from = frames->count();
     emit window->evt_systemFunc(makeRequest(SYSTEM_FUNC_READ_ALL), false);
     QVERIFY(frames->waitFor(kRead, 0, ATTR_MODULE_INFO, from));
-    QTest::qWait(500);
+    // The read ends with a word of its own; a request the device thread
+    // only echoes comes back behind anything told right after it.
+    QTRY_VERIFY_WITH_TIMEOUT(results >= 1, 5000);
+    SystemData* request = makeRequest(kEchoedFunc);
+    echo = request;
+    emit window->evt_systemFunc(request, true);
+    QTRY_VERIFY_WITH_TIMEOUT(echoed, 5000);
     QVERIFY(boxes.isEmpty());
 
     QTRY_COMPARE_WITH_TIMEOUT(
@@ -539,7 +568,7 @@ void TestMainWindowDevice::englishAndBack()
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
 
     window->titleBar()->languageMenuWidget()->actions().at(0)->trigger(); // "  English"
-    QTest::qWait(50);
+    QVERIFY(drainPostedEvents());
     const QVector<Seen> english = collect();
     for (const Seen& s : english)
         if (hasCjk(s.text))
@@ -549,7 +578,7 @@ void TestMainWindowDevice::englishAndBack()
     QVERIFY(window->windowTitle().endsWith(QStringLiteral(" Tuning software")));
 
     window->titleBar()->languageMenuWidget()->actions().at(1)->trigger(); // "  中文"
-    QTest::qWait(50);
+    QVERIFY(drainPostedEvents());
     const QVector<Seen> back = collect();
     QCOMPARE(back.size(), chinese.size());
     for (int i = 0; i < back.size(); ++i)

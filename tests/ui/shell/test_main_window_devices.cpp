@@ -5,6 +5,7 @@
 #include "platform/SimulatedDsp.h"
 #include "platform/SimulatedHidBackend.h"
 #include "tests/support/MainWindowRecords.h"
+#include "tests/support/PostedEvents.h"
 #include "tests/support/ProgramState.h"
 #include "ui/foundation/Combobox.h"
 #include "ui/foundation/DialogReset.h"
@@ -173,7 +174,7 @@ void TestMainWindowDevices::arrivalWithoutIds()
     source->raiseInterfaceArrival(
         QStringLiteral("\\\\?\\HID#SOMEDEVICE#7&1#{4d1e55b2-f16f-11cf-88cb-001111000030}"));
     QTRY_VERIFY(log->contains(QStringLiteral("WM_DEVICECHANGE")));
-    QTest::qWait(50);
+    QVERIFY(drainPostedEvents());
     QCOMPARE(totalOpenAttempts(), opens);
     QVERIFY(!log->contains(QStringLiteral("m_index = 1")));
 }
@@ -205,7 +206,7 @@ void TestMainWindowDevices::removals()
     else
         backend->unplug(second);
     QTRY_VERIFY(log->contains(QStringLiteral("设备移除")));
-    QTest::qWait(50);
+    QVERIFY(drainPostedEvents());
     QCOMPARE(log->lines().filter(QStringLiteral("m_index = ")).size(), scans);
     QCOMPARE(log->contains(QStringLiteral("USB_Removed")), usbRemoved);
     if (usbRemoved)

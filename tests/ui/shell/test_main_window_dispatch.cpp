@@ -7,6 +7,7 @@
 #include "platform/SimulatedHidBackend.h"
 #include "tests/support/MainWindowRecords.h"
 #include "tests/support/ModalCloser.h"
+#include "tests/support/PostedEvents.h"
 #include "tests/support/ProgramState.h"
 #include "tests/support/RequestRecorder.h"
 #include "ui/channels/WidgetBottom_2.h"
@@ -42,6 +43,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -376,7 +378,7 @@ void TestMainWindowDispatch::linkStatus()
     UIGlobalConfig::instance()->setUpgrading(upgrading);
     BoxWatch boxes;
     w.on_systemResult(makeResult(SYSTEM_RESULT_LINK_STATUS, status));
-    QTest::qWait(100);
+    QVERIFY(drainPostedEvents());
     QCOMPARE(w.titleBar()->isConnected(), linked);
     QCOMPARE(boxes.texts, message.isEmpty() ? QStringList() : QStringList { message });
 }
@@ -410,7 +412,7 @@ void TestMainWindowDispatch::notice()
     for (int id : results)
         w.on_systemResult(
             id == 4 ? makeResult(SYSTEM_RESULT_LINK_STATUS, LINK_STATUS_NO_ANSWER) : makeResult(id));
-    QTest::qWait(100);
+    QVERIFY(drainPostedEvents());
 
     int shown = 0;
     for (QWidget* top : QApplication::topLevelWidgets())
@@ -475,7 +477,7 @@ void TestMainWindowDispatch::transferFailures()
     LogCapture log;
     BoxWatch watch;
     window->on_systemResult(makeResult(result, 50));
-    QTest::qWait(100);
+    QVERIFY(drainPostedEvents());
     QCOMPARE(watch.texts, message.isEmpty() ? QStringList() : QStringList { message });
     QCOMPARE(log.contains(QStringLiteral("不识别的属性ID")), message.isEmpty());
 }
@@ -649,7 +651,7 @@ void TestMainWindowDispatch::load()
     rec.watch(&w);
     BoxWatch watch;
     w.on_loadModeFile(path);
-    QTest::qWait(100);
+    QVERIFY(drainPostedEvents());
 
     if (!message.isEmpty()) {
         QCOMPARE(watch.texts, QStringList { message });

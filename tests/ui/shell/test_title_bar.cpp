@@ -358,6 +358,8 @@ void TestTitleBar::showTip_newerTipCancelsOlderTimer()
     QCOMPARE(tip->text(), QStringLiteral("t"));
     bar.showTip(0, "u");
     QVERIFY(!bar.tipTimerActive());
+    // A stopped timer leaves no event to wait on: wait past the moment the
+    // older tip would have ended.
     QTest::qWait(250);
     QVERIFY(tip->isVisible());
     QCOMPARE(tip->text(), QStringLiteral("u"));
