@@ -1,4 +1,5 @@
-#include "ui/channels/PushButtonCar.h"
+// No window builds this; the gallery shows it (page "older-channels").
+#include "ui/channels/older/PushButtonCar.h"
 
 #include "ui/foundation/StyleSheetRegistry.h"
 

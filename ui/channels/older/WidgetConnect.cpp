@@ -1,4 +1,5 @@
-#include "ui/channels/WidgetConnect.h"
+// No window builds this; the gallery shows it (page "older-channels").
+#include "ui/channels/older/WidgetConnect.h"
 
 #include "device/AttributeTable.h"
 #include "device/ChannelParameterBlock.h"
