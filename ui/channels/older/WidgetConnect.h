@@ -49,7 +49,6 @@ public slots:
 
 private:
     QStringList linkModeNames() const;
-    void sendOutputReset(std::uint8_t code);
 
     Label* m_caption = nullptr;
     Combobox* m_linkCombo = nullptr;
