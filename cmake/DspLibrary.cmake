@@ -1,9 +1,11 @@
 # dsp_library(<name> LIBS <deps...>)
-# One static library per source folder, built from every .cpp/.h in it.
+# One static library per source folder, built from every .cpp/.h in it and in
+# its older/ folder (panels no window builds, kept for the gallery and tests).
 function(dsp_library name)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS
-       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
+       ${CMAKE_CURRENT_SOURCE_DIR}/older/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/older/*.h)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})

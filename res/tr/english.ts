@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="zh_CN">
 <context>
+    <name>DialogReset</name>
+    <message>
+        <source>  提示</source>
+        <translation>  Tips</translation>
+    </message>
+</context>
+<context>
     <name>DialogUpgrade</name>
     <message>
         <source>文件选择</source>
@@ -958,10 +965,6 @@ Freq</translation>
     <message>
         <source>固件版本不匹配!</source>
         <translation>Firmware version does not match!</translation>
-    </message>
-    <message>
-        <source>  提示</source>
-        <translation>  Tips</translation>
     </message>
     <message>
         <source>数据传输中...</source>

@@ -1,7 +1,7 @@
 #include "device/RequestData.h"
 #include "tests/gallery/GalleryControls.h"
 #include "tests/gallery/GalleryPages.h"
-#include "ui/channels/WidgetDelayPic.h"
+#include "ui/channels/older/WidgetDelayPic.h"
 #include "ui/foundation/Combobox.h"
 #include "ui/foundation/DialogReset.h"
 #include "ui/foundation/Label.h"

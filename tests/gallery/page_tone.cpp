@@ -1,7 +1,7 @@
 // The input tone panel, which no window of the application places.
 #include "device/RequestData.h"
 #include "tests/gallery/GalleryPages.h"
-#include "ui/input/WidgetSoundSource.h"
+#include "ui/input/older/WidgetSoundSource.h"
 
 #include <QWidget>
 

@@ -15,32 +15,16 @@
 #include "ui/foundation/StyleSheetRegistry.h"
 
 #include <QDebug>
-#include <algorithm>
-#include <cmath>
 
 namespace
 {
 
-constexpr float kGainMaxDb = 0.0f;
-constexpr float kGainMinDb = -60.0f;
 constexpr int kFullRange = 6;
-
-SwitchAttributes switchAttributes(int attrId)
-{
-    SwitchAttributes a;
-    a.onValue = 1;
-    a.offValue = 0;
-    a.on = 0;
-    a.attrId = static_cast<std::int16_t>(attrId);
-    a.valueKind = VALUE_KIND_BYTE;
-    return a;
-}
 
 } // namespace
 
 WidgetChannelItem_2::WidgetChannelItem_2(int blockBase, QWidget* parent)
-    : Widget(parent)
-    , m_blockBase(blockBase)
+    : ChannelStrip(blockBase, parent)
     , m_freqType(kFullRange)
 {
     qDebug() << "WidgetChannelItem_2" << blockBase;
@@ -85,33 +69,24 @@ void WidgetChannelItem_2::buildStrip(const QStringList& names, int channel, floa
     Slider::init(m_slider, 2, 57, 47, 86, sliderStyle, &gainAttributes, sliderActiveStyle);
 
     PushButtonSwitch::init(m_mute, QString(), 28, 154, 20, 20, styleSheetMap["WidgetChannelMute"],
-        styleSheetMap["WidgetChannelMute_OFF"], switchAttributes(m_blockBase + ATTR_CH_MUTE));
+        styleSheetMap["WidgetChannelMute_OFF"], byteSwitch(m_blockBase + ATTR_CH_MUTE));
     PushButtonSwitch::init(m_solo, QString(), 43, 154, 20, 20, styleSheetMap["PushButtonSwitchSolo_on"],
-        styleSheetMap["PushButtonSwitchSolo_off"], switchAttributes(m_blockBase + ATTR_CH_MUTE));
+        styleSheetMap["PushButtonSwitchSolo_off"], byteSwitch(m_blockBase + ATTR_CH_MUTE));
     PushButtonSwitchText::init(m_phase, QStringLiteral("正相"), QStringLiteral("反相"), 43, 177, 25, 22,
         styleSheetMap["WidgetChannelButtondB_ON"], styleSheetMap["WidgetChannelButtondB_OFF"],
-        switchAttributes(m_blockBase + ATTR_CH_PHASE));
+        byteSwitch(m_blockBase + ATTR_CH_PHASE));
     connect(m_mute, &PushButtonSwitch::evt_valueChanged, this, &WidgetChannelItem_2::on_MuteSwitchChanged);
     connect(m_solo, &PushButtonSwitch::evt_valueChanged, this, &WidgetChannelItem_2::evt_SoloChanged);
-    connect(
-        m_phase, &PushButtonSwitchText::evt_valueChanged, this, &WidgetChannelItem_2::on_PhaselSwitchChanged);
 
     const QString chText = QStringLiteral("CH%1").arg(channel);
     PushButtonChannel::init(m_channelButton, chText, 2, 0, 66, 24, styleSheetMap["WidgetChannelButton_ON"],
         styleSheetMap["WidgetChannelButton_OFF"], styleSheetMap["WidgetChannelButton_LINK"], channel);
     Label::init(m_label, chText, 31, 211, 30, 10, styleSheetMap["WidgetChannelLabelText"]);
     PushButtonSwitch::init(m_link, QString(), 2, 206, 20, 20, styleSheetMap["WidgetChannelLink_ON"],
-        styleSheetMap["WidgetChannelLink_OFF"], switchAttributes(ATTR_LINK_MATRIX));
+        styleSheetMap["WidgetChannelLink_OFF"], byteSwitch(ATTR_LINK_MATRIX));
 
-    // Connected after init, which announces the start value.
-    connect(m_slider, &Slider::evt_valueChanged, m_edit, &LineEditNum::on_updateUi);
-    connect(m_slider, &Slider::evt_valueChanged, this, &WidgetChannelItem_2::evt_valueChanged);
-    connect(m_edit, &LineEdit::evt_valueChanged, m_slider, &Slider::on_updateUi);
-    connect(m_edit, &LineEdit::evt_valueChanged, this, &WidgetChannelItem_2::evt_valueChanged);
-    connect(m_slider, &Slider::evt_itemActivate, this, &WidgetChannelItem_2::on_itemSliderActivate);
-    connect(m_edit, &LineEditNum::evt_itemActivate, this, &WidgetChannelItem_2::on_itemEditActivate);
+    wireStrip();
     connect(m_link, &PushButtonSwitch::evt_valueChanged, this, &WidgetChannelItem_2::on_linkChecked);
-    connect(m_channelButton, &PushButtonChannel::evt_click, this, &WidgetChannelItem_2::on_channelChecked);
 }
 
 int WidgetChannelItem_2::freqType() const
@@ -134,37 +109,6 @@ bool WidgetChannelItem_2::isMuted() const
 void WidgetChannelItem_2::setMuted(std::uint8_t value)
 {
     m_mute->setValue(value);
-}
-
-bool WidgetChannelItem_2::isInverted() const
-{
-    return m_phase->isOn();
-}
-
-void WidgetChannelItem_2::setInverted(std::uint8_t value)
-{
-    m_phase->setValue(value);
-}
-
-float WidgetChannelItem_2::gain() const
-{
-    return m_slider->deviceValue();
-}
-
-void WidgetChannelItem_2::setGain(float dB)
-{
-    // The slider ignores a value outside its range while the edit clamps
-    // it; clamping here keeps both, and what is saved, on one value.
-    if (!std::isfinite(dB))
-        return;
-    dB = std::clamp(dB, kGainMinDb, kGainMaxDb);
-    m_slider->setDeviceValue(dB);
-    m_edit->setDeviceValue(dB);
-}
-
-float WidgetChannelItem_2::currentValue() const
-{
-    return m_slider->currentValue();
 }
 
 void WidgetChannelItem_2::setComboByGroup()
@@ -219,44 +163,11 @@ void WidgetChannelItem_2::retranslate()
         m_combo->setItemText(i, names.at(i));
 }
 
-void WidgetChannelItem_2::appendFocusWidgets(QList<QWidget*>& list) const
-{
-    list.append(m_edit);
-}
-
-void WidgetChannelItem_2::setButtonEnabled(bool enabled)
-{
-    qDebug() << "WidgetChannelItem_2" << (enabled ? "true" : "false");
-    m_channelButton->setEnabled(enabled);
-}
-
-void WidgetChannelItem_2::lockButton()
-{
-    m_channelButton->lock();
-}
-
-void WidgetChannelItem_2::unlockButton()
-{
-    m_channelButton->unlock();
-}
-
-bool WidgetChannelItem_2::isButtonLocked() const
-{
-    return m_channelButton->isLocked();
-}
-
 void WidgetChannelItem_2::on_MuteSwitchChanged()
 {
     const int v = m_mute->value();
     qDebug() << "on_MuteSwitchChanged 静音= " << v;
     emit evt_dataChanged(makeByteRequest(m_mute->attrId(), static_cast<std::uint8_t>(v)).release());
-}
-
-void WidgetChannelItem_2::on_PhaselSwitchChanged()
-{
-    const int v = m_phase->value();
-    qDebug() << "on_PhaselSwitchChanged 相位= " << v;
-    emit evt_dataChanged(makeByteRequest(m_phase->attrId(), static_cast<std::uint8_t>(v)).release());
 }
 
 void WidgetChannelItem_2::on_ComboboxIndexChanged(int index)
@@ -273,19 +184,7 @@ void WidgetChannelItem_2::on_ComboboxIndexChanged(int index)
 void WidgetChannelItem_2::on_itemEditActivate(bool flag)
 {
     qDebug() << "on_itemEditActivate" << flag;
-    m_slider->setActive(flag);
-    emit evt_ConfigLightChanged(flag);
-}
-
-void WidgetChannelItem_2::on_itemSliderActivate()
-{
-    m_edit->setFocusBySlider(true);
-    m_edit->setFocus(Qt::OtherFocusReason);
-}
-
-void WidgetChannelItem_2::on_channelChecked()
-{
-    emit evt_channelChecked(m_channelButton->channel());
+    ChannelStrip::on_itemEditActivate(flag);
 }
 
 void WidgetChannelItem_2::on_linkChecked()
@@ -295,10 +194,4 @@ void WidgetChannelItem_2::on_linkChecked()
         return;
     }
     m_link->setValue(0);
-}
-
-void WidgetChannelItem_2::on_updateUi(float value)
-{
-    m_slider->on_updateUi(value);
-    m_edit->on_updateUi(value);
 }

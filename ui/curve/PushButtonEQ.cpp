@@ -4,7 +4,6 @@
 
 #include <QDebug>
 #include <QMouseEvent>
-#include <algorithm>
 
 PushButtonEQ::PushButtonEQ(int key, int channel, EQPointInfo* pointInfo, QWidget* parent)
     : PushButton(parent)
@@ -27,10 +26,7 @@ void PushButtonEQ::init(
 
 void PushButtonEQ::setLimits(int minX, int maxX, int minY, int maxY)
 {
-    m_minX = minX;
-    m_maxX = maxX;
-    m_minY = minY;
-    m_maxY = maxY;
+    m_drag.setBounds(minX, maxX, minY, maxY);
 }
 
 void PushButtonEQ::setSelected(bool selected)
@@ -42,37 +38,25 @@ void PushButtonEQ::setSelected(bool selected)
 void PushButtonEQ::mousePressEvent(QMouseEvent* event)
 {
     PushButton::mousePressEvent(event);
-    // The offset is taken against the global position, so the drag follows
-    // the pointer even while the button itself moves under it.
-    const QPoint global = event->screenPos().toPoint();
-    m_dx = global.x() - x();
-    m_dy = global.y() - y();
-    m_pressX = x();
-    m_pressY = y();
-    m_dragging = true;
+    m_drag.press(event->screenPos().toPoint(), pos());
     emit evt_buttonClicked();
 }
 
 void PushButtonEQ::mouseMoveEvent(QMouseEvent* event)
 {
     PushButton::mouseMoveEvent(event);
-    if (!m_dragging)
+    if (!m_drag.isDragging())
         return;
-    const QPoint global = event->screenPos().toPoint();
-    int nx = global.x() - m_dx;
-    int ny = global.y() - m_dy;
-    ny = std::min(std::max(ny, m_minY), m_maxY);
+    QPoint to = m_drag.follow(event->screenPos().toPoint());
     if (m_xLocked)
-        nx = m_pressX;
-    else
-        nx = std::min(std::max(nx, m_minX), m_maxX);
-    qDebug() << "PushButtonEQ::mouseMoveEvent" << nx << ny;
-    move(nx, ny);
-    emit evt_buttonMoved(nx + width() / 2, ny + height() / 2);
+        to.setX(m_drag.pressPosition().x());
+    qDebug() << "PushButtonEQ::mouseMoveEvent" << to.x() << to.y();
+    move(to);
+    emit evt_buttonMoved(to.x() + width() / 2, to.y() + height() / 2);
 }
 
 void PushButtonEQ::mouseReleaseEvent(QMouseEvent* event)
 {
     PushButton::mouseReleaseEvent(event);
-    m_dragging = false;
+    m_drag.release();
 }

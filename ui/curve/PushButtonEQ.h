@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/foundation/ButtonDrag.h"
 #include "ui/foundation/PushButton.h"
 
 class EQPointInfo;
@@ -18,8 +19,8 @@ public:
 
     // Limits of the top-left corner in canvas coordinates.
     void setLimits(int minX, int maxX, int minY, int maxY);
-    void setMinX(int minX) { m_minX = minX; }
-    void setMaxX(int maxX) { m_maxX = maxX; }
+    void setMinX(int minX) { m_drag.setMinX(minX); }
+    void setMaxX(int maxX) { m_drag.setMaxX(maxX); }
     void setXLocked(bool locked) { m_xLocked = locked; }
     void setSelected(bool selected);
 
@@ -28,10 +29,10 @@ public:
     EQPointInfo* pointInfo() const { return m_pointInfo; }
     bool isSelected() const { return m_selected; }
     bool isXLocked() const { return m_xLocked; }
-    int minX() const { return m_minX; }
-    int maxX() const { return m_maxX; }
-    int minY() const { return m_minY; }
-    int maxY() const { return m_maxY; }
+    int minX() const { return m_drag.minX(); }
+    int maxX() const { return m_drag.maxX(); }
+    int minY() const { return m_drag.minY(); }
+    int maxY() const { return m_drag.maxY(); }
 
 signals:
     void evt_buttonMoved(int x, int y);
@@ -46,17 +47,9 @@ private:
     bool m_xLocked = false;
     int m_key = 0;
     int m_channel = 0;
-    int m_minX = 0;
-    int m_maxX = 0;
-    int m_minY = 0;
-    int m_maxY = 0;
     EQPointInfo* m_pointInfo = nullptr;
     QString m_normalStyle;
     QString m_selectedStyle;
     bool m_selected = false;
-    int m_dx = 0;
-    int m_dy = 0;
-    int m_pressX = 0;
-    int m_pressY = 0;
-    bool m_dragging = false;
+    ButtonDrag m_drag;
 };

@@ -4,7 +4,6 @@
 
 #include <QDebug>
 #include <QMouseEvent>
-#include <algorithm>
 
 PushButtonQ::PushButtonQ(QWidget* parent)
     : PushButton(parent)
@@ -20,20 +19,14 @@ void PushButtonQ::init(int x, int y, int w, int h, const QString& style)
 
 void PushButtonQ::setLimits(int minX, int maxX, int minY, int maxY)
 {
-    m_minX = minX;
-    m_maxX = maxX;
-    m_minY = minY;
-    m_maxY = maxY;
+    m_drag.setBounds(minX, maxX, minY, maxY);
 }
 
 void PushButtonQ::mousePressEvent(QMouseEvent* event)
 {
     qDebug() << "mousePressEvent";
     PushButton::mousePressEvent(event);
-    const QPoint global = event->screenPos().toPoint();
-    m_dx = global.x() - x();
-    m_dy = global.y() - y();
-    m_dragging = true;
+    m_drag.press(event->screenPos().toPoint(), pos());
     emit evt_buttonClicked();
 }
 
@@ -41,17 +34,15 @@ void PushButtonQ::mouseMoveEvent(QMouseEvent* event)
 {
     qDebug() << "mouseMoveEvent";
     PushButton::mouseMoveEvent(event);
-    if (!m_dragging)
+    if (!m_drag.isDragging())
         return;
-    const QPoint global = event->screenPos().toPoint();
-    const int ny = std::min(std::max(global.y() - m_dy, m_minY), m_maxY);
-    const int nx = std::min(std::max(global.x() - m_dx, m_minX), m_maxX);
-    move(nx, ny);
-    emit evt_buttonMoved(nx, ny);
+    const QPoint to = m_drag.follow(event->screenPos().toPoint());
+    move(to);
+    emit evt_buttonMoved(to.x(), to.y());
 }
 
 void PushButtonQ::mouseReleaseEvent(QMouseEvent* event)
 {
     PushButton::mouseReleaseEvent(event);
-    m_dragging = false;
+    m_drag.release();
 }

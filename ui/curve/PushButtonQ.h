@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/foundation/ButtonDrag.h"
 #include "ui/foundation/PushButton.h"
 
 // One of the two Q handles beside a band point: dragged sideways inside its
@@ -13,9 +14,9 @@ public:
     void init(int x, int y, int w, int h, const QString& style);
     void setLimits(int minX, int maxX, int minY, int maxY);
 
-    bool isDragging() const { return m_dragging; }
-    int minX() const { return m_minX; }
-    int maxX() const { return m_maxX; }
+    bool isDragging() const { return m_drag.isDragging(); }
+    int minX() const { return m_drag.minX(); }
+    int maxX() const { return m_drag.maxX(); }
 
 signals:
     void evt_buttonMoved(int x, int y);
@@ -27,11 +28,5 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    int m_dx = 0;
-    int m_dy = 0;
-    bool m_dragging = false;
-    int m_minX = 0;
-    int m_maxX = 0;
-    int m_minY = 0;
-    int m_maxY = 0;
+    ButtonDrag m_drag;
 };

@@ -15,4 +15,10 @@ public:
     // x and y are accepted for the callers' sake and not applied: the box is
     // shown where the framework places an unpositioned dialog.
     void init(const QString& title, int x, int y, int width, int height);
+
+    // A 315 x 130 box titled "  提示" holding one centred line of text in the
+    // message look, textHeight tall at y 72; the caller runs or shows it.
+    static DialogReset* textBox(QWidget* parent, const QString& text, int textHeight = kTextHeightPx);
+
+    static constexpr int kTextHeightPx = 17;
 };

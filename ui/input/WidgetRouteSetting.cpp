@@ -1,9 +1,10 @@
 #include "ui/input/WidgetRouteSetting.h"
 
-#include "device/ChannelParameterBlock.h"
-#include "device/SystemMessages.h"
+#include "device/RequestData.h"
+#include "device/SystemData.h"
 #include "ui/foundation/DialogReset.h"
 #include "ui/foundation/Label.h"
+#include "ui/foundation/OutputReset.h"
 #include "ui/foundation/PushButtonSystem.h"
 #include "ui/foundation/StyleSheetRegistry.h"
 #include "ui/input/WidgetRouteInput.h"
@@ -15,8 +16,6 @@ namespace
 constexpr int kPageWidthPx = 1200;
 constexpr int kPageHeightPx = 404;
 constexpr int kGridTopPx = 57;
-constexpr unsigned char kOutputClearCode = 0xC0;
-constexpr unsigned char kOutputDefaultsCode = 0xC1;
 
 constexpr int kBoxWidthPx = 315;
 constexpr int kBoxHeightPx = 194;
@@ -91,18 +90,10 @@ void WidgetRouteSetting::on_resetClick()
 
 void WidgetRouteSetting::on_resetClear()
 {
-    sendOutputReset(kOutputClearCode);
+    sendOutputReset(this, kOutputResetClear);
 }
 
 void WidgetRouteSetting::on_resetDefault()
 {
-    sendOutputReset(kOutputDefaultsCode);
-}
-
-void WidgetRouteSetting::sendOutputReset(unsigned char code)
-{
-    qDebug() << "重置通道 = " << int(code);
-    emit evt_dataChanged(makeByteRequest(ATTR_OUTPUT_RESET, code).release());
-    // The device changed every output's routing: read it all back.
-    emit evt_systemFunc(makeReadAllRequest(), false);
+    sendOutputReset(this, kOutputResetDefaults);
 }

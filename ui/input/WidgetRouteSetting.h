@@ -29,8 +29,6 @@ public slots:
     void setVisible(bool visible) override;
 
 private:
-    void sendOutputReset(unsigned char code);
-
     WidgetRouteInput* m_routeInput = nullptr;
     PushButtonSystem* m_resetButton = nullptr;
     bool m_styled = false;

@@ -29,7 +29,6 @@
 #include "ui/curve/WidgetOnPainting.h"
 #include "ui/foundation/DeviceUiState.h"
 #include "ui/foundation/DialogReset.h"
-#include "ui/foundation/Label.h"
 #include "ui/foundation/LineEditNum.h"
 #include "ui/foundation/PushButtonSwitch.h"
 #include "ui/foundation/PushButtonSwitchText.h"
@@ -79,12 +78,6 @@ constexpr int kOverlayTop = 52;
 constexpr int kOverlayPitch = 14;
 constexpr int kOverlayWidth = 28;
 constexpr int kOverlayHeight = 13;
-
-constexpr int kBoxWidth = 315;
-constexpr int kBoxHeight = 130;
-constexpr int kBoxLabelX = 1;
-constexpr int kBoxLabelY = 72;
-constexpr int kBoxLabelHeight = 17;
 
 // A mode file is exactly kModeFileBytes; reading one byte more tells a
 // longer file from a valid one.
@@ -419,17 +412,11 @@ void TQ817_MainWindow::on_systemResult(SystemData* data)
 
 void TQ817_MainWindow::showMessage(const QString& text)
 {
-    auto* box = new DialogReset(this);
-    auto* label = new Label(box);
-    label->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-    Label::init(label, text, kBoxLabelX, kBoxLabelY, kBoxWidth, kBoxLabelHeight,
-        styleSheetMap[QStringLiteral("WidgetDlgResetLabel")]);
-    box->init(tr("  提示"), 0, 0, kBoxWidth, kBoxHeight);
+    auto* box = DialogReset::textBox(this, text);
     if (box->exec() == QDialog::Accepted)
         qDebug() << "确定";
     else
         qDebug() << "取消";
-    label->deleteLater();
     box->deleteLater();
 }
 
@@ -441,12 +428,7 @@ void TQ817_MainWindow::showTransferNotice()
         notice->hide();
         notice->deleteLater();
     }
-    notice = new DialogReset(nullptr);
-    auto* label = new Label(notice);
-    label->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-    Label::init(label, tr("数据传输中..."), kBoxLabelX, kBoxLabelY, kBoxWidth, kBoxLabelHeight,
-        styleSheetMap[QStringLiteral("WidgetDlgResetLabel")]);
-    notice->init(tr("  提示"), 0, 0, kBoxWidth, kBoxHeight);
+    notice = DialogReset::textBox(nullptr, tr("数据传输中..."));
     notice->closeButton()->hide();
     notice->setModal(true);
     notice->show();

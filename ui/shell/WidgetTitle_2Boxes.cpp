@@ -19,10 +19,10 @@
 #include "ui/input/DialogKGB.h"
 #include "ui/shell/DialogBridge.h"
 #include "ui/shell/DialogMode.h"
-#include "ui/shell/DialogNoise.h"
 #include "ui/shell/FileDialogs.h"
 #include "ui/shell/TitleRequests.h"
 #include "ui/shell/WidgetTitle_2.h"
+#include "ui/shell/older/DialogNoise.h"
 #include "upgrade/DialogUpgrade.h"
 
 #include <QDebug>
@@ -273,23 +273,17 @@ void WidgetTitle_2::on_action_2()
 void WidgetTitle_2::on_action_3()
 {
     qDebug() << "查看固件版本号";
-    auto* box = new DialogReset(this);
-    Label* label = addCentredLabel(box, deviceText, 1, 72, 315, 17, sheet("WidgetDlgResetLabel"));
-    box->init(tr("  提示"), 354, 166, 315, 130);
+    auto* box = DialogReset::textBox(this, deviceText);
     logResult(box->exec());
-    label->deleteLater();
     box->deleteLater();
 }
 
 void WidgetTitle_2::on_action_4()
 {
     qDebug() << "查看软件版本号";
-    auto* box = new DialogReset(this);
     const QString version = xmlConfiguration.GetUIConfigureAttributes(QStringLiteral("460")).Software_Version;
-    Label* label = addCentredLabel(box, version, 1, 72, 315, 20, sheet("WidgetDlgResetLabel"));
-    box->init(tr("  提示"), 354, 166, 315, 130);
+    auto* box = DialogReset::textBox(this, version, 20);
     logResult(box->exec());
-    label->deleteLater();
     box->deleteLater();
 }
 

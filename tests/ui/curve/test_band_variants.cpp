@@ -3,8 +3,8 @@
 #include "tests/support/RequestRecorder.h"
 #include "ui/curve/BandRecord.h"
 #include "ui/curve/CurveDataManager.h"
-#include "ui/curve/FixedBandPanel.h"
 #include "ui/curve/WidgetCurveConfigItem.h"
+#include "ui/curve/older/FixedBandPanel.h"
 #include "ui/foundation/LineEditNum.h"
 #include "ui/foundation/PushButtonSwitch.h"
 

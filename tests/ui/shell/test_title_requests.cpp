@@ -9,9 +9,9 @@
 #include "ui/foundation/PushButtonSystem.h"
 #include "ui/foundation/UiTiming.h"
 #include "ui/shell/DialogMode.h"
-#include "ui/shell/DialogNoise.h"
 #include "ui/shell/FileDialogs.h"
 #include "ui/shell/WidgetTitle_2.h"
+#include "ui/shell/older/DialogNoise.h"
 #include "upgrade/DialogUpgrade.h"
 
 #include <QAction>

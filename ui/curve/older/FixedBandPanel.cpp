@@ -1,4 +1,5 @@
-#include "ui/curve/FixedBandPanel.h"
+// No window builds these; the gallery shows them (page "fixed-bands").
+#include "ui/curve/older/FixedBandPanel.h"
 
 #include "config/GlobalXMLConfiguration.h"
 #include "device/ChannelParameterBlock.h"

@@ -1,8 +1,9 @@
-#include "ui/channels/WidgetChannel.h"
+// No window builds this; the gallery shows it (page "older-channels").
+#include "ui/channels/older/WidgetChannel.h"
 
 #include "device/AttributeTable.h"
 #include "device/ChannelParameterBlock.h"
-#include "ui/channels/WidgetChannelItem.h"
+#include "ui/channels/older/WidgetChannelItem.h"
 #include "ui/curve/CurveDataManager.h"
 #include "ui/curve/WidgetCurveConfig.h"
 #include "ui/foundation/Combobox.h"

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "ui/foundation/SwitchAttributes.h"
 #include "ui/foundation/Widget.h"
 
 #include <QList>
-#include <QStringList>
 #include <cstdint>
 
 class LineEditNum;
@@ -12,36 +12,29 @@ class PushButtonSwitch;
 class PushButtonSwitchText;
 class Slider;
 
-// Strip of the older seven-channel panel: channel button, gain slider and
-// edit, mute and phase switches. Its gain only reports to the panel, which
-// writes it for the pair's reference channel.
-class WidgetChannelItem : public Widget
+// What the channel strips share: the channel button, the gain slider and
+// edit (-60..0 dB) that follow each other, and the phase switch, which the
+// strip sends itself. A strip creates these children in its own order (the
+// order they stack and take the focus in) and wires them with wireStrip.
+class ChannelStrip : public Widget
 {
     Q_OBJECT
 public:
-    WidgetChannelItem(int blockBase, QWidget* parent);
-
-    void buildStrip(const QStringList& names, int channel, float gain, int x, int y, int w, int h,
-        const QString& sliderStyle, const QString& sliderActiveStyle);
-
     int channel() const { return m_channel; }
+    int blockBase() const { return m_blockBase; }
     float gain() const;
+    // Quiet; a gain outside -60..0 dB is shown at the nearer end, a
+    // non-finite one changes nothing.
     void setGain(float dB);
-    bool isMuted() const;
-    void setMuted(std::uint8_t value);
+    float currentValue() const;
     bool isInverted() const;
     void setInverted(std::uint8_t value);
-    void showMuted(bool muted);
-    void showAsCurrent();
-    void showAsNormal();
-    void showAsLinked();
+    void appendFocusWidgets(QList<QWidget*>& list) const;
+
     void setButtonEnabled(bool enabled);
     void lockButton();
     void unlockButton();
     bool isButtonLocked() const;
-    float currentValue() const;
-    void retranslate();
-    void appendFocusWidgets(QList<QWidget*>& list) const;
 
     // The EQ pass switch of this channel's page; not owned.
     PushButtonSwitch* passSwitch() const { return m_passSwitch; }
@@ -50,7 +43,6 @@ public:
     PushButtonChannel* channelButton() const { return m_channelButton; }
     Slider* gainSlider() const { return m_slider; }
     LineEditNum* gainEdit() const { return m_edit; }
-    PushButtonSwitchText* muteSwitch() const { return m_mute; }
     PushButtonSwitchText* phaseSwitch() const { return m_phase; }
 
 signals:
@@ -59,20 +51,26 @@ signals:
     void evt_channelChecked(int num);
 
 public slots:
-    void on_LineEditChanged(double value);
-    void on_SliderChanged(double value);
-    void on_MuteSwitchChanged();
     void on_PhaselSwitchChanged();
-    void on_ComboboxIndexChanged(int index);
-    void on_itemEditActivate(bool flag);
+    virtual void on_itemEditActivate(bool flag);
     void on_itemSliderActivate();
     void on_channelChecked();
     void on_updateUi(float value);
 
-private:
+protected:
+    static constexpr float kGainMaxDb = 0.0f;
+    static constexpr float kGainMinDb = -60.0f;
+
+    ChannelStrip(int blockBase, QWidget* parent);
+
+    // A one-byte on/off switch of attrId, off at first.
+    static SwitchAttributes byteSwitch(int attrId);
+    // Connected once the children are set up, whose init announces the
+    // start value.
+    void wireStrip();
+
     PushButtonChannel* m_channelButton = nullptr;
     Slider* m_slider = nullptr;
-    PushButtonSwitchText* m_mute = nullptr;
     PushButtonSwitchText* m_phase = nullptr;
     LineEditNum* m_edit = nullptr;
     int m_blockBase = 0;

@@ -1,4 +1,5 @@
-#include "ui/channels/WidgetChannelItem.h"
+// No window builds this; the gallery shows it (page "older-channels").
+#include "ui/channels/older/WidgetChannelItem.h"
 
 #include "device/AttributeTable.h"
 #include "device/ChannelParameterBlock.h"
@@ -11,25 +12,9 @@
 
 #include <QDebug>
 #include <QRegularExpression>
-#include <algorithm>
-#include <cmath>
 
 namespace
 {
-
-constexpr float kGainMaxDb = 0.0f;
-constexpr float kGainMinDb = -60.0f;
-
-SwitchAttributes switchAttributes(int attrId)
-{
-    SwitchAttributes a;
-    a.onValue = 1;
-    a.offValue = 0;
-    a.on = 0;
-    a.attrId = static_cast<std::int16_t>(attrId);
-    a.valueKind = VALUE_KIND_BYTE;
-    return a;
-}
 
 // The mute sheets select the plain switch class; this strip's mute is a
 // text switch without text.
@@ -43,8 +28,7 @@ QString asTextSwitchSheet(const char* key)
 } // namespace
 
 WidgetChannelItem::WidgetChannelItem(int blockBase, QWidget* parent)
-    : Widget(parent)
-    , m_blockBase(blockBase)
+    : ChannelStrip(blockBase, parent)
 {
     m_channelButton = new PushButtonChannel(this);
     m_slider = new Slider(this);
@@ -81,35 +65,13 @@ void WidgetChannelItem::buildStrip(const QStringList&, int channel, float gain, 
 
     PushButtonSwitchText::init(m_mute, QString(), QString(), 60, 118, 20, 20,
         asTextSwitchSheet("WidgetChannelMute"), asTextSwitchSheet("WidgetChannelMute_OFF"),
-        switchAttributes(m_blockBase + ATTR_CH_MUTE));
+        byteSwitch(m_blockBase + ATTR_CH_MUTE));
     PushButtonSwitchText::init(m_phase, QStringLiteral("正相"), QStringLiteral("反相"), 55, 150, 25, 22,
         styleSheetMap["WidgetChannelButtondB_ON"], styleSheetMap["WidgetChannelButtondB_OFF"],
-        switchAttributes(m_blockBase + ATTR_CH_PHASE));
+        byteSwitch(m_blockBase + ATTR_CH_PHASE));
 
-    connect(m_slider, &Slider::evt_valueChanged, m_edit, &LineEditNum::on_updateUi);
-    connect(m_slider, &Slider::evt_valueChanged, this, &WidgetChannelItem::evt_valueChanged);
-    connect(m_edit, &LineEdit::evt_valueChanged, m_slider, &Slider::on_updateUi);
-    connect(m_edit, &LineEdit::evt_valueChanged, this, &WidgetChannelItem::evt_valueChanged);
-    connect(m_slider, &Slider::evt_itemActivate, this, &WidgetChannelItem::on_itemSliderActivate);
-    connect(m_edit, &LineEditNum::evt_itemActivate, this, &WidgetChannelItem::on_itemEditActivate);
+    wireStrip();
     connect(m_mute, &PushButtonSwitchText::evt_valueChanged, this, &WidgetChannelItem::on_MuteSwitchChanged);
-    connect(
-        m_phase, &PushButtonSwitchText::evt_valueChanged, this, &WidgetChannelItem::on_PhaselSwitchChanged);
-    connect(m_channelButton, &PushButtonChannel::evt_click, this, &WidgetChannelItem::on_channelChecked);
-}
-
-float WidgetChannelItem::gain() const
-{
-    return m_slider->deviceValue();
-}
-
-void WidgetChannelItem::setGain(float dB)
-{
-    if (!std::isfinite(dB))
-        return;
-    dB = std::clamp(dB, kGainMinDb, kGainMaxDb);
-    m_slider->setDeviceValue(dB);
-    m_edit->setDeviceValue(dB);
 }
 
 bool WidgetChannelItem::isMuted() const
@@ -120,16 +82,6 @@ bool WidgetChannelItem::isMuted() const
 void WidgetChannelItem::setMuted(std::uint8_t value)
 {
     m_mute->setValue(value);
-}
-
-bool WidgetChannelItem::isInverted() const
-{
-    return m_phase->isOn();
-}
-
-void WidgetChannelItem::setInverted(std::uint8_t value)
-{
-    m_phase->setValue(value);
 }
 
 void WidgetChannelItem::showMuted(bool muted)
@@ -152,40 +104,9 @@ void WidgetChannelItem::showAsLinked()
     m_channelButton->setLinkedStyle();
 }
 
-void WidgetChannelItem::setButtonEnabled(bool enabled)
-{
-    qDebug() << "WidgetChannelItem" << (enabled ? "true" : "false");
-    m_channelButton->setEnabled(enabled);
-}
-
-void WidgetChannelItem::lockButton()
-{
-    m_channelButton->lock();
-}
-
-void WidgetChannelItem::unlockButton()
-{
-    m_channelButton->unlock();
-}
-
-bool WidgetChannelItem::isButtonLocked() const
-{
-    return m_channelButton->isLocked();
-}
-
-float WidgetChannelItem::currentValue() const
-{
-    return m_slider->currentValue();
-}
-
 void WidgetChannelItem::retranslate()
 {
     m_phase->setValue(static_cast<std::uint8_t>(m_phase->value()));
-}
-
-void WidgetChannelItem::appendFocusWidgets(QList<QWidget*>& list) const
-{
-    list.append(m_edit);
 }
 
 void WidgetChannelItem::on_LineEditChanged(double) { }
@@ -199,39 +120,9 @@ void WidgetChannelItem::on_MuteSwitchChanged()
     emit evt_dataChanged(makeByteRequest(m_mute->attrId(), static_cast<std::uint8_t>(v)).release());
 }
 
-void WidgetChannelItem::on_PhaselSwitchChanged()
-{
-    const int v = m_phase->value();
-    qDebug() << "on_PhaselSwitchChanged 相位= " << v;
-    emit evt_dataChanged(makeByteRequest(m_phase->attrId(), static_cast<std::uint8_t>(v)).release());
-}
-
 void WidgetChannelItem::on_ComboboxIndexChanged(int index)
 {
     // The routing attribute takes a whole 28-byte row; a one-byte write
     // would leave the device's row half-defined, so nothing is sent.
     qDebug() << "on_ComboboxIndexChanged 输入路由= " << index;
-}
-
-void WidgetChannelItem::on_itemEditActivate(bool flag)
-{
-    m_slider->setActive(flag);
-    emit evt_ConfigLightChanged(flag);
-}
-
-void WidgetChannelItem::on_itemSliderActivate()
-{
-    m_edit->setFocusBySlider(true);
-    m_edit->setFocus(Qt::OtherFocusReason);
-}
-
-void WidgetChannelItem::on_channelChecked()
-{
-    emit evt_channelChecked(m_channelButton->channel());
-}
-
-void WidgetChannelItem::on_updateUi(float value)
-{
-    m_slider->on_updateUi(value);
-    m_edit->on_updateUi(value);
 }

@@ -1,5 +1,7 @@
+// No window builds this; the gallery shows it (page "older-channels").
 #pragma once
 
+#include "ui/foundation/ButtonDrag.h"
 #include "ui/foundation/PushButton.h"
 
 // The draggable listening-position button of the car picture. It moves
@@ -15,10 +17,10 @@ public:
     void setDragBounds(int minX, int maxX, int minY, int maxY);
     void setStyle(const QString& style);
 
-    int minX() const { return m_minX; }
-    int maxX() const { return m_maxX; }
-    int minY() const { return m_minY; }
-    int maxY() const { return m_maxY; }
+    int minX() const { return m_drag.minX(); }
+    int maxX() const { return m_drag.maxX(); }
+    int minY() const { return m_drag.minY(); }
+    int maxY() const { return m_drag.maxY(); }
 
 signals:
     void evt_buttonMoved(int x, int y);
@@ -31,13 +33,5 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
-    int m_minX = 0;
-    int m_maxX = 0;
-    int m_minY = 0;
-    int m_maxY = 0;
-    int m_grabX = 0;
-    int m_grabY = 0;
-    int m_pressX = 0;
-    int m_pressY = 0;
-    bool m_pressed = false;
+    ButtonDrag m_drag;
 };

@@ -1,4 +1,5 @@
-#include "ui/shell/DialogNoise.h"
+// No window builds this; the gallery shows it (page "title-noise-dialog").
+#include "ui/shell/older/DialogNoise.h"
 
 #include "device/RequestData.h"
 #include "ui/foundation/Label.h"

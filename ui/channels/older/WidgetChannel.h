@@ -1,6 +1,7 @@
+// No window builds this; the gallery shows it (page "older-channels").
 #pragma once
 
-#include "ui/channels/WidgetConnect.h"
+#include "ui/channels/older/WidgetConnect.h"
 #include "ui/foundation/Widget.h"
 
 #include <QList>

@@ -1,3 +1,4 @@
+// No window builds this; the gallery shows it (page "tone").
 #pragma once
 
 #include "ui/foundation/Widget.h"

@@ -1,3 +1,4 @@
+// No window builds this; the gallery shows it (page "title-noise-dialog").
 #pragma once
 
 #include "ui/foundation/Dialog.h"

@@ -1,9 +1,9 @@
-#include "ui/channels/PushButtonCar.h"
+// No window builds this; the gallery shows it (page "older-channels").
+#include "ui/channels/older/PushButtonCar.h"
 
 #include "ui/foundation/StyleSheetRegistry.h"
 
 #include <QMouseEvent>
-#include <algorithm>
 
 PushButtonCar::PushButtonCar(QWidget* parent)
     : PushButton(parent)
@@ -19,10 +19,7 @@ void PushButtonCar::init(QWidget* widget, int x, int y, int w, int h, const QStr
 
 void PushButtonCar::setDragBounds(int minX, int maxX, int minY, int maxY)
 {
-    m_minX = minX;
-    m_maxX = maxX;
-    m_minY = minY;
-    m_maxY = maxY;
+    m_drag.setBounds(minX, maxX, minY, maxY);
 }
 
 void PushButtonCar::setStyle(const QString& style)
@@ -33,30 +30,23 @@ void PushButtonCar::setStyle(const QString& style)
 void PushButtonCar::mousePressEvent(QMouseEvent* event)
 {
     PushButton::mousePressEvent(event);
-    const QPoint global = event->globalPos();
-    m_grabX = global.x() - x();
-    m_grabY = global.y() - y();
-    m_pressX = x();
-    m_pressY = y();
-    m_pressed = true;
+    m_drag.press(event->globalPos(), pos());
     emit evt_buttonClicked();
 }
 
 void PushButtonCar::mouseMoveEvent(QMouseEvent* event)
 {
     PushButton::mouseMoveEvent(event);
-    if (!m_pressed)
+    if (!m_drag.isDragging())
         return;
-    const QPoint global = event->globalPos();
-    const int newY = std::clamp(global.y() - m_grabY, m_minY, std::max(m_minY, m_maxY));
-    const int newX = std::clamp(global.x() - m_grabX, m_minX, std::max(m_minX, m_maxX));
-    move(newX, newY);
-    emit evt_buttonMoved(newX + width() / 2, newY + height() / 2);
+    const QPoint to = m_drag.follow(event->globalPos());
+    move(to);
+    emit evt_buttonMoved(to.x() + width() / 2, to.y() + height() / 2);
 }
 
 void PushButtonCar::mouseReleaseEvent(QMouseEvent* event)
 {
     PushButton::mouseReleaseEvent(event);
-    m_pressed = false;
+    m_drag.release();
     emit evt_buttonRelease();
 }

@@ -1,4 +1,5 @@
-#include "ui/input/WidgetSoundSource.h"
+// No window builds this; the gallery shows it (page "tone").
+#include "ui/input/older/WidgetSoundSource.h"
 
 #include "device/ChannelParameterBlock.h"
 #include "ui/foundation/Combobox.h"

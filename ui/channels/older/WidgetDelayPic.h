@@ -1,3 +1,4 @@
+// No window builds this; the gallery shows it (page "older-channels").
 #pragma once
 
 #include "ui/foundation/Widget.h"

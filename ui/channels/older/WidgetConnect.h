@@ -1,3 +1,4 @@
+// No window builds this; the gallery shows it (page "older-channels").
 #pragma once
 
 #include "ui/foundation/Widget.h"
@@ -48,7 +49,6 @@ public slots:
 
 private:
     QStringList linkModeNames() const;
-    void sendOutputReset(std::uint8_t code);
 
     Label* m_caption = nullptr;
     Combobox* m_linkCombo = nullptr;

@@ -1,3 +1,4 @@
+// No window builds these; the gallery shows them (page "fixed-bands").
 #pragma once
 
 #include "ui/foundation/Widget.h"

@@ -1,11 +1,13 @@
-#include "ui/channels/WidgetConnect.h"
+// No window builds this; the gallery shows it (page "older-channels").
+#include "ui/channels/older/WidgetConnect.h"
 
 #include "device/AttributeTable.h"
 #include "device/ChannelParameterBlock.h"
-#include "device/SystemMessages.h"
+#include "device/SystemData.h"
 #include "ui/foundation/Combobox.h"
 #include "ui/foundation/DialogReset.h"
 #include "ui/foundation/Label.h"
+#include "ui/foundation/OutputReset.h"
 #include "ui/foundation/PushButtonConnect.h"
 #include "ui/foundation/PushButtonSystem.h"
 #include "ui/foundation/StyleSheetRegistry.h"
@@ -13,14 +15,6 @@
 
 #include <QDebug>
 #include <QSignalBlocker>
-
-namespace
-{
-
-constexpr std::uint8_t kOutputClear = 0xC0;
-constexpr std::uint8_t kOutputDefaults = 0xC1;
-
-} // namespace
 
 WidgetConnect::WidgetConnect(QWidget* parent)
     : Widget(parent)
@@ -103,21 +97,14 @@ void WidgetConnect::retranslate()
     m_connect->retranslate();
 }
 
-void WidgetConnect::sendOutputReset(std::uint8_t code)
-{
-    emit evt_dataChanged(makeByteRequest(ATTR_OUTPUT_RESET, code).release());
-    qDebug() << "重置通道 = " << code;
-    emit evt_systemFunc(makeReadAllRequest(), false);
-}
-
 void WidgetConnect::on_resetClear()
 {
-    sendOutputReset(kOutputClear);
+    sendOutputReset(this, kOutputResetClear);
 }
 
 void WidgetConnect::on_resetDefault()
 {
-    sendOutputReset(kOutputDefaults);
+    sendOutputReset(this, kOutputResetDefaults);
 }
 
 void WidgetConnect::on_resetButtonClick()

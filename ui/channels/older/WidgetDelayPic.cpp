@@ -1,6 +1,7 @@
-#include "ui/channels/WidgetDelayPic.h"
+// No window builds this; the gallery shows it (page "older-channels").
+#include "ui/channels/older/WidgetDelayPic.h"
 
-#include "ui/channels/PushButtonCar.h"
+#include "ui/channels/older/PushButtonCar.h"
 #include "ui/foundation/StyleSheetRegistry.h"
 
 #include <QDebug>

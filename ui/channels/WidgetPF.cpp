@@ -1,6 +1,0 @@
-#include "ui/channels/WidgetPF.h"
-
-WidgetPF::WidgetPF(QWidget* parent)
-    : QWidget(parent)
-{
-}
