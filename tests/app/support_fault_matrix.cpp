@@ -120,8 +120,12 @@ float floatAt(const QByteArray& bytes, int offset)
 
 } // namespace
 
-void faultmatrix::addRows(std::initializer_list<int> operations)
+void faultmatrix::addRows(std::initializer_list<int> operations, std::initializer_list<int> faults,
+    std::initializer_list<int> skipFaults)
 {
+    const auto has = [](std::initializer_list<int> list, int value) {
+        return std::find(list.begin(), list.end(), value) != list.end();
+    };
     QTest::addColumn<int>("operation");
     QTest::addColumn<int>("fault");
     QTest::addColumn<int>("linkStatus");
@@ -129,7 +133,8 @@ void faultmatrix::addRows(std::initializer_list<int> operations)
     QTest::addColumn<bool>("holds");
     QTest::addColumn<int>("shortReads");
     for (const Row& row : kRows)
-        if (std::find(operations.begin(), operations.end(), row.operation) != operations.end())
+        if (has(operations, row.operation) && (faults.size() == 0 || has(faults, row.fault))
+            && !has(skipFaults, row.fault))
             QTest::newRow(row.tag) << row.operation << row.fault << row.linkStatus << row.outcome << row.holds
                                    << row.shortReads;
 }

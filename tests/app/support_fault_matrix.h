@@ -35,8 +35,11 @@ enum Fault {
     Replug
 };
 
-// The row columns, and the rows of the given operations in table order.
-void addRows(std::initializer_list<int> operations);
+// The row columns, and the rows of the given operations in table order:
+// only those of `faults` when given, never those of `skipFaults`. (An upload
+// to a device that answers late takes most of a minute; it runs apart.)
+void addRows(std::initializer_list<int> operations, std::initializer_list<int> faults = {},
+    std::initializer_list<int> skipFaults = {});
 
 } // namespace faultmatrix
 

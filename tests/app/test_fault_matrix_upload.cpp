@@ -4,6 +4,13 @@
 
 #include <QtTest>
 
+namespace
+{
+// Faults after which every chunk waits a reply window or more; they run in
+// test_fault_matrix_upload_slow.
+constexpr std::initializer_list<int> kSlowFaults = { faultmatrix::AnswerSecond, faultmatrix::Latency };
+} // namespace
+
 class TestFaultMatrixUpload : public QObject, private FaultMatrix
 {
     Q_OBJECT
@@ -12,7 +19,7 @@ private slots:
     void initTestCase() { prepare(); }
     void cleanup() { finish(); }
 
-    void faultMatrix_data() { faultmatrix::addRows({ faultmatrix::Upload }); }
+    void faultMatrix_data() { faultmatrix::addRows({ faultmatrix::Upload }, {}, kSlowFaults); }
     void faultMatrix() { runRow(); }
 };
 
