@@ -202,6 +202,7 @@ void VirtualDeviceTQ815Executor::connectToDevice(int index)
     m_linkRequested = true;
     m_state = LinkState::Searching;
     m_versionReadPending = false;
+    m_statusReadPending = false;
     m_deviceIndex = index;
     m_linkRefusals = 0;
     m_shortReadTold = false;
@@ -238,10 +239,12 @@ void VirtualDeviceTQ815Executor::on_heartTimeOut()
         return;
     const int state = CommunicationManager::instance()->connectState();
     if (state == kTransportOpen) {
-        if (m_state == LinkState::Linked)
-            sendRead(ATTR_STATUS, 0);
-        else
+        if (m_state != LinkState::Linked) {
             startHandshake();
+        } else if (!m_statusReadPending) {
+            m_statusReadPending = true;
+            sendRead(ATTR_STATUS, 0);
+        }
     } else if (state == kTransportNoDevice) {
         qDebug() << "初始化未发现设备";
         stopHeartbeat();
@@ -335,6 +338,9 @@ void VirtualDeviceTQ815Executor::on_recvMsg(SystemRequest* request)
         return;
 
     const int status = job->status();
+    // However it ended (answered, timed out, flushed), the beat may ask again.
+    if (data->attrId == ATTR_STATUS && data->command == kCommandRead)
+        m_statusReadPending = false;
     unsigned char reply[kRxBytes] = {};
     int len = 0;
     job->getRx(reply, &len);
@@ -557,6 +563,7 @@ void VirtualDeviceTQ815Executor::onFirmwareReply(const unsigned char* reply, int
     if (firmwareMatches(text, firmware)) {
         qDebug() << "版本号检验通过,成功建立连接";
         m_state = LinkState::Linked;
+        m_statusReadPending = false;
         emitLinkStatus(LINK_STATUS_LINKED);
         emit evt_systemResult(makeResult(SYSTEM_RESULT_TRANSFER_BUSY));
         // An import cut short left the device muted; unmute it before the

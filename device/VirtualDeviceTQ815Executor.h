@@ -99,6 +99,9 @@ private:
     bool m_disconnectRequested = false;
     bool m_linkRequested = false; // a connect or disconnect has been asked for
     bool m_versionReadPending = false;
+    // A heartbeat's status read is unanswered: the next beat asks none, so a
+    // slow link never holds two and a reply is never older than the one before.
+    bool m_statusReadPending = false;
     int m_deviceIndex = -1;
     // Refusals of the link command in a row during one handshake.
     int m_linkRefusals = 0;

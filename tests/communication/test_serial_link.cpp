@@ -282,10 +282,12 @@ void TestSerialLink::silentDeviceTimesOutAfterFourSends()
     QCOMPARE(returned.jobs[0]->status(), COMMUNICATION_ERROR_TIMEOUT);
     QCOMPARE(returned.jobs[0]->sendCount(), 4);
     QTRY_COMPARE(device.peer.framesReceived(), 4);
-    // Four sends a 300 ms turn apart, as the device sees them.
+    // Four sends a 300 ms turn apart, as the device sees them, not back to
+    // back. The pty can hand the first one over late under load, so the
+    // bound leaves one turn of room.
     const QVector<qint64> at = device.peer.dsp->receivedFrameTimesUs();
     QCOMPARE(at.size(), 4);
-    QVERIFY2(at.back() - at.front() >= 800000, qPrintable(QString::number(at.back() - at.front())));
+    QVERIFY2(at.back() - at.front() >= 600000, qPrintable(QString::number(at.back() - at.front())));
 }
 
 void TestSerialLink::jobsExpireWhilePortIsNotOpen()

@@ -466,8 +466,8 @@ int WidgetTitle_2::setPriority(std::array<unsigned char, kStatusReplyBytes> stat
 {
     const StatusReply reply = decodeStatusReply(status.data());
     // The device answers in order and takes a write before any read asked
-    // after it, and the heartbeat asks one read a beat, answered well within
-    // the beat: only the first reply after a pick can be older than it.
+    // after it, and the heartbeat asks no read while one is unanswered: only
+    // the first reply after a pick can be older than it.
     // Later ones are shown as they come, also when the device did not take
     // the pick.
     const int picked = pickedSource[reply.lowPriorityPlays() ? 0 : 1];
