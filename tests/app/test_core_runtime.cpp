@@ -102,6 +102,33 @@ private slots:
         QCOMPARE(m_harness->countResults(SYSTEM_RESULT_LINK_STATUS), 1);
     }
 
+    // A device slower than the beat: the heartbeat waits for each status
+    // reply before it asks again, so nothing piles up ahead of a user's write.
+    void slowDeviceGetsOneStatusReadAtATime()
+    {
+        auto dsp = std::make_shared<SimulatedDsp>();
+        startCore(dsp, 100);
+        linkUp();
+        dsp->setLatencyMs(250);
+        // Several beats pass for each reply.
+        QVERIFY(m_harness->waitForStatusReplies(4));
+        const int from = m_watch->count();
+        m_harness->writeFloat(kGainCh1, -3.0f);
+        QVERIFY(m_watch->waitFor(kWrite, 1, 3, from, 10000));
+        int statusFrames = 0;
+        const QVector<FrameWatch::Frame> frames = m_watch->frames();
+        for (int i = from; i < frames.size(); ++i) {
+            const QString key = frameKey(frames[i].bytes);
+            if (key.startsWith(QStringLiteral("B7 1 3")))
+                break;
+            if (key == QStringLiteral("B0 0 21"))
+                ++statusFrames;
+        }
+        // The one read on its way, sent at most four times; a queue of reads
+        // asked at every beat would put several times that ahead.
+        QVERIFY2(statusFrames <= 4, qPrintable(QString::number(statusFrames)));
+    }
+
     void connectLinksAndReadsWholeDevice()
     {
         startCore();
