@@ -86,21 +86,29 @@ private:
     std::int64_t m_lastWriteAtMs = 0; // guarded by m_logMutex
 };
 
-// Context switches so far of the link's two loop threads, found by name.
-int loopThreadSwitches()
+// The /proc/self/task folders of the link's two loop threads, found by name.
+QStringList loopThreadDirs()
 {
-    int total = 0;
-    int found = 0;
+    QStringList dirs;
     const QDir tasks(QStringLiteral("/proc/self/task"));
     for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         QFile comm(tasks.filePath(task) + QStringLiteral("/comm"));
         if (!comm.open(QIODevice::ReadOnly))
             continue;
         const QByteArray name = comm.readAll().trimmed();
-        if (name != "hid-send" && name != "hid-recv")
-            continue;
-        ++found;
-        QFile status(tasks.filePath(task) + QStringLiteral("/status"));
+        if (name == "hid-send" || name == "hid-recv")
+            dirs << tasks.filePath(task);
+    }
+    return dirs;
+}
+
+// Context switches so far of the link's two loop threads.
+int loopThreadSwitches()
+{
+    const QStringList dirs = loopThreadDirs();
+    int total = 0;
+    for (const QString& dir : dirs) {
+        QFile status(dir + QStringLiteral("/status"));
         if (!status.open(QIODevice::ReadOnly))
             continue;
         for (const QByteArray& line : status.readAll().split('\n')) {
@@ -108,31 +116,23 @@ int loopThreadSwitches()
                 total += line.mid(line.indexOf(':') + 1).trimmed().toInt();
         }
     }
-    return found == 2 ? total : -1;
+    return dirs.size() == 2 ? total : -1;
 }
 
 // Both loop threads are asleep in the kernel (state S), as they are when
 // they wait for work or for a report; false until both exist.
 bool loopThreadsAsleep()
 {
-    int asleep = 0;
-    const QDir tasks(QStringLiteral("/proc/self/task"));
-    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile comm(tasks.filePath(task) + QStringLiteral("/comm"));
-        if (!comm.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray name = comm.readAll().trimmed();
-        if (name != "hid-send" && name != "hid-recv")
-            continue;
-        QFile stat(tasks.filePath(task) + QStringLiteral("/stat"));
+    const QStringList dirs = loopThreadDirs();
+    for (const QString& dir : dirs) {
+        QFile stat(dir + QStringLiteral("/stat"));
         if (!stat.open(QIODevice::ReadOnly))
             return false;
         const QByteArray line = stat.readAll();
         if (line.mid(line.lastIndexOf(')') + 2, 1) != "S")
             return false;
-        ++asleep;
     }
-    return asleep == 2;
+    return dirs.size() == 2;
 }
 
 std::shared_ptr<SimulatedHidInterface> otherDevice()
