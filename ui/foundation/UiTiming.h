@@ -10,6 +10,9 @@ struct UiTiming {
     int startupMs = kStartupMs;
     int noticeMs = kNoticeMs;
     int noiseAutoWaitMs = kNoiseAutoWaitMs;
+    // Whether the main window builds its hidden pages between events after
+    // start-up; without it they are built when first needed (tests of that).
+    bool lateBuild = true;
 
     // The program's own values again (tests).
     void reset()
@@ -17,6 +20,7 @@ struct UiTiming {
         startupMs = kStartupMs;
         noticeMs = kNoticeMs;
         noiseAutoWaitMs = kNoiseAutoWaitMs;
+        lateBuild = true;
     }
 };
 

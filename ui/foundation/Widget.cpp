@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QFontInfo>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QSignalBlocker>
@@ -12,6 +11,8 @@
 
 namespace
 {
+
+constexpr double kPointsPerInch = 72.0;
 
 // Measures the child against a W x H parent. A parent without area gives no
 // meaningful fractions, so nothing is recorded then.
@@ -26,7 +27,12 @@ bool recordRatios(QWidget* child, int width, int height)
     data.ratioW = static_cast<double>(geometry.width()) / width;
     data.ratioH = static_cast<double>(geometry.height()) / height;
     data.font = child->font();
-    data.fontPixelSize = QFontInfo(data.font).pixelSize();
+    // Recorded, never read (fonts keep their size). Asked of the font system
+    // this would load a font engine for every widget measured, most of them
+    // for a font the style sheet replaces before anything is drawn.
+    data.fontPixelSize = data.font.pixelSize() > 0
+        ? data.font.pixelSize()
+        : qRound(data.font.pointSizeF() * child->logicalDpiY() / kPointsPerInch);
     data.baseWidth = geometry.width();
     data.baseHeight = geometry.height();
     setRatioData(child, data);
@@ -73,11 +79,17 @@ void Widget::fitLateChild(QWidget* child)
 {
     // Not measured yet: the window's own initChildRatios takes the child too.
     const std::optional<RadioUSerData> own = ratioData(this);
-    if (!child || !own || !recordRatios(child, own->baseWidth, own->baseHeight))
+    if (own)
+        fitLateChild(child, QSize(own->baseWidth, own->baseHeight));
+}
+
+void Widget::fitLateChild(QWidget* child, const QSize& designSize)
+{
+    if (!child || !recordRatios(child, designSize.width(), designSize.height()))
         return;
     if (auto* panel = qobject_cast<Widget*>(child))
         panel->initChildRatios();
-    if (m_autoScale && size() != QSize(own->baseWidth, own->baseHeight)) {
+    if (m_autoScale && size() != designSize) {
         const std::optional<RadioUSerData> data = ratioData(child);
         child->setGeometry(ratioRect(data->ratioX, data->ratioY, data->ratioW, data->ratioH));
     }

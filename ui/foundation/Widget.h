@@ -36,6 +36,9 @@ public:
     // on first show): measured against this panel's size at that time and
     // placed for its present one, as if it had been there from the start.
     void fitLateChild(QWidget* child);
+    // The same for a panel that has no record of its own (the window),
+    // measured against its design size.
+    void fitLateChild(QWidget* child, const QSize& designSize);
 
     // Lays out a hidden widget and its descendants for their present sizes
     // now, as showing it would, but without showing it.

@@ -54,51 +54,63 @@ WidgetRouteInput::WidgetRouteInput(QWidget* parent)
 
 void WidgetRouteInput::ensureCells()
 {
+    ensureCellRows(kRouteRows);
+}
+
+void WidgetRouteInput::ensureCellRows(int rows)
+{
     if (m_cellsBuilt)
         return;
+    while (m_cells.size() < qMin(rows, kRouteRows))
+        buildCellRow(m_cells.size());
+    if (m_cells.size() < kRouteRows)
+        return;
     m_cellsBuilt = true;
-    const bool shown = isVisible();
-    for (int r = 0; r < kRouteRows; ++r) {
-        const QString style = styleSheetMap[(r / 2) % 2 == 0 ? QStringLiteral("WidgetRouteInputItem_1")
-                                                             : QStringLiteral("WidgetRouteInputItem_2")];
-        const int y = kRowPitchPx * r;
-        QList<WidgetRouteInputItem*> cells;
-        int next = 0;
-        auto makeCell = [&](int pair, int x) {
-            auto* cell = new WidgetRouteInputItem(routingTable, kRouteSourceColumn[next++], r, pair, x, y,
-                kCellWidthPx, kCellHeightPx, style, this);
-            connect(cell, &Widget::evt_dataChanged, this, &Widget::evt_dataChanged);
-            cells.append(cell);
-            return cell;
-        };
-        for (int i = 0; i < kColumnPairs; ++i) {
-            const int x0 = kLowColumnX + kColumnPitchPx * i;
-            if (i < kAnaloguePairs) {
-                WidgetRouteInputItem* hi = makeCell(i, x0 - kLowColumnX);
-                WidgetRouteInputItem* low = makeCell(i, x0);
-                m_focusHigh.append(hi->lineEdit());
-                m_focusLow.append(low->lineEdit());
-            } else {
-                WidgetRouteInputItem* digital = makeCell(i, x0);
-                m_focusHigh.append(digital->lineEdit());
-                m_focusLow.append(digital->lineEdit());
-                m_focusDigital.append(digital->lineEdit());
-            }
-        }
-        for (int i = 0; i < kRouteAnalogueCells && i < cells.size(); ++i)
-            cells.at(i)->setEnabled(m_analogueOn);
-        for (WidgetRouteInputItem* cell : qAsConst(cells)) {
-            fitLateChild(cell);
-            if (shown)
-                cell->show();
-        }
-        m_cells.insert(r, cells);
-    }
     UIGlobalConfig* focus = UIGlobalConfig::instance();
     focus->prependToList(ROUTE_FOCUS_HIGH, m_focusHigh);
     focus->prependToList(ROUTE_FOCUS_LOW, m_focusLow);
     focus->prependToList(ROUTE_FOCUS_DIGITAL, m_focusDigital);
     focus->loadMainList(m_sourceMode);
+}
+
+void WidgetRouteInput::buildCellRow(int r)
+{
+    const QString style = styleSheetMap[(r / 2) % 2 == 0 ? QStringLiteral("WidgetRouteInputItem_1")
+                                                         : QStringLiteral("WidgetRouteInputItem_2")];
+    const int y = kRowPitchPx * r;
+    QList<WidgetRouteInputItem*> cells;
+    int next = 0;
+    auto makeCell = [&](int pair, int x) {
+        auto* cell = new WidgetRouteInputItem(routingTable, kRouteSourceColumn[next++], r, pair, x, y,
+            kCellWidthPx, kCellHeightPx, style, this);
+        connect(cell, &Widget::evt_dataChanged, this, &Widget::evt_dataChanged);
+        cells.append(cell);
+        return cell;
+    };
+    for (int i = 0; i < kColumnPairs; ++i) {
+        const int x0 = kLowColumnX + kColumnPitchPx * i;
+        if (i < kAnaloguePairs) {
+            WidgetRouteInputItem* hi = makeCell(i, x0 - kLowColumnX);
+            WidgetRouteInputItem* low = makeCell(i, x0);
+            m_focusHigh.append(hi->lineEdit());
+            m_focusLow.append(low->lineEdit());
+        } else {
+            WidgetRouteInputItem* digital = makeCell(i, x0);
+            m_focusHigh.append(digital->lineEdit());
+            m_focusLow.append(digital->lineEdit());
+            m_focusDigital.append(digital->lineEdit());
+        }
+    }
+    for (int i = 0; i < kRouteAnalogueCells && i < cells.size(); ++i)
+        cells.at(i)->setEnabled(m_analogueOn);
+    const bool shown = isVisible();
+    for (WidgetRouteInputItem* cell : qAsConst(cells)) {
+        fitLateChild(cell);
+        if (shown)
+            cell->show();
+    }
+    // Inserted last: a row is listed only once it is whole.
+    m_cells.insert(r, cells);
 }
 
 QList<WidgetRouteInputItem*> WidgetRouteInput::rowCells(int row)

@@ -27,6 +27,9 @@ public:
     // needs one; until then the rows the device sends wait in the routing
     // table, which the cells show when made.
     void ensureCells();
+    // The cells of the first rows (of 12) only, for building them a few
+    // rows at a time.
+    void ensureCellRows(int rows);
     bool cellsBuilt() const { return m_cellsBuilt; }
     // row 0..11: its cells in creation order (Hi-1, Low-1, ..., USB-R).
     QList<WidgetRouteInputItem*> rowCells(int row);
@@ -39,6 +42,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void buildCellRow(int r);
+
     QMap<int, QList<WidgetRouteInputItem*>> m_cells; // cells are children of the grid
     QList<QWidget*> m_focusHigh;
     QList<QWidget*> m_focusLow;

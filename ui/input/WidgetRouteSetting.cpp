@@ -44,11 +44,17 @@ WidgetRouteSetting::WidgetRouteSetting(QWidget* parent)
 
 void WidgetRouteSetting::setVisible(bool visible)
 {
-    if (visible && !m_styled) {
-        m_styled = true;
-        applyStyleSheet(this, styleSheetMap[QStringLiteral("WidgetRouteMain")]);
-    }
+    if (visible)
+        ensureStyled();
     Widget::setVisible(visible);
+}
+
+void WidgetRouteSetting::ensureStyled()
+{
+    if (m_styled)
+        return;
+    m_styled = true;
+    applyStyleSheet(this, styleSheetMap[QStringLiteral("WidgetRouteMain")]);
 }
 
 void WidgetRouteSetting::retranslate()

@@ -25,8 +25,11 @@ public slots:
     void on_resetDefault();
 
     // The page's background, the largest picture after the window's own,
-    // is decoded only when the page is first shown.
+    // is decoded only when the page is first shown, or earlier when the
+    // window styles it between events. Styled before its cells are made:
+    // a new sheet on the page re-polishes everything under it.
     void setVisible(bool visible) override;
+    void ensureStyled();
 
 private:
     WidgetRouteInput* m_routeInput = nullptr;

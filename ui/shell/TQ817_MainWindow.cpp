@@ -136,16 +136,9 @@ TQ817_MainWindow::TQ817_MainWindow(QWidget* parent)
     connect(title, &WidgetTitle_2::evt_tUI, this, &TQ817_MainWindow::on_systemResult);
     connect(title, &WidgetTitle_2::evt_soundSourceChanged, this, &TQ817_MainWindow::on_soundSourceChanged);
 
-    for (int channel = 1; channel <= kChannelCount; ++channel) {
-        auto* page = new WidgetTop_2(channelAttrId(channel, ATTR_CH_ROUTE), channel, kEqBandCount, this);
-        page->move(0, kPageY);
-        page->hide();
-        connect(page, &Widget::evt_dataChanged, this, &TQ817_MainWindow::evt_dataChanged);
-        connect(page, &Widget::evt_systemFunc, this, &TQ817_MainWindow::evt_systemFunc);
-        connect(page, &WidgetTop_2::evt_balanceClicked, this, &TQ817_MainWindow::on_balanceClicked);
-        pages.insert(channel, page);
-    }
-    currentPage = pages.value(1);
+    // Only the page in view is built now; the others follow between events
+    // once the window is up, or at once when something needs them.
+    currentPage = buildPage(1);
     currentPage->show();
     // Its rows head the focus list selected below.
     currentPage->curveConfig()->ensureRows();
@@ -162,19 +155,14 @@ TQ817_MainWindow::TQ817_MainWindow(QWidget* parent)
     connect(bottom, &Widget::evt_systemFunc, this, &TQ817_MainWindow::evt_systemFunc);
     connect(bottom, &WidgetBottom_2::evt_channelChecked, this, &TQ817_MainWindow::on_channelChecked);
     connect(title, &WidgetTitle_2::evt_bridgeChanged, bottom, &WidgetBottom_2::evt_bridgeChanged);
+    connect(bottom, &WidgetBottom_2::evt_freqTypeChanged, this, &TQ817_MainWindow::on_freqTypeChanged);
 
     UIGlobalConfig* focus = UIGlobalConfig::instance();
     focus->appendToAllLists(bottom->focusWidgets());
     focus->selectFocusList(1);
     currentChannel = 1;
 
-    WidgetChannel_2* strips = bottom->channelPanel();
-    for (auto it = pages.cbegin(); it != pages.cend(); ++it) {
-        PushButtonSwitch* pass = it.value()->curveConfig()->passSwitch();
-        strips->setPassSwitch(it.key(), pass);
-        connect(pass, &PushButtonSwitch::evt_valueChanged, strips, &WidgetChannel_2::on_passChanged);
-        connect(bottom, &WidgetBottom_2::evt_freqTypeChanged, it.value(), &WidgetTop_2::evt_freqTypeChanged);
-    }
+    wirePage(currentPage);
 
     focus->setUiReady(true);
     title->setConnectEnabled(false);
@@ -213,6 +201,103 @@ TQ817_MainWindow::TQ817_MainWindow(QWidget* parent)
     noticeTimer = new QTimer(this);
     noticeTimer->setInterval(uiTiming().noticeMs);
     connect(noticeTimer, &QTimer::timeout, this, &TQ817_MainWindow::on_timeout1);
+
+    pieceTimer = new QTimer(this);
+    pieceTimer->setSingleShot(true);
+    pieceTimer->setInterval(0);
+    connect(pieceTimer, &QTimer::timeout, this, &TQ817_MainWindow::buildNextPiece);
+    queueLatePieces();
+    // Until every page exists, a user's action builds the rest first.
+    qApp->installEventFilter(this);
+}
+
+WidgetTop_2* TQ817_MainWindow::buildPage(int channel)
+{
+    auto* page = new WidgetTop_2(channelAttrId(channel, ATTR_CH_ROUTE), channel, kEqBandCount, this);
+    page->move(0, kPageY);
+    page->hide();
+    connect(page, &Widget::evt_dataChanged, this, &TQ817_MainWindow::evt_dataChanged);
+    connect(page, &Widget::evt_systemFunc, this, &TQ817_MainWindow::evt_systemFunc);
+    connect(page, &WidgetTop_2::evt_balanceClicked, this, &TQ817_MainWindow::on_balanceClicked);
+    pages.insert(channel, page);
+    return page;
+}
+
+void TQ817_MainWindow::wirePage(WidgetTop_2* page)
+{
+    WidgetChannel_2* strips = bottom->channelPanel();
+    PushButtonSwitch* pass = page->curveConfig()->passSwitch();
+    strips->setPassSwitch(page->channel(), pass);
+    connect(pass, &PushButtonSwitch::evt_valueChanged, strips, &WidgetChannel_2::on_passChanged);
+}
+
+WidgetTop_2* TQ817_MainWindow::page(int channel)
+{
+    if (channel < 1 || channel > kChannelCount)
+        return nullptr;
+    if (WidgetTop_2* built = pages.value(channel, nullptr))
+        return built;
+    WidgetTop_2* late = buildPage(channel);
+    // What the window gave the pages built with it.
+    UIGlobalConfig::instance()->appendToList(channel, bottom->focusWidgets());
+    wirePage(late);
+    fitLateChild(late, QSize(kDesignWidth, kDesignHeight));
+    // As a resize would have set it up; at the design size the canvas did.
+    if (size() != QSize(kDesignWidth, kDesignHeight))
+        late->curveFrame()->canvas()->setupGeometry();
+    if (pages.size() == kChannelCount)
+        qApp->removeEventFilter(this);
+    return late;
+}
+
+void TQ817_MainWindow::buildAllPages()
+{
+    for (int channel = 1; channel <= kChannelCount; ++channel)
+        page(channel);
+}
+
+bool TQ817_MainWindow::allPagesBuilt() const
+{
+    return pages.size() == kChannelCount;
+}
+
+void TQ817_MainWindow::queueLatePieces()
+{
+    // Each piece a few milliseconds, so input and paints go on between
+    // them; the widgets a piece makes are polished by the events Qt posts
+    // for them, before the next piece. A first view then only shows.
+    for (int channel = 2; channel <= kChannelCount; ++channel) {
+        latePieces.append([this, channel] { page(channel); });
+        latePieces.append([this, channel] { page(channel)->curveConfig()->ensureRows(); });
+    }
+    latePieces.append([this] { routePage->ensureStyled(); });
+    for (int rows = kCellRowsAPiece; rows <= kRouteRows; rows += kCellRowsAPiece)
+        latePieces.append([this, rows] { routePage->routeInput()->ensureCellRows(rows); });
+}
+
+void TQ817_MainWindow::buildNextPiece()
+{
+    if (nextPiece >= latePieces.size())
+        return;
+    latePieces.at(nextPiece++)();
+    if (nextPiece < latePieces.size())
+        pieceTimer->start();
+}
+
+bool TQ817_MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::Wheel:
+        if (watched->isWidgetType())
+            buildAllPages();
+        break;
+    default:
+        break;
+    }
+    return Widget::eventFilter(watched, event);
 }
 
 TQ817_MainWindow::~TQ817_MainWindow()
@@ -235,6 +320,7 @@ void TQ817_MainWindow::on_updateUi(RequestData* data)
 {
     if (!data)
         return;
+    buildAllPages();
     const unsigned char* record = recordOfReply(*data);
     switch (data->attrId) {
     case ATTR_FACTORY_RESET:
@@ -282,7 +368,7 @@ void TQ817_MainWindow::on_updateUi(RequestData* data)
 
 void TQ817_MainWindow::applyChannelRecord(int channel, const unsigned char* record)
 {
-    WidgetTop_2* page = pages.value(channel, nullptr);
+    WidgetTop_2* page = this->page(channel);
     if (!page)
         return;
     const ChannelRecord values = decodeChannelRecord(record);
@@ -344,6 +430,7 @@ void TQ817_MainWindow::on_systemResult(SystemData* data)
     if (!data)
         return;
     qDebug() << "on_systemResult";
+    buildAllPages();
     switch (data->funcId) {
     case SYSTEM_RESULT_MODE_BLOCK: {
         const int channel = data->channelArg();
@@ -485,6 +572,7 @@ int TQ817_MainWindow::fillChannelRecord(int channel, int passValue, unsigned cha
 void TQ817_MainWindow::on_saveModeFile(QString str)
 {
     qDebug() << "on_saveModeFile";
+    buildAllPages();
     QByteArray image(kModeFileBytes, '\0');
     std::memcpy(image.data(), modeFileTag().constData(), kModeFileTagBytes);
     auto* bytes = reinterpret_cast<unsigned char*>(image.data());
@@ -653,6 +741,7 @@ void TQ817_MainWindow::on_languageChanged(LANGUAGE_NUM language)
         QApplication::installTranslator(&qtTranslator);
         setWindowTitle(applicationName() + QStringLiteral(" 调音软件"));
     }
+    buildAllPages();
     title->retranslate(language);
     bottom->carView()->retranslate();
     bottom->channelPanel()->retranslate();
@@ -671,7 +760,7 @@ void TQ817_MainWindow::on_languageChanged(LANGUAGE_NUM language)
 
 void TQ817_MainWindow::on_channelChecked(int num)
 {
-    WidgetTop_2* next = pages.value(num, nullptr);
+    WidgetTop_2* next = page(num);
     if (!next)
         return;
     currentPage->hide();
@@ -685,6 +774,7 @@ void TQ817_MainWindow::on_channelChecked(int num)
 void TQ817_MainWindow::on_balanceClicked(bool flag)
 {
     qDebug() << "on_balanceClicked" << flag;
+    buildAllPages();
     for (WidgetTop_2* page : qAsConst(pages))
         page->setGraphicMode(flag);
 }
@@ -719,6 +809,7 @@ void TQ817_MainWindow::on_routeSwitch(bool value)
 void TQ817_MainWindow::on_resetUI()
 {
     qDebug() << "on_resetUI";
+    buildAllPages();
     WidgetChannel_2* strips = bottom->channelPanel();
     strips->resetLinks();
     strips->sendLinkMatrix();
@@ -745,6 +836,34 @@ void TQ817_MainWindow::on_timeout()
     title->showEmbeddedImage();
     for (WidgetTop_2* page : qAsConst(pages))
         page->curveFrame()->updateBackground();
+    startupDone = true;
+    startLateBuild();
+}
+
+void TQ817_MainWindow::startLateBuild()
+{
+    // Not before the first frame is out: the start-up timer can come due
+    // while the window is still being shown.
+    if (startupDone && framePainted && uiTiming().lateBuild && nextPiece == 0)
+        pieceTimer->start();
+}
+
+void TQ817_MainWindow::paintEvent(QPaintEvent* event)
+{
+    Widget::paintEvent(event);
+    if (!framePainted) {
+        framePainted = true;
+        startLateBuild();
+    }
+}
+
+void TQ817_MainWindow::on_freqTypeChanged(int index, int value)
+{
+    // Every page hears every strip's change, as each page's own crossover
+    // presets depend on it; a page not built yet would miss it.
+    buildAllPages();
+    for (WidgetTop_2* page : qAsConst(pages))
+        emit page->evt_freqTypeChanged(index, value);
 }
 
 void TQ817_MainWindow::keyPressEvent(QKeyEvent* event)

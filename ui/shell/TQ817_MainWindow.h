@@ -12,6 +12,7 @@
 #include <QTranslator>
 #include <QVector>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class PushButtonSwitch;
@@ -52,7 +53,11 @@ public:
     WidgetTitle_2* titleBar() const { return title; }
     WidgetBottom_2* bottomPanel() const { return bottom; }
     WidgetRouteSetting* routingPage() const { return routePage; }
-    WidgetTop_2* page(int channel) const { return pages.value(channel, nullptr); }
+    // Channel 2 to 12's pages are built after the window is up, one piece
+    // between events, or when first needed: asking for one builds it.
+    WidgetTop_2* page(int channel);
+    void buildAllPages();
+    bool allPagesBuilt() const;
     WidgetTop_2* selectedPage() const { return currentPage; }
     int selectedChannel() const { return currentChannel; }
     const QList<PushButtonSwitch*>& overlayButtons() const { return channelButtons; }
@@ -82,12 +87,15 @@ public slots:
     void On_chButsChanged();
     void on_timeout();
     void on_timeout1();
+    void on_freqTypeChanged(int index, int value);
 
     void on_deviceArrival(const platform::DeviceChangeEvent& event);
     void on_deviceRemoveComplete(const platform::DeviceChangeEvent& event);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool nativeEvent(const QByteArray& eventType, void* message, long* result) override;
 
@@ -96,6 +104,12 @@ private:
     bool matchHidDevice(int access);
     void registerUsbNotification();
     bool handleDeviceChange(std::uint32_t change, const platform::DeviceChangeEvent& event);
+
+    WidgetTop_2* buildPage(int channel);
+    void wirePage(WidgetTop_2* page);
+    void queueLatePieces();
+    void startLateBuild();
+    void buildNextPiece();
 
     void applyChannelRecord(int channel, const unsigned char* record);
     void applySystemBlock(const unsigned char* block);
@@ -130,4 +144,12 @@ private:
     QPointer<DialogReset> notice;
     QTimer* startupTimer = nullptr;
     QTimer* noticeTimer = nullptr;
+    // What is built between events after start-up, in order; started by
+    // the start-up timer, one piece a turn.
+    static constexpr int kCellRowsAPiece = 3;
+    QTimer* pieceTimer = nullptr;
+    QVector<std::function<void()>> latePieces;
+    int nextPiece = 0;
+    bool startupDone = false; // the start-up timer has fired
+    bool framePainted = false;
 };

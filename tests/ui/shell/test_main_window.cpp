@@ -34,6 +34,7 @@
 #include "ui/foundation/PushButtonTitle.h"
 #include "ui/foundation/StyleSheetRegistry.h"
 #include "ui/foundation/UIGlobalConfig.h"
+#include "ui/foundation/UiTiming.h"
 #include "ui/foundation/WidgetSliderGroup.h"
 #include "ui/input/WidgetRouteInput.h"
 #include "ui/input/WidgetRouteInputItem.h"
@@ -65,6 +66,10 @@ private slots:
     void forwarding_data();
     void forwarding();
     void resizeDoubles();
+    void latePagesFollowTheFirstFrame();
+    void firstNeedBuildsEveryPage_data();
+    void firstNeedBuildsEveryPage();
+    void latePageFitsTheWindow();
     void noSmallerThanDesign();
 
     void channelSelection();
@@ -239,6 +244,8 @@ void TestMainWindow::forwarding()
 
 void TestMainWindow::resizeDoubles()
 {
+    // What is made on first need, so nothing between events.
+    uiTiming().lateBuild = false;
     makeWindow();
     TQ817_MainWindow& w = *window;
     w.show();
@@ -290,6 +297,110 @@ void TestMainWindow::resizeDoubles()
     QCOMPARE(cells.at(4)->geometry(), QRect(120 * 2, 28 * 3 * 2, 54 * 2, 27 * 2));
     QVERIFY(cells.at(4)->lineEdit()->isVisible());
     QCOMPARE(cells.at(4)->lineEdit()->size(), QSize(54 * 2, 27 * 2));
+}
+
+// The page in view is built with the window; the other eleven, their rows
+// and the routing cells follow between events once the first frame is out,
+// wired and listed as if built with it, and sending nothing.
+void TestMainWindow::latePagesFollowTheFirstFrame()
+{
+    makeWindow();
+    TQ817_MainWindow& w = *window;
+    RequestRecorder rec;
+    rec.watch(&w);
+    QCOMPARE(w.findChildren<WidgetTop_2*>().size(), 1);
+    QVERIFY(!w.allPagesBuilt());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    WidgetRouteInput* grid = w.routingPage()->routeInput();
+    QTRY_VERIFY_WITH_TIMEOUT(grid->cellsBuilt(), 30000);
+    QVERIFY(w.allPagesBuilt());
+
+    const QList<QWidget*> bottom = w.bottomPanel()->focusWidgets();
+    WidgetChannel_2* strips = w.bottomPanel()->channelPanel();
+    for (int c = 1; c <= 12; ++c) {
+        WidgetTop_2* page = w.page(c);
+        QCOMPARE(page->geometry(), QRect(0, 56, 1200, 404));
+        QCOMPARE(page->isHidden(), c != 1);
+        WidgetCurveConfig* bands = page->curveConfig();
+        QVERIFY(bands->rowsBuilt());
+        QCOMPARE(strips->strip(c)->passSwitch(), bands->passSwitch());
+        QList<QWidget*> columns[3];
+        for (int n = 1; n <= 31; ++n) {
+            const QList<QWidget*> edits = bands->row(n)->focusWidgets();
+            for (int k = 0; k < 3; ++k)
+                columns[k].append(edits.at(k));
+        }
+        QList<QWidget*> own = columns[0] + columns[1] + columns[2];
+        page->passPanel()->appendFocusWidgets(own);
+        QCOMPARE(UIGlobalConfig::instance()->focusList(c), own + bottom);
+    }
+    QCOMPARE(UIGlobalConfig::instance()->focusList(ROUTE_FOCUS_HIGH), grid->focusHigh() + bottom);
+    QCOMPARE(rec.count(), 0);
+    QVERIFY(rec.systems().isEmpty());
+}
+
+void TestMainWindow::firstNeedBuildsEveryPage_data()
+{
+    QTest::addColumn<QString>("need");
+    QTest::newRow("a key") << "key";
+    QTest::newRow("a click") << "click";
+    QTest::newRow("a channel record from the device") << "record";
+    QTest::newRow("a strip's speaker type") << "speaker";
+}
+
+// Until the pages are built between events, the first thing that could
+// change what a hidden page shows builds them all first.
+void TestMainWindow::firstNeedBuildsEveryPage()
+{
+    QFETCH(QString, need);
+    uiTiming().lateBuild = false;
+    makeWindow();
+    TQ817_MainWindow& w = *window;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(!w.allPagesBuilt());
+    const QByteArray record = distinctChannelRecord(7, delayStep().ms);
+    if (need == "key") {
+        QTest::keyClick(&w, Qt::Key_Escape);
+    } else if (need == "click") {
+        QTest::mouseClick(w.overlayButtons().at(6), Qt::LeftButton);
+    } else if (need == "record") {
+        w.on_updateUi(recordReply(ATTR_MODULE_INFO, 7, record));
+    } else {
+        emit w.bottomPanel()->evt_freqTypeChanged(7, 3);
+    }
+    QVERIFY(w.allPagesBuilt());
+    if (need == "record")
+        QCOMPARE(w.page(7)->curveConfig()->passValue(), int(record[kRecPass]));
+    if (need == "speaker") {
+        // The low speaker's presets: high-pass at the lowest crossover.
+        QCOMPARE(w.page(7)->passPanel()->highFrequency(), deviceConfigFloat(CONFIG_LOWEST_CROSSOVER));
+    }
+}
+
+// A page first built after a resize sits, with its rows and canvas, where
+// it would had it been built with the window.
+void TestMainWindow::latePageFitsTheWindow()
+{
+    uiTiming().lateBuild = false;
+    makeWindow();
+    TQ817_MainWindow& w = *window;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.resize(2400, 1400);
+    QTRY_COMPARE(w.size(), QSize(2400, 1400));
+    QVERIFY(!w.allPagesBuilt());
+    WidgetTop_2* early = w.page(1);
+    WidgetTop_2* late = w.page(9);
+    QCOMPARE(late->geometry(), early->geometry());
+    QCOMPARE(late->curveFrame()->canvas()->geometry(), early->curveFrame()->canvas()->geometry());
+    QCOMPARE(late->passPanel()->geometry(), early->passPanel()->geometry());
+    w.on_channelChecked(9);
+    QCOMPARE(late->curveConfig()->row(7)->geometry(), early->curveConfig()->row(7)->geometry());
+    QCOMPARE(late->curveConfig()->row(7)->gainEdit()->geometry(),
+        early->curveConfig()->row(7)->gainEdit()->geometry());
+    QVERIFY(late->curveConfig()->row(7)->isVisible());
 }
 
 // Fonts keep their size while the layout scales, so below the design an
