@@ -238,6 +238,9 @@ WidgetTop_2* TQ817_MainWindow::page(int channel)
     if (WidgetTop_2* built = pages.value(channel, nullptr))
         return built;
     WidgetTop_2* late = buildPage(channel);
+    // Stacked where the pages built with the window are: under the routing
+    // page, the bottom panel and the overlay buttons made after them.
+    late->stackUnder(routePage);
     // What the window gave the pages built with it.
     UIGlobalConfig::instance()->appendToList(channel, bottom->focusWidgets());
     wirePage(late);

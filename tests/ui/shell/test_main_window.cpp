@@ -322,6 +322,8 @@ void TestMainWindow::latePagesFollowTheFirstFrame()
         WidgetTop_2* page = w.page(c);
         QCOMPARE(page->geometry(), QRect(0, 56, 1200, 404));
         QCOMPARE(page->isHidden(), c != 1);
+        // Under the routing page, the bottom panel and the overlay buttons.
+        QVERIFY(w.children().indexOf(page) < w.children().indexOf(w.routingPage()));
         WidgetCurveConfig* bands = page->curveConfig();
         QVERIFY(bands->rowsBuilt());
         QCOMPARE(strips->strip(c)->passSwitch(), bands->passSwitch());
