@@ -86,6 +86,7 @@ private slots:
     void everyCellEditsItsByte();
     void quietDisplay();
     void cellsAndBackgroundAtFirstShow();
+    void cellsMadeAFewRowsAtATime();
     void channelsOutsideRangeIgnored();
     void sourceMode_data();
     void sourceMode();
@@ -245,6 +246,37 @@ void TestRouteGrid::cellsAndBackgroundAtFirstShow()
     QCOMPARE(focus->focusList(ROUTE_FOCUS_HIGH).size(), 168);
     QCOMPARE(focus->focusList(ROUTE_FOCUS_DIGITAL).size(), 96);
     QCOMPARE(focus->mainList(), focus->focusList(ROUTE_FOCUS_HIGH));
+    QCOMPARE(rec.count(), 0);
+}
+
+// Made a few rows a piece between events: a row the device sends before its
+// cells exist shows when they are made, and the lists are whole only once
+// every row is, in the order a single build gives them.
+void TestRouteGrid::cellsMadeAFewRowsAtATime()
+{
+    WidgetRouteInput whole(nullptr);
+    whole.ensureCells();
+    const int wholeHigh = UIGlobalConfig::instance()->focusList(ROUTE_FOCUS_HIGH).size();
+    resetProgramState();
+
+    WidgetRouteInput grid(nullptr);
+    RequestRecorder rec;
+    rec.watch(&grid);
+    grid.ensureCellRows(3);
+    QVERIFY(!grid.cellsBuilt());
+    QCOMPARE(grid.findChildren<WidgetRouteInputItem*>().size(), 3 * 20);
+    QVERIFY(UIGlobalConfig::instance()->focusList(ROUTE_FOCUS_HIGH).isEmpty());
+    const QByteArray row = seededRow();
+    grid.setChannelRoute(11, bytes(row));
+    grid.ensureCellRows(kRouteRows);
+    QVERIFY(grid.cellsBuilt());
+    const QList<WidgetRouteInputItem*> cells = grid.rowCells(10);
+    for (int i = 0; i < 20; ++i)
+        QCOMPARE(cells.at(i)->lineEdit()->text(), QString::number(10 + i));
+    QCOMPARE(UIGlobalConfig::instance()->focusList(ROUTE_FOCUS_HIGH), grid.focusHigh());
+    QCOMPARE(grid.focusHigh().size(), wholeHigh);
+    QCOMPARE(grid.focusHigh().first(), grid.rowCells(0).first()->lineEdit());
+    QCOMPARE(grid.focusHigh().last(), grid.rowCells(11).last()->lineEdit());
     QCOMPARE(rec.count(), 0);
 }
 
