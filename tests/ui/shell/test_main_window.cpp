@@ -52,6 +52,26 @@
 
 using namespace mwtest;
 
+namespace
+{
+
+// A page's own edits in the order its focus list holds them: the band rows'
+// Q, gain and frequency columns, then the crossover panel's.
+QList<QWidget*> pageFocusOrder(WidgetTop_2* page)
+{
+    QList<QWidget*> columns[3];
+    for (int n = 1; n <= 31; ++n) {
+        const QList<QWidget*> edits = page->curveConfig()->row(n)->focusWidgets();
+        for (int k = 0; k < 3; ++k)
+            columns[k].append(edits.at(k));
+    }
+    QList<QWidget*> own = columns[0] + columns[1] + columns[2];
+    page->passPanel()->appendFocusWidgets(own);
+    return own;
+}
+
+} // namespace
+
 class TestMainWindow : public QObject
 {
     Q_OBJECT
@@ -327,15 +347,7 @@ void TestMainWindow::latePagesFollowTheFirstFrame()
         WidgetCurveConfig* bands = page->curveConfig();
         QVERIFY(bands->rowsBuilt());
         QCOMPARE(strips->strip(c)->passSwitch(), bands->passSwitch());
-        QList<QWidget*> columns[3];
-        for (int n = 1; n <= 31; ++n) {
-            const QList<QWidget*> edits = bands->row(n)->focusWidgets();
-            for (int k = 0; k < 3; ++k)
-                columns[k].append(edits.at(k));
-        }
-        QList<QWidget*> own = columns[0] + columns[1] + columns[2];
-        page->passPanel()->appendFocusWidgets(own);
-        QCOMPARE(UIGlobalConfig::instance()->focusList(c), own + bottom);
+        QCOMPARE(UIGlobalConfig::instance()->focusList(c), pageFocusOrder(page) + bottom);
     }
     QCOMPARE(UIGlobalConfig::instance()->focusList(ROUTE_FOCUS_HIGH), grid->focusHigh() + bottom);
     QCOMPARE(rec.count(), 0);
@@ -519,16 +531,7 @@ void TestMainWindow::focusListsWalkWhole()
     for (int c = 1; c <= 12; ++c) {
         showChannel(c == 1 ? 2 : 1); // a change of page selects the list
         showChannel(c);
-        WidgetCurveConfig* bands = w.page(c)->curveConfig();
-        QList<QWidget*> columns[3];
-        for (int n = 1; n <= 31; ++n) {
-            const QList<QWidget*> edits = bands->row(n)->focusWidgets();
-            for (int k = 0; k < 3; ++k)
-                columns[k].append(edits.at(k));
-        }
-        QList<QWidget*> own = columns[0] + columns[1] + columns[2];
-        w.page(c)->passPanel()->appendFocusWidgets(own);
-        walkRight(own + bottom, QStringLiteral("CH%1").arg(c));
+        walkRight(pageFocusOrder(w.page(c)) + bottom, QStringLiteral("CH%1").arg(c));
         if (QTest::currentTestFailed())
             return;
     }
