@@ -78,6 +78,10 @@ constexpr int kOverlayTop = 52;
 constexpr int kOverlayPitch = 14;
 constexpr int kOverlayWidth = 28;
 constexpr int kOverlayHeight = 13;
+// The first frame is flushed with its paint; the pages out of view wait this
+// much longer, so what follows the first frame (the window manager's events,
+// the user's first) goes first.
+constexpr int kLateBuildAfterFrameMs = 50;
 
 // A mode file is exactly kModeFileBytes; reading one byte more tells a
 // longer file from a valid one.
@@ -854,9 +858,12 @@ void TQ817_MainWindow::startLateBuild()
 void TQ817_MainWindow::paintEvent(QPaintEvent* event)
 {
     Widget::paintEvent(event);
-    if (!framePainted) {
-        framePainted = true;
-        startLateBuild();
+    if (!framePainted && !frameTimerStarted) {
+        frameTimerStarted = true;
+        QTimer::singleShot(kLateBuildAfterFrameMs, this, [this] {
+            framePainted = true;
+            startLateBuild();
+        });
     }
 }
 

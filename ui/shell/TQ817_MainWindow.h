@@ -151,5 +151,6 @@ private:
     QVector<std::function<void()>> latePieces;
     int nextPiece = 0;
     bool startupDone = false; // the start-up timer has fired
-    bool framePainted = false;
+    bool frameTimerStarted = false;
+    bool framePainted = false; // and kLateBuildAfterFrameMs gone by
 };
