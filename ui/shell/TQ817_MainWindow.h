@@ -144,8 +144,8 @@ private:
     QPointer<DialogReset> notice;
     QTimer* startupTimer = nullptr;
     QTimer* noticeTimer = nullptr;
-    // What is built between events after start-up, in order; started by
-    // the start-up timer, one piece a turn.
+    // What is built between events after start-up, in order, one piece a
+    // turn; begun once the start-up timer has fired and the first frame is out.
     static constexpr int kCellRowsAPiece = 3;
     QTimer* pieceTimer = nullptr;
     QVector<std::function<void()>> latePieces;
