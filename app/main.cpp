@@ -1,4 +1,5 @@
 #include "app/CoreRuntime.h"
+#include "ui/foundation/StartupPreload.h"
 #include "ui/foundation/StyleSheetRegistry.h"
 #include "ui/shell/TQ817_MainWindow.h"
 
@@ -7,9 +8,11 @@
 int main(int argc, char* argv[])
 {
     CoreRuntime::preparePlatform();
+    StartupPreload preload;
     CoreRuntime::readConfiguration();
     QApplication app(argc, argv);
     CoreRuntime::prepareApplication();
+    preload.finish();
     loadStyleSheets();
 
     CoreRuntime core;

@@ -19,6 +19,7 @@
 #include "ui/channels/WidgetTop_2.h"
 #include "ui/curve/WidgetCurveConfig.h"
 #include "ui/foundation/PushButtonSwitch.h"
+#include "ui/foundation/StartupPreload.h"
 #include "ui/foundation/StyleSheetRegistry.h"
 #include "ui/input/WidgetRouteSetting.h"
 #include "ui/shell/TQ817_MainWindow.h"
@@ -139,9 +140,15 @@ int startupChild(int argc, char* argv[], bool full)
     clock.start();
     // Both windows start on the platform settings the application uses.
     CoreRuntime::preparePlatform();
+    // The main window starts as the application does.
+    std::unique_ptr<StartupPreload> preload;
+    if (full)
+        preload = std::make_unique<StartupPreload>();
     CoreRuntime::readConfiguration();
     QApplication app(argc, argv);
     CoreRuntime::prepareApplication();
+    if (preload)
+        preload->finish();
     qputenv("DSP_HID_BACKEND", "simulated");
     CoreRuntime core;
     std::unique_ptr<QWidget> window;
