@@ -8,6 +8,8 @@
 #include "ui/foundation/StyleSheetRegistry.h"
 
 #include <QDebug>
+#include <QHash>
+#include <QMargins>
 
 namespace
 {
@@ -20,6 +22,36 @@ constexpr int kLabelHeightPx = 12;
 constexpr float kQMin = 0.4f;
 constexpr float kQSpan = 14.6f;
 constexpr int kTravelWidths = 5;
+
+// The label's fitted size per text, for the look it was measured in. A
+// reload places the group at every band in turn, and laying out each text
+// again was most of a page reload; every page's label has the one look and
+// shows the same texts, so the pages share what they measured.
+struct FittedSizes {
+    QString look;
+    QHash<QString, QSize> sizes;
+};
+
+FittedSizes& fittedSizes()
+{
+    static FittedSizes cache; // GUI thread only
+    return cache;
+}
+
+// What a label's size depends on besides its text.
+QString labelLook(const Label* label)
+{
+    const QMargins m = label->contentsMargins();
+    return label->font().key()
+        + QStringLiteral("|%1 %2 %3 %4|%5 %6 %7")
+              .arg(m.left())
+              .arg(m.top())
+              .arg(m.right())
+              .arg(m.bottom())
+              .arg(label->frameWidth())
+              .arg(label->margin())
+              .arg(label->indent());
+}
 
 // A value as one decimal shows it, read back.
 float oneDecimal(float v)
@@ -121,17 +153,19 @@ void InfoShowGroup::fitLabel()
 {
     constexpr int kMaxFittedTexts = 512; // a drag makes a new text at every step
     m_label->ensurePolished();
-    if (m_label->font() != m_fittedFont || m_fittedSizes.size() >= kMaxFittedTexts) {
-        m_fittedSizes.clear();
-        m_fittedFont = m_label->font();
+    FittedSizes& cache = fittedSizes();
+    const QString look = labelLook(m_label);
+    if (look != cache.look || cache.sizes.size() >= kMaxFittedTexts) {
+        cache.sizes.clear();
+        cache.look = look;
     }
-    const auto fitted = m_fittedSizes.constFind(m_label->text());
-    if (fitted != m_fittedSizes.constEnd()) {
+    const auto fitted = cache.sizes.constFind(m_label->text());
+    if (fitted != cache.sizes.constEnd()) {
         m_label->resize(fitted.value());
         return;
     }
     m_label->adjustSize();
-    m_fittedSizes.insert(m_label->text(), m_label->size());
+    cache.sizes.insert(m_label->text(), m_label->size());
 }
 
 void InfoShowGroup::hide()

@@ -1,10 +1,7 @@
 #pragma once
 
-#include <QFont>
-#include <QHash>
 #include <QObject>
 #include <QPointer>
-#include <QSize>
 
 class EQPointInfo;
 class Label;
@@ -60,9 +57,4 @@ private:
     // A point button is a child of the canvas, which may go before the model
     // that remembers this group.
     QPointer<PushButtonEQ> m_button;
-    // The label's fitted size per text, for the font it was measured in: a
-    // reload places the group at every band in turn, and laying out each
-    // text again is what a page reload spent most of its time on.
-    QHash<QString, QSize> m_fittedSizes;
-    QFont m_fittedFont;
 };

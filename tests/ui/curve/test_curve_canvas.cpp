@@ -83,10 +83,11 @@ struct LoneButton {
 
 // A point at px = 500 with the info group placed at it.
 struct PlacedGroup {
-    PlacedGroup(float q, float gain, float freq, int x = 500)
+    PlacedGroup(float q, float gain, float freq, int x = 500, const QString& canvasSheet = QString())
         : info(1, kBandPointId)
     {
         parent.resize(970, 173);
+        parent.setStyleSheet(canvasSheet);
         info.setParams(0, CURVE_PEAK, q, gain, freq, 0, 0, 0);
         button = new PushButtonEQ(1, kChannel, &info, &parent);
         button->init(QStringLiteral("1"), x, 80, 16, 16, QString(), QString());
@@ -269,6 +270,20 @@ private slots:
         placed.group->showForPoint(placed.button, true);
         QCOMPARE(label->size(), label->sizeHint());
         QVERIFY(label->width() > shortText.width());
+    }
+
+    // Groups share the sizes they measured, but only between labels of one
+    // look: a canvas whose sheet pads its labels gets its own.
+    void label_sharedSizesFollowTheLook()
+    {
+        PlacedGroup plain(1.0f, 0.0f, 1000.0f);
+        PlacedGroup same(1.0f, 0.0f, 1000.0f);
+        QCOMPARE(same.group->label()->size(), plain.group->label()->size());
+
+        PlacedGroup padded(1.0f, 0.0f, 1000.0f, 500, QStringLiteral("QLabel { padding: 6px; }"));
+        Label* label = padded.group->label();
+        QCOMPARE(label->size(), label->sizeHint());
+        QVERIFY(label->width() > plain.group->label()->width());
     }
 
     void setup_onlyOnSizeChange()
