@@ -4,7 +4,6 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
-
 #include <thread>
 
 // Two parts of the first frame's work need no display: loading the font
