@@ -33,6 +33,8 @@ WidgetCar::WidgetCar(QWidget* parent)
 {
     // Wide enough for the last unit caption, "英寸", whole.
     resize(168, 233);
+    // The twelve delay boxes are alike.
+    shareStyleSheets(this, { QStringLiteral("WidgetCarLineEdit") });
 
     m_carPicture = new Label(this);
     Label::init(m_carPicture, QString(), 55, 60, 53, 105, styleSheetMap["WidgetCarLabelCar"]);

@@ -128,6 +128,53 @@ struct BandPanels {
     }
 };
 
+// The panel at rest, with every widget under the mouse, and with every button
+// held down as well.
+QList<QImage> paintStates(QWidget& panel)
+{
+    QList<QImage> states { panel.grab().toImage() };
+    const QList<QWidget*> widgets = panel.findChildren<QWidget*>();
+    for (QWidget* w : widgets)
+        w->setAttribute(Qt::WA_UnderMouse, true);
+    states.append(panel.grab().toImage());
+    const QList<QAbstractButton*> buttons = panel.findChildren<QAbstractButton*>();
+    for (QAbstractButton* b : buttons)
+        b->setDown(true);
+    states.append(panel.grab().toImage());
+    for (QAbstractButton* b : buttons)
+        b->setDown(false);
+    for (QWidget* w : widgets)
+        w->setAttribute(Qt::WA_UnderMouse, false);
+    return states;
+}
+
+// Paints the panel, then takes its shared looks away and gives each child
+// whose class has one of the looks that look as its own sheet, and paints it
+// again. Fails unless the two paint alike; returns how many children it gave
+// a sheet.
+int paintsAsOwnSheets(QWidget& panel, const QHash<QString, QString>& lookOfClass)
+{
+    const QList<QImage> shared = paintStates(panel);
+    panel.setStyleSheet(QString());
+    int carried = 0;
+    for (QWidget* w : panel.findChildren<QWidget*>()) {
+        const QString key = lookOfClass.value(QString::fromLatin1(w->metaObject()->className()));
+        if (!key.isEmpty() && w->styleSheet().isEmpty()) {
+            w->setStyleSheet(styleSheetMap[key]);
+            ++carried;
+        }
+    }
+    const QList<QImage> own = paintStates(panel);
+    for (int state = 0; state < own.size(); ++state) {
+        if (own[state] != shared[state]) {
+            QTest::qFail(
+                qPrintable(QStringLiteral("paints otherwise in state %1").arg(state)), __FILE__, __LINE__);
+            return -1;
+        }
+    }
+    return carried;
+}
+
 } // namespace
 
 class TestChannelStrips : public QObject
@@ -161,6 +208,30 @@ private slots:
         }
         QCOMPARE(looksText(panel), QStringLiteral("CNNNNNNNNNNN"));
         QCOMPARE(panel.linkMatrix()[11], quint16(0x0800));
+    }
+
+    // A panel carries the looks its children have in common once; it must
+    // paint as if each child carried its own, in every look the children
+    // take (for the strips: current, linked, phase inverted, muted,
+    // disabled), at rest, under the mouse and pressed.
+    void sharedLooksPaintAsOwnSheets()
+    {
+        WidgetChannel_2 panel;
+        panel.strip(3)->showAsLinked();
+        QTest::mouseClick(panel.strip(2)->phaseSwitch(), Qt::LeftButton);
+        panel.strip(4)->setMuted(1);
+        panel.strip(5)->setEnabled(false);
+        QVERIFY(paintsAsOwnSheets(panel,
+                    { { "Combobox", "QComboBoxUniversal" }, { "Label", "WidgetChannelLabelText" },
+                        { "LineEditNum", "WidgetChannelLineEdit" },
+                        { "PushButtonChannel", "WidgetChannelButton_OFF" },
+                        { "PushButtonSwitchText", "WidgetChannelButtondB_OFF" },
+                        { "Slider", "WidgetChannelSlider" } })
+            > 60);
+
+        WidgetCar car;
+        car.findChildren<LineEditNum*>().first()->setEnabled(false);
+        QCOMPARE(paintsAsOwnSheets(car, { { "LineEditNum", "WidgetCarLineEdit" } }), 12);
     }
 
     void stripRequests()
