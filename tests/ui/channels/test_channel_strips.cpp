@@ -217,6 +217,8 @@ private slots:
     void sharedLooksPaintAsOwnSheets()
     {
         WidgetChannel_2 panel;
+        RequestRecorder rec; // takes the request the phase click sends
+        rec.watch(&panel);
         panel.strip(3)->showAsLinked();
         QTest::mouseClick(panel.strip(2)->phaseSwitch(), Qt::LeftButton);
         panel.strip(4)->setMuted(1);
