@@ -1,5 +1,6 @@
 #include "support_screen.h"
 
+#include "device/AttributeTable.h"
 #include "device/RequestData.h"
 #include "device/SystemData.h"
 #include "device/VirtualDeviceManager.h"
@@ -183,7 +184,7 @@ void WindowFeed::attach(VirtualDeviceManager* device)
         device, &VirtualDeviceManager::evt_updateUi, this,
         [this](RequestData* data) {
             QMutexLocker lock(&m_mutex);
-            m_updateIds.enqueue(data->attrId);
+            m_updateIds.enqueue({ data->attrId, data->attrId == ATTR_MODULE_INFO ? data->payload[0] : -1 });
         },
         Qt::DirectConnection);
 }
@@ -203,8 +204,12 @@ void WindowFeed::follow(VirtualDeviceManager* device)
         device, &VirtualDeviceManager::evt_updateUi, this,
         [this](RequestData*) {
             QMutexLocker lock(&m_mutex);
-            if (!m_updateIds.isEmpty())
-                ++m_updates[m_updateIds.dequeue()];
+            if (m_updateIds.isEmpty())
+                return;
+            const Update update = m_updateIds.dequeue();
+            ++m_updates[update.attrId];
+            if (update.module >= 0)
+                ++m_moduleRecords[update.module];
         },
         Qt::QueuedConnection);
 }

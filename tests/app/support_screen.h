@@ -88,13 +88,20 @@ public:
     void follow(VirtualDeviceManager* device);
     int results(int id) const { return m_results.value(id); }
     int updates(int attrId) const { return m_updates.value(attrId); }
+    // The records of one module among those updates.
+    int moduleRecords(int module) const { return m_moduleRecords.value(module); }
 
 private:
+    struct Update {
+        int attrId = 0;
+        int module = -1; // a module record's module, else -1
+    };
     QMutex m_mutex;
     QQueue<int> m_resultIds; // guarded by m_mutex
-    QQueue<int> m_updateIds; // guarded by m_mutex
+    QQueue<Update> m_updateIds; // guarded by m_mutex
     QHash<int, int> m_results; // GUI thread only
     QHash<int, int> m_updates; // GUI thread only
+    QHash<int, int> m_moduleRecords; // GUI thread only
 };
 
 } // namespace screen

@@ -51,6 +51,7 @@ namespace
 
 constexpr int kTagBytes = 5;
 constexpr double kOffHighPass = 19.6;
+constexpr int kLastChannel = 12; // its record is the last of a read of the whole device
 
 enum class Act {
     Select, // a strip's channel button
@@ -228,7 +229,14 @@ private:
     void connectDevice();
     void run(const Step& step);
     void readWholeDevice();
-    void waitForDone(int before);
+    // What reads of the whole device have brought so far: their end, and the
+    // last channel's records, which go up just after it.
+    struct ReadAllCount {
+        int done = 0;
+        int lastRecords = 0;
+    };
+    ReadAllCount readAllCount() const;
+    void waitForDone(const ReadAllCount& before);
     void chooseInModeDialog(QPushButton* opener, int slot);
     void saveModeFile(const QString& path);
 
@@ -277,14 +285,21 @@ void TestScreenMatchesDevice::cleanup()
     deviceTiming().reset();
 }
 
-void TestScreenMatchesDevice::waitForDone(int before)
+TestScreenMatchesDevice::ReadAllCount TestScreenMatchesDevice::readAllCount() const
 {
-    QTRY_VERIFY_WITH_TIMEOUT(feed->results(SYSTEM_RESULT_TRANSFER_DONE) > before, 15000);
+    return { feed->results(SYSTEM_RESULT_TRANSFER_DONE), feed->moduleRecords(kLastChannel) };
+}
+
+void TestScreenMatchesDevice::waitForDone(const ReadAllCount& before)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(feed->results(SYSTEM_RESULT_TRANSFER_DONE) > before.done, 15000);
+    // The device layer ends the read before it hands up the last record.
+    QTRY_VERIFY_WITH_TIMEOUT(feed->moduleRecords(kLastChannel) > before.lastRecords, 5000);
 }
 
 void TestScreenMatchesDevice::connectDevice()
 {
-    const int done = feed->results(SYSTEM_RESULT_TRANSFER_DONE);
+    const ReadAllCount done = readAllCount();
     QTest::mouseClick(window()->titleBar()->connectButtonWidget(), Qt::LeftButton);
     waitForDone(done);
     QVERIFY(window()->titleBar()->isConnected());
@@ -292,7 +307,7 @@ void TestScreenMatchesDevice::connectDevice()
 
 void TestScreenMatchesDevice::readWholeDevice()
 {
-    const int done = feed->results(SYSTEM_RESULT_TRANSFER_DONE);
+    const ReadAllCount done = readAllCount();
     // As the EQ reset of all channels and a mode recall ask for it.
     emit window()->evt_systemFunc(makeReadAllRequest(), false);
     waitForDone(done);
@@ -322,7 +337,7 @@ void TestScreenMatchesDevice::saveModeFile(const QString& path)
 
 void TestScreenMatchesDevice::run(const Step& step)
 {
-    const int done = feed->results(SYSTEM_RESULT_TRANSFER_DONE);
+    const ReadAllCount done = readAllCount();
     const QString file = dir.filePath(QStringLiteral("row.dat"));
     switch (step.act) {
     case Act::Select:
