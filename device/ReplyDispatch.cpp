@@ -127,6 +127,15 @@ std::optional<UiReply> replyForUi(const RequestData& request, const unsigned cha
     switch (request.attrId) {
     case ATTR_FACTORY_RESET:
         return up; // the request itself goes up; the window re-reads the device
+    case ATTR_HIGH_SOURCE:
+    case ATTR_LOW_SOURCE:
+        // The request itself, once the device has answered it, taken or
+        // not: status replies the window handles after it are newer than
+        // the pick.
+        if (request.command != kCommandWrite)
+            return std::nullopt;
+        up.value = QByteArray(reinterpret_cast<const char*>(request.payload), 1);
+        return up;
     case ATTR_MODULE_INFO: {
         const auto record = parseModuleReply(reply, len);
         if (!record || record->module < 0 || record->module > kOutputChannelCount)

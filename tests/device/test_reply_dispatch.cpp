@@ -112,6 +112,12 @@ private slots:
             << 39 << R << 0 << dataReply(0, "\x01") << 2 << 0 << QByteArray("\x01");
         QTest::newRow("dsp switch write acknowledged") << 39 << W << 0 << kAck << -1 << 0 << QByteArray();
         QTest::newRow("factory reset goes up as sent") << 1 << W << 0xCC << kAck << 0 << 0 << QByteArray();
+        // A source pick's answer tells the window that status replies after
+        // it are newer than the pick (a refusal too: the source-pick test).
+        QTest::newRow("high source write answered") << 14 << W << 3 << kAck << 0 << 0 << QByteArray();
+        QTest::newRow("low source write answered") << 38 << W << 2 << kAck << 0 << 0 << QByteArray();
+        QTest::newRow("high source read")
+            << 14 << R << 0 << dataReply(0, counting(1)) << -1 << 0 << QByteArray();
         QTest::newRow("gain write acknowledged") << 48 << W << 0 << kAck << -1 << 0 << QByteArray();
         QTest::newRow("channel record")
             << 4 << R << 5 << dataReply(5, counting(238)) << 25 << 5 << counting(238);

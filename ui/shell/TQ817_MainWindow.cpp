@@ -356,6 +356,10 @@ void TQ817_MainWindow::on_updateUi(RequestData* data)
     case ATTR_STATUS:
         applyStatusReply(data->payload);
         break;
+    case ATTR_HIGH_SOURCE:
+    case ATTR_LOW_SOURCE:
+        title->setSourcePickAnswered(data->attrId == ATTR_LOW_SOURCE ? 0 : 1, data->payload[0]);
+        break;
     case ATTR_NOISE_AUTO:
         title->setNoiseAutoDone(1);
         break;

@@ -466,12 +466,10 @@ int WidgetTitle_2::setPriority(std::array<unsigned char, kStatusReplyBytes> stat
 {
     const StatusReply reply = decodeStatusReply(status.data());
     // The device answers in order and takes a write before any read asked
-    // after it, and the heartbeat asks no read while one is unanswered: only
-    // the first reply after a pick can be older than it.
-    // Later ones are shown as they come, also when the device did not take
-    // the pick.
+    // after it: until the pick's write is answered, a reply can be older
+    // than the pick. Once it is, replies are shown as they come, also when
+    // the device did not take the pick.
     const int picked = pickedSource[reply.lowPriorityPlays() ? 0 : 1];
-    pickedSource[0] = pickedSource[1] = -1;
     const int index = picked >= 0 ? picked : reply.sourceIndex;
     activeSourceGroup = reply.sourceGroup;
     if (reply.lowPriorityPlays()) {
@@ -484,6 +482,13 @@ int WidgetTitle_2::setPriority(std::array<unsigned char, kStatusReplyBytes> stat
         highSourceCombo->setCurrentIndexQuiet(index);
     }
     return index;
+}
+
+void WidgetTitle_2::setSourcePickAnswered(int list, int index)
+{
+    // An answer to an earlier write of the same list leaves a later pick held.
+    if (list >= 0 && list < 2 && pickedSource[list] == index)
+        pickedSource[list] = -1;
 }
 
 void WidgetTitle_2::setCurrentMode(int mode)

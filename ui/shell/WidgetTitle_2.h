@@ -52,6 +52,8 @@ public:
     // status: the status reply's seven payload bytes. Returns the source
     // index the playing group's list shows afterwards.
     int setPriority(std::array<unsigned char, kStatusReplyBytes> status);
+    // The device answered the write of a pick in the low (0) or high (1) list.
+    void setSourcePickAnswered(int list, int index);
     void setCurrentMode(int mode);
     // block: the system module block; the device layer passes it up only
     // whole, its text included (94 fixed bytes, then the counted text).
@@ -208,8 +210,10 @@ private:
     int noiseAutoDone = 0;
     int activeSourceGroup = 1;
     // The source the user last picked in the low and the high list (-1:
-    // none), kept until the next status reply: that reply may answer a read
-    // that left before the pick's write, and then names the old source.
+    // none), kept until the device has answered its write: status replies
+    // before that answer reads that left before the write (one may already
+    // wait here when the pick is made, another be under way) and name the
+    // old source.
     int pickedSource[2] = { -1, -1 };
     int currentMode = 1;
     PushButtonTitle* minimizeButton = nullptr;

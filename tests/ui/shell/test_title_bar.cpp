@@ -73,6 +73,8 @@ private slots:
     void drag();
 
     void setPriority_showsPlayingGroupQuietly();
+    void sourcePick_heldUntilItsWriteIsAnswered_data();
+    void sourcePick_heldUntilItsWriteIsAnswered();
     void setSourceIndexes_ignoresFirstArgument();
     void setInputsEnabled_turnsRouteOffOnce();
     void fillUsbList_keepsTheChosenDevice();
@@ -275,6 +277,39 @@ void TestTitleBar::setPriority_showsPlayingGroupQuietly()
     QCOMPARE(bar.highSourceComboWidget()->currentText(), QStringLiteral(" U盘"));
     QCOMPARE(bar.lowSourceComboWidget()->currentIndex(), 3);
     QCOMPARE(bar.sourceGroup(), 2);
+    QVERIFY(probe.lines.isEmpty());
+}
+
+void TestTitleBar::sourcePick_heldUntilItsWriteIsAnswered_data()
+{
+    QTest::addColumn<int>("playsAfter"); // what the device plays once it has answered
+    QTest::newRow("taken") << 1;
+    QTest::newRow("refused") << 0;
+}
+
+// Until the device answers the pick's write, a status reply may answer a read
+// that left before it: one can wait for the window when the pick is made and
+// another be under way. None of them moves the list back.
+void TestTitleBar::sourcePick_heldUntilItsWriteIsAnswered()
+{
+    QFETCH(int, playsAfter);
+    WidgetTitle_2 bar;
+    TitleProbe probe(&bar);
+    Combobox* high = bar.highSourceComboWidget();
+    bar.setPriority({ 0, 2, 0, 0, 0, 0, 0 });
+    high->setCurrentIndex(1); // the user's pick
+    QCOMPARE(probe.take().size(), 1);
+
+    bar.setPriority({ 0, 2, 0, 0, 0, 0, 0 });
+    bar.setPriority({ 0, 2, 0, 0, 0, 0, 0 });
+    QCOMPARE(high->currentIndex(), 1);
+    bar.setSourcePickAnswered(1, 0); // an earlier write's answer leaves it held
+    bar.setPriority({ 0, 2, 0, 0, 0, 0, 0 });
+    QCOMPARE(high->currentIndex(), 1);
+
+    bar.setSourcePickAnswered(1, 1);
+    bar.setPriority({ 0, 2, std::uint8_t(playsAfter), 0, 0, 0, 0 });
+    QCOMPARE(high->currentIndex(), playsAfter);
     QVERIFY(probe.lines.isEmpty());
 }
 
