@@ -252,13 +252,16 @@ WidgetTop_2* TQ817_MainWindow::page(int channel)
     // As a resize would have set it up; at the design size the canvas did.
     if (size() != QSize(kDesignWidth, kDesignHeight))
         late->curveFrame()->canvas()->setupGeometry();
-    if (pages.size() == kChannelCount)
+    if (allPagesBuilt())
         qApp->removeEventFilter(this);
     return late;
 }
 
 void TQ817_MainWindow::buildAllPages()
 {
+    // Every reply comes through here: once all pages exist, nothing to look up.
+    if (allPagesBuilt())
+        return;
     for (int channel = 1; channel <= kChannelCount; ++channel)
         page(channel);
 }
