@@ -52,6 +52,7 @@ QWidget* buildPage(QWidget* parent, int channel, int y, float highPassHz, float 
     QObject::connect(frame, &WidgetCurve::evt_CurveChanged, panel, &WidgetCurveConfig::on_CurveChanged);
     QObject::connect(frame, &WidgetCurve::evt_EQButtonClick, panel, &WidgetCurveConfig::on_EQButtonClick);
     QObject::connect(panel, &WidgetCurveConfig::evt_ConfigChanged, frame, &WidgetCurve::evt_ConfigChanged);
+    QObject::connect(panel, &WidgetCurveConfig::evt_BandsReloaded, frame, &WidgetCurve::evt_BandsReloaded);
     QObject::connect(
         panel, &WidgetCurveConfig::evt_ConfigLightChanged, frame, &WidgetCurve::evt_ConfigLightChanged);
     QObject::connect(panel, &WidgetCurveConfig::evt_PEQPASSChanged, frame, &WidgetCurve::evt_PEQPASSChanged);

@@ -95,6 +95,7 @@ void WidgetTop_2::connectPanels()
     connect(frame, &WidgetCurve::evt_CurvePFChanged, pass, &WidgetPass_2::on_CurvePFChanged);
     connect(frame, &WidgetCurve::evt_EQButtonClick, pass, &WidgetPass_2::on_EQButtonClick);
     connect(bands, &WidgetCurveConfig::evt_ConfigChanged, frame, &WidgetCurve::evt_ConfigChanged);
+    connect(bands, &WidgetCurveConfig::evt_BandsReloaded, frame, &WidgetCurve::evt_BandsReloaded);
     connect(bands, &WidgetCurveConfig::evt_ConfigLightChanged, frame, &WidgetCurve::evt_ConfigLightChanged);
     connect(bands, &WidgetCurveConfig::evt_PEQPASSChanged, frame, &WidgetCurve::evt_PEQPASSChanged);
     connect(pass, &WidgetPass_2::evt_ConfigPFChanged, frame, &WidgetCurve::evt_ConfigPFChanged);

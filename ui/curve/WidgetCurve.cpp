@@ -26,6 +26,7 @@ WidgetCurve::WidgetCurve(int channel, QWidget* parent)
     connect(m_canvas, &WidgetOnPainting::evt_EQButtonClick, this, &WidgetCurve::evt_EQButtonClick);
     connect(m_canvas, &WidgetOnPainting::evt_CurvePFChanged, this, &WidgetCurve::evt_CurvePFChanged);
     connect(this, &WidgetCurve::evt_ConfigChanged, m_canvas, &WidgetOnPainting::on_ConfigChanged);
+    connect(this, &WidgetCurve::evt_BandsReloaded, m_canvas, &WidgetOnPainting::on_BandsReloaded);
     connect(this, &WidgetCurve::evt_ConfigPFChanged, m_canvas, &WidgetOnPainting::on_ConfigPFChanged);
     connect(this, &WidgetCurve::evt_PEQPASSChanged, m_canvas, &WidgetOnPainting::on_PEQPASSChanged);
     connect(this, &WidgetCurve::evt_ConfigLightChanged, m_canvas, &WidgetOnPainting::on_ConfigLightChanged);

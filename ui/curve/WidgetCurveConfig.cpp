@@ -188,8 +188,10 @@ void WidgetCurveConfig::refreshFromCurve()
     for (int n = 1; n <= m_bandCount; ++n) {
         if (WidgetCurveConfigItem* item = m_rows.value(n))
             item->on_CurveChanged(false);
-        emit evt_ConfigChanged(n);
     }
+    // One signal for all: the canvas fits its point information once, not
+    // once a band only to show the last.
+    emit evt_BandsReloaded(m_bandCount);
     emit evt_drawOnPainting();
 }
 

@@ -52,6 +52,8 @@ public:
 signals:
     void evt_drawOnPainting();
     void evt_ConfigChanged(int num);
+    // Bands 1 to count were all reloaded from the model.
+    void evt_BandsReloaded(int count);
     void evt_ConfigLightChanged(int num, bool flag);
     void evt_PEQPASSChanged(int value);
 

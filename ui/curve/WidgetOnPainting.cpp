@@ -431,6 +431,21 @@ void WidgetOnPainting::on_ConfigChanged(int num)
         m_infoGroup->showForPoint(button, true);
 }
 
+void WidgetOnPainting::on_BandsReloaded(int count)
+{
+    PushButtonEQ* last = nullptr;
+    for (int n = 1; n <= count; ++n) {
+        if (PushButtonEQ* button = m_buttons.value(n)) {
+            placeBandButton(button);
+            last = button;
+        }
+    }
+    // Only the last band's information stays; fitting it for every band
+    // before it is what made a page's first show slow.
+    if (m_infoGroup && last)
+        m_infoGroup->showForPoint(last, true);
+}
+
 void WidgetOnPainting::on_ConfigPFChanged(int num)
 {
     PushButtonEQ* button = m_buttons.value(num);

@@ -68,6 +68,8 @@ public slots:
     void on_QButtonClick(EQPointInfo* pEQPointInfo);
     void on_buttonPFMoved(int x, int y);
     void on_ConfigChanged(int num);
+    // As on_ConfigChanged for bands 1 to count in turn.
+    void on_BandsReloaded(int count);
     void on_ConfigPFChanged(int num);
     void on_ConfigLightChanged(int num, bool flag);
     void on_PEQPASSChanged(int value);

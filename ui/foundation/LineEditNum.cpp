@@ -20,6 +20,9 @@ void LineEditNum::init(LineEditNum* edit, int x, int y, int w, int h, const QStr
     const SliderAttributes* attributes)
 {
     applyStyleSheet(edit, styleSheet);
+    // Its sheet's font before its first text, which would otherwise be laid
+    // out twice: in the default font now and again when the edit is polished.
+    edit->ensurePolished();
     edit->resize(w, h);
     edit->move(x, y);
     edit->m_step = attributes->step;

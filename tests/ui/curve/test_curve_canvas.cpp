@@ -539,6 +539,41 @@ private slots:
         QCOMPARE(group->key(), 31);
     }
 
+    // What the canvas shows after a reload of the whole panel: each button
+    // on its model place, the information at the last band, fitted as one
+    // band after another leaves it.
+    void bandsReloaded_endAsEachBandInTurn()
+    {
+        CurveDataManager* curves = CurveDataManager::instance();
+        render(canvas());
+        for (int band = 1; band <= 31; ++band) {
+            const CurveInfo* info = curves->pointData(kChannel, band);
+            QVERIFY(info);
+            curves->updatePoint(kChannel, band, info->id, CURVE_PEAK, 0.5f + band / 10.0f, band % 7 - 3.0f,
+                20.0f + 600.0f * band, 0, 0, 0);
+        }
+        const auto shown = [this] {
+            QList<QRect> places;
+            for (int band = 1; band <= 31; ++band)
+                places.append(canvas()->pointButton(band)->geometry());
+            InfoShowGroup* group = canvas()->infoGroup();
+            places << group->label()->geometry() << group->leftHandle()->geometry()
+                   << group->rightHandle()->geometry();
+            return qMakePair(places, group->label()->text());
+        };
+        m_page->panel->refreshFromCurve();
+        const auto reloaded = shown();
+        QCOMPARE(canvas()->infoGroup()->key(), 31);
+        QCOMPARE(reloaded.second, QStringLiteral("F:18620.0Hz. G:0.0dB. Q:3.6"));
+        QVERIFY(reloaded.first.at(0) != reloaded.first.at(30));
+
+        m_page->frame->evt_ConfigChanged(5);
+        QVERIFY(shown() != reloaded);
+        for (int band = 1; band <= 31; ++band)
+            m_page->frame->evt_ConfigChanged(band);
+        QCOMPARE(shown(), reloaded);
+    }
+
     void graphicMode_locksColumnsAndHandles()
     {
         canvas()->setGraphicMode(true);
