@@ -88,13 +88,11 @@ WidgetCurveConfig::WidgetCurveConfig(int firstBandAttrId, int channel, int bandC
     UIGlobalConfig::instance()->setFocusList(channel, {});
 }
 
-void WidgetCurveConfig::ensureRows()
+void WidgetCurveConfig::ensureRows(int rows)
 {
     if (m_rowsBuilt)
         return;
-    m_rowsBuilt = true;
-    QList<QWidget*> columns[kFocusColumns];
-    for (int n = 1; n <= m_bandCount; ++n) {
+    for (int n = m_rows.size() + 1; n <= qMin(rows, m_bandCount); ++n) {
         auto* row = new WidgetCurveConfigItem(m_firstBandAttrId + n - 1, m_channel, this);
         m_rows.insert(n, row);
         row->initFromModel(n, isoFrequency(n), m_defaultQ,
@@ -108,12 +106,18 @@ void WidgetCurveConfig::ensureRows()
         connect(row, &WidgetCurveConfigItem::evt_ConfigLightChanged, this,
             &WidgetCurveConfig::evt_ConfigLightChanged);
         connect(row, &Widget::evt_dataChanged, this, &Widget::evt_dataChanged);
-        const QList<QWidget*> edits = row->focusWidgets();
-        for (int c = 0; c < kFocusColumns && c < edits.size(); ++c)
-            columns[c].append(edits.at(c));
         fitLateChild(row);
         if (isVisible())
             row->show();
+    }
+    if (m_rows.size() < m_bandCount)
+        return;
+    m_rowsBuilt = true;
+    QList<QWidget*> columns[kFocusColumns];
+    for (WidgetCurveConfigItem* row : qAsConst(m_rows)) {
+        const QList<QWidget*> edits = row->focusWidgets();
+        for (int c = 0; c < kFocusColumns && c < edits.size(); ++c)
+            columns[c].append(edits.at(c));
     }
     UIGlobalConfig::instance()->prependToList(m_channel, columns[0] + columns[1] + columns[2]);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/ChannelRecord.h"
 #include "ui/foundation/Widget.h"
 
 #include <QMap>
@@ -35,8 +36,9 @@ public:
     // The band rows are made on the panel's first show or the first call
     // that needs one: twelve pages of them cost start-up most of its time.
     // Until then the records go to the curve model alone, and the rows show
-    // the model when made.
-    void ensureRows();
+    // the model when made. ensureRows(n) makes rows up to band n only, so
+    // that the rows can be made a few at a time.
+    void ensureRows(int rows = kEqBandCount);
     bool rowsBuilt() const { return m_rowsBuilt; }
 
     // The main window hands this switch to the channel's strip.

@@ -243,8 +243,13 @@ WidgetTop_2* TQ817_MainWindow::page(int channel)
         return built;
     WidgetTop_2* late = buildPage(channel);
     // Stacked where the pages built with the window are: under the routing
-    // page, the bottom panel and the overlay buttons made after them.
+    // page, the bottom panel and the overlay buttons made after them. Qt
+    // repaints what a restacked widget covers, hidden or not, and this one
+    // covers the page in view: it is restacked with no size.
+    const QRect place = late->geometry();
+    late->setGeometry(QRect(place.topLeft(), QSize(0, 0)));
     late->stackUnder(routePage);
+    late->setGeometry(place);
     // What the window gave the pages built with it.
     UIGlobalConfig::instance()->appendToList(channel, bottom->focusWidgets());
     wirePage(late);
@@ -278,7 +283,8 @@ void TQ817_MainWindow::queueLatePieces()
     // for them, before the next piece. A first view then only shows.
     for (int channel = 2; channel <= kChannelCount; ++channel) {
         latePieces.append([this, channel] { page(channel); });
-        latePieces.append([this, channel] { page(channel)->curveConfig()->ensureRows(); });
+        for (int rows = kBandRowsAPiece; rows < kEqBandCount + kBandRowsAPiece; rows += kBandRowsAPiece)
+            latePieces.append([this, channel, rows] { page(channel)->curveConfig()->ensureRows(rows); });
     }
     latePieces.append([this] { routePage->ensureStyled(); });
     for (int rows = kCellRowsAPiece; rows <= kRouteRows; rows += kCellRowsAPiece)

@@ -147,6 +147,7 @@ private:
     // What is built between events after start-up, in order, one piece a
     // turn; begun once the start-up timer has fired and the first frame is out.
     static constexpr int kCellRowsAPiece = 3;
+    static constexpr int kBandRowsAPiece = 8;
     QTimer* pieceTimer = nullptr;
     QVector<std::function<void()>> latePieces;
     int nextPiece = 0;

@@ -534,9 +534,24 @@ private slots:
         QCOMPARE(m_rec->count(), 0);
     }
 
+    void focusList_holdsColumnsInOrder_data()
+    {
+        QTest::addColumn<QList<int>>("pieces");
+        QTest::newRow("all at once") << QList<int> {};
+        QTest::newRow("a few rows a turn") << QList<int> { 8, 8, 16, 24, 32 };
+    }
+
     void focusList_holdsColumnsInOrder()
     {
-        m_page->panel->ensureRows();
+        QFETCH(QList<int>, pieces);
+        WidgetCurveConfig* panel = m_page->panel;
+        for (int rows : qAsConst(pieces)) {
+            panel->ensureRows(rows);
+            QCOMPARE(panel->findChildren<WidgetCurveConfigItem*>().size(), qMin(rows, 31));
+            // Listed only once every row is there.
+            QCOMPARE(panel->rowsBuilt(), rows >= 31);
+        }
+        panel->ensureRows();
         const QList<QWidget*> list = UIGlobalConfig::instance()->focusList(kChannel);
         QCOMPARE(list.size(), 93);
         for (int band = 1; band <= 31; ++band) {

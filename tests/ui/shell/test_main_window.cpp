@@ -90,6 +90,7 @@ private slots:
     void firstNeedBuildsEveryPage_data();
     void firstNeedBuildsEveryPage();
     void latePageFitsTheWindow();
+    void latePageRepaintsNothingInView();
     void noSmallerThanDesign();
 
     void channelSelection();
@@ -415,6 +416,41 @@ void TestMainWindow::latePageFitsTheWindow()
     QCOMPARE(late->curveConfig()->row(7)->gainEdit()->geometry(),
         early->curveConfig()->row(7)->gainEdit()->geometry());
     QVERIFY(late->curveConfig()->row(7)->isVisible());
+}
+
+// A page built while another is in view, over it in the window, repaints
+// nothing of it: twelve late pages would otherwise repaint the one in view
+// eleven times while the window settles.
+void TestMainWindow::latePageRepaintsNothingInView()
+{
+    uiTiming().lateBuild = false;
+    makeWindow();
+    TQ817_MainWindow& w = *window;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    struct PaintCount : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } count;
+    WidgetTop_2* inView = w.page(1);
+    inView->installEventFilter(&count);
+    QTest::qWait(200); // the first frames
+    count.paints = 0;
+
+    WidgetTop_2* late = w.page(7);
+    late->curveConfig()->ensureRows();
+    QTest::qWait(100);
+    QCOMPARE(count.paints, 0);
+    QVERIFY(w.children().indexOf(late) < w.children().indexOf(w.routingPage()));
+    QCOMPARE(late->geometry(), inView->geometry());
+
+    // The check itself sees a repaint of the page in view.
+    inView->update();
+    QTRY_VERIFY(count.paints > 0);
 }
 
 // Fonts keep their size while the layout scales, so below the design an
