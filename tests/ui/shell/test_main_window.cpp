@@ -112,6 +112,9 @@ private slots:
 
 private:
     void makeWindow();
+    // Made and shown with nothing built between events: what a test needs
+    // is made on first need.
+    bool showBuiltOnNeed();
     // From the current list's first widget, which has the focus, Right walks
     // expected in order and wraps to its first again.
     void walkRight(const QList<QWidget*>& expected, const QString& name);
@@ -139,6 +142,14 @@ void TestMainWindow::cleanup()
 void TestMainWindow::makeWindow()
 {
     window = std::make_unique<TQ817_MainWindow>();
+}
+
+bool TestMainWindow::showBuiltOnNeed()
+{
+    uiTiming().lateBuild = false;
+    makeWindow();
+    window->show();
+    return QTest::qWaitForWindowExposed(window.get());
 }
 
 void TestMainWindow::construction()
@@ -265,12 +276,8 @@ void TestMainWindow::forwarding()
 
 void TestMainWindow::resizeDoubles()
 {
-    // What is made on first need, so nothing between events.
-    uiTiming().lateBuild = false;
-    makeWindow();
+    QVERIFY(showBuiltOnNeed());
     TQ817_MainWindow& w = *window;
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.on_channelChecked(5);
 
     QVector<QRect> before;
@@ -369,11 +376,8 @@ void TestMainWindow::firstNeedBuildsEveryPage_data()
 void TestMainWindow::firstNeedBuildsEveryPage()
 {
     QFETCH(QString, need);
-    uiTiming().lateBuild = false;
-    makeWindow();
+    QVERIFY(showBuiltOnNeed());
     TQ817_MainWindow& w = *window;
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
     QVERIFY(!w.allPagesBuilt());
     const QByteArray record = distinctChannelRecord(7, delayStep().ms);
     if (need == "key") {
@@ -398,11 +402,8 @@ void TestMainWindow::firstNeedBuildsEveryPage()
 // it would had it been built with the window.
 void TestMainWindow::latePageFitsTheWindow()
 {
-    uiTiming().lateBuild = false;
-    makeWindow();
+    QVERIFY(showBuiltOnNeed());
     TQ817_MainWindow& w = *window;
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.resize(2400, 1400);
     QTRY_COMPARE(w.size(), QSize(2400, 1400));
     QVERIFY(!w.allPagesBuilt());
@@ -423,11 +424,8 @@ void TestMainWindow::latePageFitsTheWindow()
 // eleven times while the window settles.
 void TestMainWindow::latePageRepaintsNothingInView()
 {
-    uiTiming().lateBuild = false;
-    makeWindow();
+    QVERIFY(showBuiltOnNeed());
     TQ817_MainWindow& w = *window;
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
     struct PaintCount : QObject {
         int paints = 0;
         bool eventFilter(QObject*, QEvent* event) override
