@@ -193,8 +193,8 @@ void WidgetCurveConfig::refreshFromCurve()
         if (WidgetCurveConfigItem* item = m_rows.value(n))
             item->on_CurveChanged(false);
     }
-    // One signal for all: the canvas fits its point information once, not
-    // once a band only to show the last.
+    // One signal for all bands, so the canvas fits its point information
+    // once, for the last band, and not once a band.
     emit evt_BandsReloaded(m_bandCount);
     emit evt_drawOnPainting();
 }

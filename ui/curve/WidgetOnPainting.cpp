@@ -440,8 +440,7 @@ void WidgetOnPainting::on_BandsReloaded(int count)
             last = button;
         }
     }
-    // Only the last band's information stays; fitting it for every band
-    // before it is what made a page's first show slow.
+    // Only the last band's information would stay: it alone is fitted.
     if (m_infoGroup && last)
         m_infoGroup->showForPoint(last, true);
 }
