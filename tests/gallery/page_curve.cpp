@@ -48,14 +48,7 @@ QWidget* buildPage(QWidget* parent, int channel, int y, float highPassHz, float 
     panel->move(10, 227);
     auto* frame = new WidgetCurve(channel, page);
     frame->move(13, 10);
-    QObject::connect(panel, &WidgetCurveConfig::evt_drawOnPainting, frame, &WidgetCurve::on_drawOnPainting);
-    QObject::connect(frame, &WidgetCurve::evt_CurveChanged, panel, &WidgetCurveConfig::on_CurveChanged);
-    QObject::connect(frame, &WidgetCurve::evt_EQButtonClick, panel, &WidgetCurveConfig::on_EQButtonClick);
-    QObject::connect(panel, &WidgetCurveConfig::evt_ConfigChanged, frame, &WidgetCurve::evt_ConfigChanged);
-    QObject::connect(panel, &WidgetCurveConfig::evt_BandsReloaded, frame, &WidgetCurve::evt_BandsReloaded);
-    QObject::connect(
-        panel, &WidgetCurveConfig::evt_ConfigLightChanged, frame, &WidgetCurve::evt_ConfigLightChanged);
-    QObject::connect(panel, &WidgetCurveConfig::evt_PEQPASSChanged, frame, &WidgetCurve::evt_PEQPASSChanged);
+    frame->connectBandPanel(panel);
     // Nobody listens to the requests here; free them.
     QObject::connect(panel, &Widget::evt_dataChanged, panel, [](RequestData* data) { delete data; });
 

@@ -44,13 +44,7 @@ PageStandIn::PageStandIn(int ch, QWidget* parent)
     frame->move(13, 10);
     canvas = frame->canvas();
 
-    connect(panel, &WidgetCurveConfig::evt_drawOnPainting, frame, &WidgetCurve::on_drawOnPainting);
-    connect(frame, &WidgetCurve::evt_CurveChanged, panel, &WidgetCurveConfig::on_CurveChanged);
-    connect(frame, &WidgetCurve::evt_EQButtonClick, panel, &WidgetCurveConfig::on_EQButtonClick);
-    connect(panel, &WidgetCurveConfig::evt_ConfigChanged, frame, &WidgetCurve::evt_ConfigChanged);
-    connect(panel, &WidgetCurveConfig::evt_BandsReloaded, frame, &WidgetCurve::evt_BandsReloaded);
-    connect(panel, &WidgetCurveConfig::evt_ConfigLightChanged, frame, &WidgetCurve::evt_ConfigLightChanged);
-    connect(panel, &WidgetCurveConfig::evt_PEQPASSChanged, frame, &WidgetCurve::evt_PEQPASSChanged);
+    frame->connectBandPanel(panel);
 }
 
 void sendMouse(

@@ -89,15 +89,10 @@ void WidgetTop_2::connectPanels()
     connect(bands, &Widget::evt_systemFunc, this, &Widget::evt_systemFunc);
     connect(pass, &Widget::evt_systemFunc, this, &Widget::evt_systemFunc);
     connect(pass, &WidgetPass_2::evt_drawOnPainting, frame, &WidgetCurve::on_drawOnPainting);
-    connect(bands, &WidgetCurveConfig::evt_drawOnPainting, frame, &WidgetCurve::on_drawOnPainting);
-    connect(frame, &WidgetCurve::evt_CurveChanged, bands, &WidgetCurveConfig::on_CurveChanged);
-    connect(frame, &WidgetCurve::evt_EQButtonClick, bands, &WidgetCurveConfig::on_EQButtonClick);
+    // The band panel first: a point click reaches it before the crossovers.
+    frame->connectBandPanel(bands);
     connect(frame, &WidgetCurve::evt_CurvePFChanged, pass, &WidgetPass_2::on_CurvePFChanged);
     connect(frame, &WidgetCurve::evt_EQButtonClick, pass, &WidgetPass_2::on_EQButtonClick);
-    connect(bands, &WidgetCurveConfig::evt_ConfigChanged, frame, &WidgetCurve::evt_ConfigChanged);
-    connect(bands, &WidgetCurveConfig::evt_BandsReloaded, frame, &WidgetCurve::evt_BandsReloaded);
-    connect(bands, &WidgetCurveConfig::evt_ConfigLightChanged, frame, &WidgetCurve::evt_ConfigLightChanged);
-    connect(bands, &WidgetCurveConfig::evt_PEQPASSChanged, frame, &WidgetCurve::evt_PEQPASSChanged);
     connect(pass, &WidgetPass_2::evt_ConfigPFChanged, frame, &WidgetCurve::evt_ConfigPFChanged);
     connect(pass, &WidgetPass_2::evt_ConfigLightChanged, frame, &WidgetCurve::evt_ConfigLightChanged);
     connect(this, &WidgetTop_2::evt_freqTypeChanged, pass, &WidgetPass_2::on_freqTypeChanged);

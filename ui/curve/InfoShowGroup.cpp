@@ -24,9 +24,9 @@ constexpr float kQSpan = 14.6f;
 constexpr int kTravelWidths = 5;
 
 // The label's fitted size per text, for the look it was measured in. A
-// reload places the group at every band in turn, and laying out each text
-// again was most of a page reload; every page's label has the one look and
-// shows the same texts, so the pages share what they measured.
+// channel's band records place the group at every band in turn, and laying
+// out each text again was most of taking them; every page's label has the
+// one look and shows the same texts, so the pages share what they measured.
 struct FittedSizes {
     QString look;
     QHash<QString, QSize> sizes;

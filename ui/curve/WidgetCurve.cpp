@@ -1,6 +1,7 @@
 #include "ui/curve/WidgetCurve.h"
 
 #include "ui/curve/CurveBackground.h"
+#include "ui/curve/WidgetCurveConfig.h"
 #include "ui/curve/WidgetOnPainting.h"
 
 #include <QPalette>
@@ -33,6 +34,17 @@ WidgetCurve::WidgetCurve(int channel, QWidget* parent)
 
     m_canvas->setCurveFillColour(QColor(0, 93, 134, 50));
     m_canvas->setGridColour(QColor(43, 65, 91));
+}
+
+void WidgetCurve::connectBandPanel(WidgetCurveConfig* bands)
+{
+    connect(bands, &WidgetCurveConfig::evt_drawOnPainting, this, &WidgetCurve::on_drawOnPainting);
+    connect(this, &WidgetCurve::evt_CurveChanged, bands, &WidgetCurveConfig::on_CurveChanged);
+    connect(this, &WidgetCurve::evt_EQButtonClick, bands, &WidgetCurveConfig::on_EQButtonClick);
+    connect(bands, &WidgetCurveConfig::evt_ConfigChanged, this, &WidgetCurve::evt_ConfigChanged);
+    connect(bands, &WidgetCurveConfig::evt_BandsReloaded, this, &WidgetCurve::evt_BandsReloaded);
+    connect(bands, &WidgetCurveConfig::evt_ConfigLightChanged, this, &WidgetCurve::evt_ConfigLightChanged);
+    connect(bands, &WidgetCurveConfig::evt_PEQPASSChanged, this, &WidgetCurve::evt_PEQPASSChanged);
 }
 
 void WidgetCurve::on_drawOnPainting()

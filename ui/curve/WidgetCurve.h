@@ -2,6 +2,7 @@
 
 #include "ui/foundation/Widget.h"
 
+class WidgetCurveConfig;
 class WidgetOnPainting;
 
 // Frame of a channel's curve canvas: carries the optional background
@@ -16,6 +17,8 @@ public:
     int channel() const { return m_channel; }
     // Scales the background picture to the frame; none is shipped.
     void updateBackground();
+    // Both ways between the band panel and this frame's canvas.
+    void connectBandPanel(WidgetCurveConfig* bands);
 
 signals:
     void evt_EQButtonClick(int num);
