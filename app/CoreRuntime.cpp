@@ -3,8 +3,15 @@
 #include "communication/CommunicationManager.h"
 #include "communication/CommunicationTypes.h"
 #include "config/GlobalXMLConfiguration.h"
+#include "platform/StartupMemory.h"
 
 #include <QTextCodec>
+
+void CoreRuntime::prepareStartupHeap()
+{
+    // The GUI thread's heap holds a little over 9 MiB at the first frame.
+    platform::prepareStartupHeap(std::size_t(9) << 20);
+}
 
 void CoreRuntime::preparePlatform()
 {

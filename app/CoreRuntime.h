@@ -9,6 +9,7 @@ class CommunicationManager;
 
 // Start-up and shutdown of the core, in the one order both the application
 // and the headless tests use:
+//   (prepareStartupHeap(): the application only, before any other thread)
 //   (preparePlatform(): the application only, before the application object)
 //   readConfiguration()            before the application object exists
 //   (application object)
@@ -27,6 +28,8 @@ public:
     CoreRuntime(const CoreRuntime&) = delete;
     CoreRuntime& operator=(const CoreRuntime&) = delete;
 
+    // The heap the GUI thread fills for the first frame, grown at once.
+    static void prepareStartupHeap();
     // Window-system settings that must precede the application object.
     static void preparePlatform();
     static void readConfiguration();

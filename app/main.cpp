@@ -7,6 +7,7 @@
 
 int main(int argc, char* argv[])
 {
+    CoreRuntime::prepareStartupHeap();
     CoreRuntime::preparePlatform();
     StartupPreload preload;
     CoreRuntime::readConfiguration();

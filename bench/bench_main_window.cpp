@@ -138,6 +138,8 @@ int startupChild(int argc, char* argv[], bool full)
 {
     QElapsedTimer clock;
     clock.start();
+    if (full)
+        CoreRuntime::prepareStartupHeap();
     // Both windows start on the platform settings the application uses.
     CoreRuntime::preparePlatform();
     // The main window starts as the application does.
@@ -561,6 +563,8 @@ int main(int argc, char* argv[])
 {
     if (argc >= 3 && qstrcmp(argv[1], "--startup-child") == 0)
         return startupChild(1, argv, qstrcmp(argv[2], "main") == 0);
+    // The window's benchmarks run on the application's heap.
+    CoreRuntime::prepareStartupHeap();
 
     // Only when a start-up benchmark is among those asked for.
     bool startups = true;

@@ -1,6 +1,7 @@
 #include "ui/foundation/StartupPreload.h"
 
 #include "platform/FontConfiguration.h"
+#include "platform/StartupMemory.h"
 #include "platform/ThreadName.h"
 
 #include <QDateTime>
@@ -31,6 +32,46 @@ QImage inPixmapFormat(QImage image)
     const QImage::Format format
         = image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
     return std::move(image).convertToFormat(format);
+}
+
+struct PictureMemory {
+    void* memory;
+    std::size_t bytes;
+};
+
+void releasePicture(void* info)
+{
+    const auto* picture = static_cast<PictureMemory*>(info);
+    platform::releasePictureMemory(picture->memory, picture->bytes);
+    delete picture;
+}
+
+// A null image where the picture gets no memory of its own.
+QImage pictureImage(const QSize& size, QImage::Format format)
+{
+    if (!size.isValid())
+        return QImage();
+    const qsizetype bytesPerLine = qsizetype(size.width()) * 4; // both pixmap formats
+    const std::size_t bytes = std::size_t(bytesPerLine) * std::size_t(size.height());
+    void* memory = platform::allocatePictureMemory(bytes);
+    if (!memory)
+        return QImage();
+    return QImage(static_cast<uchar*>(memory), size.width(), size.height(), bytesPerLine, format,
+        releasePicture, new PictureMemory { memory, bytes });
+}
+
+QImage decodePicture(const QString& file)
+{
+    QImageReader reader(file);
+    // A picture already in a pixmap format is decoded straight into memory
+    // of its own: QImageReader writes into an image of its size and format.
+    const QImage::Format format = reader.imageFormat();
+    QImage image;
+    if (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied)
+        image = pictureImage(reader.size(), format);
+    if (!reader.read(&image))
+        return QImage();
+    return inPixmapFormat(std::move(image));
 }
 
 } // namespace
@@ -78,7 +119,7 @@ void StartupPreload::decodeImages()
 {
     m_images.reserve(m_imageFiles.size());
     for (const QString& file : m_imageFiles)
-        m_images.append(inPixmapFormat(QImageReader(file).read()));
+        m_images.append(decodePicture(file));
 }
 
 void StartupPreload::join()

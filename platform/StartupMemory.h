@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstddef>
+
+// The first frame fills some megabytes of fresh memory, and each fresh 4 KiB
+// page costs a fault (on a virtual machine, several microseconds). Memory
+// that is filled whole anyway can be backed with 2 MiB pages instead, which
+// fill in a few faults and leave the resident size as it was.
+namespace platform
+{
+
+// Grows the heap once by `bytes` and asks for huge pages for the whole ones
+// inside that span; `bytes` is no more than the GUI thread's heap holds at
+// the first frame. Call first in main(), before any other thread exists.
+// Does nothing where the C library or the kernel offers no such control.
+void prepareStartupHeap(std::size_t bytes);
+
+// Memory for a large picture that is written whole once, its whole huge
+// pages backed as such. Null where that is not possible or `bytes` holds no
+// huge page; the caller then allocates as usual.
+void* allocatePictureMemory(std::size_t bytes);
+void releasePictureMemory(void* memory, std::size_t bytes);
+
+} // namespace platform
