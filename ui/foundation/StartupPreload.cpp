@@ -56,8 +56,13 @@ QImage pictureImage(const QSize& size, QImage::Format format)
     void* memory = platform::allocatePictureMemory(bytes);
     if (!memory)
         return QImage();
-    return QImage(static_cast<uchar*>(memory), size.width(), size.height(), bytesPerLine, format,
-        releasePicture, new PictureMemory { memory, bytes });
+    auto* picture = new PictureMemory { memory, bytes };
+    QImage image(static_cast<uchar*>(memory), size.width(), size.height(), bytesPerLine, format,
+        releasePicture, picture);
+    // A null image never calls its clean-up.
+    if (image.isNull())
+        releasePicture(picture);
+    return image;
 }
 
 QImage decodePicture(const QString& file)
