@@ -3,6 +3,7 @@
 #include "communication/CommunicationManager.h"
 #include "communication/CommunicationTypes.h"
 #include "config/GlobalXMLConfiguration.h"
+#include "platform/LocalTimeZone.h"
 #include "platform/StartupMemory.h"
 
 #include <QTextCodec>
@@ -21,6 +22,7 @@ void CoreRuntime::preparePlatform()
     // content. A value set in the environment is kept.
     if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
         qputenv("QT_XCB_GL_INTEGRATION", "none");
+    platform::keepLocalTimeZone();
 }
 
 void CoreRuntime::readConfiguration()

@@ -10,7 +10,7 @@ class CommunicationManager;
 // Start-up and shutdown of the core, in the one order both the application
 // and the headless tests use:
 //   (prepareStartupHeap(): the application only, before any other thread)
-//   (preparePlatform(): the application only, before the application object)
+//   (preparePlatform(): the application only, before any other thread)
 //   readConfiguration()            before the application object exists
 //   (application object)
 //   prepareApplication()           locale codec, metatype registration
@@ -30,7 +30,8 @@ public:
 
     // The heap the GUI thread fills for the first frame, grown at once.
     static void prepareStartupHeap();
-    // Window-system settings that must precede the application object.
+    // Window-system and time-zone settings, which must precede the
+    // application object and every other thread.
     static void preparePlatform();
     static void readConfiguration();
     static void prepareApplication();

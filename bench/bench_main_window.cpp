@@ -563,8 +563,9 @@ int main(int argc, char* argv[])
 {
     if (argc >= 3 && qstrcmp(argv[1], "--startup-child") == 0)
         return startupChild(1, argv, qstrcmp(argv[2], "main") == 0);
-    // The window's benchmarks run on the application's heap.
+    // The window's benchmarks run on the application's heap and settings.
     CoreRuntime::prepareStartupHeap();
+    CoreRuntime::preparePlatform();
 
     // Only when a start-up benchmark is among those asked for.
     bool startups = true;
@@ -576,7 +577,6 @@ int main(int argc, char* argv[])
     if (startups)
         measureStartups(QString::fromLocal8Bit(argv[0]));
 
-    CoreRuntime::preparePlatform();
     CoreRuntime::readConfiguration();
     TimedApplication app(argc, argv);
     CoreRuntime::prepareApplication();
