@@ -6,7 +6,6 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #include <sys/mman.h>
-#include <unistd.h>
 #endif
 
 namespace platform
@@ -27,11 +26,6 @@ std::uintptr_t roundDown(std::uintptr_t value, std::uintptr_t unit)
 std::uintptr_t roundUp(std::uintptr_t value, std::uintptr_t unit)
 {
     return roundDown(value + unit - 1, unit);
-}
-
-std::size_t pageRounded(std::size_t bytes)
-{
-    return roundUp(bytes, std::uintptr_t(sysconf(_SC_PAGESIZE)));
 }
 
 } // namespace
@@ -63,43 +57,9 @@ void prepareStartupHeap(std::size_t bytes)
     std::free(first);
 }
 
-void* allocatePictureMemory(std::size_t bytes)
-{
-    if (bytes < kHugePage)
-        return nullptr;
-    // Map a huge page more than needed, then keep the span that starts on a
-    // huge-page boundary.
-    const std::size_t length = pageRounded(bytes);
-    const std::size_t mapped = length + kHugePage;
-    void* raw = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (raw == MAP_FAILED)
-        return nullptr;
-    const std::uintptr_t base = std::uintptr_t(raw);
-    const std::uintptr_t start = roundUp(base, kHugePage);
-    if (start > base)
-        munmap(raw, start - base);
-    if (base + mapped > start + length)
-        munmap(reinterpret_cast<void*>(start + length), base + mapped - (start + length));
-    madvise(reinterpret_cast<void*>(start), roundDown(bytes, kHugePage), MADV_HUGEPAGE);
-    return reinterpret_cast<void*>(start);
-}
-
-void releasePictureMemory(void* memory, std::size_t bytes)
-{
-    if (memory)
-        munmap(memory, pageRounded(bytes));
-}
-
 #else
 
 void prepareStartupHeap(std::size_t) { }
-
-void* allocatePictureMemory(std::size_t)
-{
-    return nullptr;
-}
-
-void releasePictureMemory(void*, std::size_t) { }
 
 #endif
 

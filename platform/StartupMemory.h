@@ -15,10 +15,4 @@ namespace platform
 // Does nothing where the C library or the kernel offers no such control.
 void prepareStartupHeap(std::size_t bytes);
 
-// Memory for a large picture that is written whole once, its whole huge
-// pages backed as such. Null where that is not possible or `bytes` holds no
-// huge page; the caller then allocates as usual.
-void* allocatePictureMemory(std::size_t bytes);
-void releasePictureMemory(void* memory, std::size_t bytes);
-
 } // namespace platform

@@ -55,9 +55,10 @@ void TestLocalTimeZone::zoneStaysTheSame_data()
     QTest::addColumn<QByteArray>("expected");
 
     QTest::newRow("unset: the system's zone file") << false << QByteArray() << QByteArray(":/etc/localtime");
-    QTest::newRow("a zone the user chose") << true << QByteArray("Asia/Shanghai") << QByteArray("Asia/Shanghai");
-    QTest::newRow("a rule the user wrote") << true << QByteArray("CET-1CEST,M3.5.0,M10.5.0/3")
-                                           << QByteArray("CET-1CEST,M3.5.0,M10.5.0/3");
+    QTest::newRow("a zone the user chose")
+        << true << QByteArray("Asia/Shanghai") << QByteArray("Asia/Shanghai");
+    QTest::newRow("a rule the user wrote")
+        << true << QByteArray("CET-1CEST,M3.5.0,M10.5.0/3") << QByteArray("CET-1CEST,M3.5.0,M10.5.0/3");
     QTest::newRow("empty, which means UTC") << true << QByteArray("") << QByteArray("");
 }
 

@@ -1,14 +1,17 @@
 #include "ui/foundation/StartupPreload.h"
 
 #include "platform/FontConfiguration.h"
-#include "platform/StartupMemory.h"
 #include "platform/ThreadName.h"
+#include "ui/foundation/StoredPixels.h"
 
 #include <QDateTime>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPixmap>
 #include <QPixmapCache>
+#include <QResource>
+#include <cstdint>
+#include <cstring>
 
 namespace
 {
@@ -29,52 +32,39 @@ template <typename T> void appendKeyHex(QString& key, T value)
 // it here leaves QPixmap::fromImage nothing to convert.
 QImage inPixmapFormat(QImage image)
 {
-    const QImage::Format format
-        = image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    const QImage::Format format = pixmapFormatOf(image);
     return std::move(image).convertToFormat(format);
 }
 
-struct PictureMemory {
-    void* memory;
-    std::size_t bytes;
-};
-
-void releasePicture(void* info)
+// The picture over its stored pixels, where they are compiled in whole and
+// uncompressed; a null image otherwise. The image only reads them, so the
+// pixmap made of it draws straight from the executable's data.
+QImage storedPicture(const QString& file)
 {
-    const auto* picture = static_cast<PictureMemory*>(info);
-    platform::releasePictureMemory(picture->memory, picture->bytes);
-    delete picture;
-}
-
-// A null image where the picture gets no memory of its own.
-QImage pictureImage(const QSize& size, QImage::Format format)
-{
-    if (!size.isValid())
+    const QResource stored(storedPixelsPath(file));
+    if (!stored.isValid() || stored.compressionAlgorithm() != QResource::NoCompression
+        || stored.size() < qint64(sizeof(StoredPixelsHeader)))
         return QImage();
-    const qsizetype bytesPerLine = qsizetype(size.width()) * 4; // both pixmap formats
-    const std::size_t bytes = std::size_t(bytesPerLine) * std::size_t(size.height());
-    void* memory = platform::allocatePictureMemory(bytes);
-    if (!memory)
+    StoredPixelsHeader header {};
+    std::memcpy(&header, stored.data(), sizeof header);
+    const uchar* pixels = stored.data() + sizeof header;
+    const auto format = QImage::Format(header.format);
+    const bool known = std::memcmp(header.magic, kStoredPixelsMagic, sizeof header.magic) == 0
+        && (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied);
+    const bool whole = header.width > 0 && header.height > 0 && header.width <= 16384
+        && header.height <= 16384 && header.bytesPerLine == header.width * 4
+        && stored.size() == qint64(sizeof header) + qint64(header.bytesPerLine) * header.height;
+    // 32-bit pixels are read a word at a time.
+    const bool aligned = reinterpret_cast<std::uintptr_t>(pixels) % alignof(quint32) == 0;
+    if (!known || !whole || !aligned)
         return QImage();
-    auto* picture = new PictureMemory { memory, bytes };
-    QImage image(static_cast<uchar*>(memory), size.width(), size.height(), bytesPerLine, format,
-        releasePicture, picture);
-    // A null image never calls its clean-up.
-    if (image.isNull())
-        releasePicture(picture);
-    return image;
+    return QImage(pixels, int(header.width), int(header.height), int(header.bytesPerLine), format);
 }
 
 QImage decodePicture(const QString& file)
 {
-    QImageReader reader(file);
-    // A picture already in a pixmap format is decoded straight into memory
-    // of its own: QImageReader writes into an image of its size and format.
-    const QImage::Format format = reader.imageFormat();
     QImage image;
-    if (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied)
-        image = pictureImage(reader.size(), format);
-    if (!reader.read(&image))
+    if (!QImageReader(file).read(&image))
         return QImage();
     return inPixmapFormat(std::move(image));
 }
@@ -93,10 +83,19 @@ StartupPreload::StartupPreload(const QStringList& imageFiles)
         platform::setCurrentThreadName("dsp-fonts");
         platform::loadFontConfiguration();
     });
-    m_imageWorker = std::thread([this] {
-        platform::setCurrentThreadName("dsp-images");
-        decodeImages();
-    });
+    // A picture with stored pixels needs no work; only the others are decoded.
+    m_images.reserve(m_imageFiles.size());
+    bool toDecode = false;
+    for (const QString& file : m_imageFiles) {
+        m_images.append(storedPicture(file));
+        toDecode = toDecode || m_images.constLast().isNull();
+    }
+    if (toDecode) {
+        m_imageWorker = std::thread([this] {
+            platform::setCurrentThreadName("dsp-images");
+            decodeImages();
+        });
+    }
 }
 
 StartupPreload::~StartupPreload()
@@ -122,9 +121,10 @@ QString StartupPreload::pixmapCacheKey(const QString& fileName)
 
 void StartupPreload::decodeImages()
 {
-    m_images.reserve(m_imageFiles.size());
-    for (const QString& file : m_imageFiles)
-        m_images.append(decodePicture(file));
+    for (int i = 0; i < m_images.size(); ++i) {
+        if (m_images[i].isNull())
+            m_images[i] = decodePicture(m_imageFiles[i]);
+    }
 }
 
 void StartupPreload::join()

@@ -7,9 +7,11 @@
 #include <thread>
 
 // Two parts of the first frame's work need no display: loading the font
-// configuration, and decoding the two window-sized backgrounds, which the
+// configuration, and readying the two window-sized backgrounds, which the
 // style sheets would otherwise decode on the GUI thread at the first show.
-// Two workers do them while QApplication connects to the display.
+// A worker loads the fonts while QApplication connects to the display. The
+// backgrounds are shown from their stored pixels where the build compiled
+// them in (see StoredPixels.h); a second worker decodes any that are not.
 //
 // Construct before the application object; call finish() once it exists and
 // before the first widget. finish() joins the workers and puts each picture
@@ -36,7 +38,7 @@ private:
     void join();
 
     const QStringList m_imageFiles;
-    QVector<QImage> m_images; // written by m_imageWorker only; read after it is joined
+    QVector<QImage> m_images; // null ones filled by m_imageWorker; read after it is joined
     std::thread m_fontWorker;
     std::thread m_imageWorker;
 };

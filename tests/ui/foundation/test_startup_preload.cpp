@@ -1,8 +1,10 @@
 #include "ui/foundation/StartupPreload.h"
+#include "ui/foundation/StoredPixels.h"
 #include "ui/foundation/StyleSheetRegistry.h"
 
 #include <QPixmap>
 #include <QPixmapCache>
+#include <QResource>
 #include <QtTest>
 
 class TestStartupPreload : public QObject
@@ -11,24 +13,30 @@ class TestStartupPreload : public QObject
 
 private slots:
     void init() { QPixmapCache::clear(); }
-    void backgroundIsWhatTheSheetsLoad_data();
-    void backgroundIsWhatTheSheetsLoad();
+    void pictureIsWhatTheSheetsLoad_data();
+    void pictureIsWhatTheSheetsLoad();
     void unreadableFileIsLeftToQPixmap();
 };
 
-void TestStartupPreload::backgroundIsWhatTheSheetsLoad_data()
+void TestStartupPreload::pictureIsWhatTheSheetsLoad_data()
 {
     QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("stored");
     for (const QString& file : StartupPreload::firstFrameBackgrounds())
-        QTest::newRow(qPrintable(file)) << file;
+        QTest::newRow(qPrintable(file)) << file << true;
+    QTest::newRow("a picture without stored pixels, decoded")
+        << QStringLiteral(":/res/img/K905_R460_PC/route_bg.png") << false;
 }
 
 // QPixmap(file), as a style sheet's url() makes it, must come from the cache
 // with the same pixels and format a cold load gives. If Qt ever keys its cache
-// differently, the preload is wasted work and this fails.
-void TestStartupPreload::backgroundIsWhatTheSheetsLoad()
+// differently, the preload is wasted work and this fails; so it does if a
+// background is decoded after all, where the build should have stored its
+// pixels.
+void TestStartupPreload::pictureIsWhatTheSheetsLoad()
 {
     QFETCH(QString, file);
+    QFETCH(bool, stored);
     loadStyleSheets();
     bool named = false;
     for (const QString& sheet : qAsConst(styleSheetMap))
@@ -48,6 +56,14 @@ void TestStartupPreload::backgroundIsWhatTheSheetsLoad()
     const QImage preloaded = loaded.toImage();
     QCOMPARE(preloaded.format(), cold.format());
     QVERIFY(preloaded == cold);
+
+    // Stored pixels are drawn from where they lie: not decoded, not copied.
+    const QResource pixels(storedPixelsPath(file));
+    QCOMPARE(pixels.isValid(), stored);
+    if (stored) {
+        const uchar* bits = preloaded.constBits();
+        QVERIFY(bits > pixels.data() && bits < pixels.data() + pixels.size());
+    }
 }
 
 void TestStartupPreload::unreadableFileIsLeftToQPixmap()
