@@ -5,8 +5,9 @@
 #include "ui/foundation/StoredPixels.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QPixmap>
 #include <QPixmapCache>
 #include <QResource>
@@ -28,17 +29,9 @@ template <typename T> void appendKeyHex(QString& key, T value)
     }
 }
 
-// The format QPixmap would convert the picture to on the GUI thread; doing
-// it here leaves QPixmap::fromImage nothing to convert.
-QImage inPixmapFormat(QImage image)
-{
-    const QImage::Format format = pixmapFormatOf(image);
-    return std::move(image).convertToFormat(format);
-}
-
 // The picture over its stored pixels, where they are compiled in whole and
 // uncompressed; a null image otherwise. The image only reads them, so the
-// pixmap made of it draws straight from the executable's data.
+// pixmap made of it draws straight from the program's data.
 QImage storedPicture(const QString& file)
 {
     const QResource stored(storedPixelsPath(file));
@@ -61,52 +54,43 @@ QImage storedPicture(const QString& file)
     return QImage(pixels, int(header.width), int(header.height), int(header.bytesPerLine), format);
 }
 
-QImage decodePicture(const QString& file)
-{
-    QImage image;
-    if (!QImageReader(file).read(&image))
-        return QImage();
-    return inPixmapFormat(std::move(image));
-}
-
 } // namespace
 
 StartupPreload::StartupPreload()
-    : StartupPreload(firstFrameBackgrounds())
+    : StartupPreload(storedPictures())
 {
 }
 
-StartupPreload::StartupPreload(const QStringList& imageFiles)
-    : m_imageFiles(imageFiles)
+StartupPreload::StartupPreload(const QStringList& pictureFiles)
+    : m_pictureFiles(pictureFiles)
 {
     m_fontWorker = std::thread([] {
         platform::setCurrentThreadName("dsp-fonts");
         platform::loadFontConfiguration();
     });
-    // A picture with stored pixels needs no work; only the others are decoded.
-    m_images.reserve(m_imageFiles.size());
-    bool toDecode = false;
-    for (const QString& file : m_imageFiles) {
-        m_images.append(storedPicture(file));
-        toDecode = toDecode || m_images.constLast().isNull();
-    }
-    if (toDecode) {
-        m_imageWorker = std::thread([this] {
-            platform::setCurrentThreadName("dsp-images");
-            decodeImages();
-        });
-    }
 }
 
 StartupPreload::~StartupPreload()
 {
-    join();
+    if (m_fontWorker.joinable())
+        m_fontWorker.join();
 }
 
-QStringList StartupPreload::firstFrameBackgrounds()
+QStringList StartupPreload::storedPictures()
 {
-    return { QStringLiteral(":/res/img/K905_R460_PC/bg_img.png"),
-        QStringLiteral(":/res/img/K905_R460_PC/eq_page_bg.png") };
+    const QString storedRoot = QStringLiteral(":/res/pixels/");
+    const QString pictureRoot = QStringLiteral(":/res/img/");
+    QStringList pictures;
+    QDirIterator it(storedRoot, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QString picture = it.next();
+        picture.replace(0, storedRoot.size(), pictureRoot);
+        picture.chop(int(qstrlen(".pixels")));
+        picture += QLatin1String(".png");
+        if (storedPixelsPath(picture) == it.filePath() && QFileInfo::exists(picture))
+            pictures.append(picture);
+    }
+    return pictures;
 }
 
 QString StartupPreload::pixmapCacheKey(const QString& fileName)
@@ -119,29 +103,19 @@ QString StartupPreload::pixmapCacheKey(const QString& fileName)
     return key;
 }
 
-void StartupPreload::decodeImages()
-{
-    for (int i = 0; i < m_images.size(); ++i) {
-        if (m_images[i].isNull())
-            m_images[i] = decodePicture(m_imageFiles[i]);
-    }
-}
-
-void StartupPreload::join()
+void StartupPreload::finish()
 {
     if (m_fontWorker.joinable())
         m_fontWorker.join();
-    if (m_imageWorker.joinable())
-        m_imageWorker.join();
-}
-
-void StartupPreload::finish()
-{
-    join();
-    for (int i = 0; i < m_images.size(); ++i) {
-        // A file that could not be read is left to QPixmap, which reports it.
-        if (!m_images[i].isNull())
-            QPixmapCache::insert(pixmapCacheKey(m_imageFiles[i]), QPixmap::fromImage(std::move(m_images[i])));
+    qint64 storedKilobytes = 0;
+    for (const QString& file : m_pictureFiles) {
+        QImage picture = storedPicture(file);
+        if (picture.isNull())
+            continue;
+        storedKilobytes += picture.sizeInBytes() / 1024;
+        QPixmapCache::insert(pixmapCacheKey(file), QPixmap::fromImage(std::move(picture)));
     }
-    m_images.clear();
+    // The stored pictures take none of the cache's memory: they lie in the
+    // program. The cache's own room stays as it was for what Qt caches.
+    QPixmapCache::setCacheLimit(QPixmapCache::cacheLimit() + int(storedKilobytes));
 }

@@ -1,44 +1,38 @@
 #pragma once
 
-#include <QImage>
 #include <QString>
 #include <QStringList>
-#include <QVector>
 #include <thread>
 
 // Two parts of the first frame's work need no display: loading the font
-// configuration, and readying the two window-sized backgrounds, which the
-// style sheets would otherwise decode on the GUI thread at the first show.
-// A worker loads the fonts while QApplication connects to the display. The
-// backgrounds are shown from their stored pixels where the build compiled
-// them in (see StoredPixels.h); a second worker decodes any that are not.
+// configuration, which a worker does while QApplication connects to the
+// display, and the window-sized backgrounds, which the style sheets would
+// otherwise decode on the GUI thread as the widgets are polished. The build
+// stores those also as the pixels a pixmap draws (see StoredPixels.h), so
+// they are shown from the program's read-only data, with nothing decoded.
 //
 // Construct before the application object; call finish() once it exists and
-// before the first widget. finish() joins the workers and puts each picture
-// in the pixmap cache under the key QPixmap(fileName) looks up, so a
-// style sheet's url() finds it decoded.
+// before the first widget. finish() joins the worker and puts each stored
+// picture in the pixmap cache under the key QPixmap(fileName) looks up, so a
+// style sheet's url() finds it there. A picture without stored pixels is
+// left to QPixmap.
 class StartupPreload
 {
 public:
-    StartupPreload();
-    explicit StartupPreload(const QStringList& imageFiles);
-    ~StartupPreload(); // joins the workers if finish() has not
+    StartupPreload(); // every picture whose pixels the build stored
+    explicit StartupPreload(const QStringList& pictureFiles);
+    ~StartupPreload(); // joins the worker if finish() has not
     StartupPreload(const StartupPreload&) = delete;
     StartupPreload& operator=(const StartupPreload&) = delete;
 
     void finish();
 
-    // The window background and the channel pages' background.
-    static QStringList firstFrameBackgrounds();
+    // The theme's pictures (":/res/img/...") whose pixels are stored.
+    static QStringList storedPictures();
     // The key under which QPixmap::load caches a file it has read.
     static QString pixmapCacheKey(const QString& fileName);
 
 private:
-    void decodeImages();
-    void join();
-
-    const QStringList m_imageFiles;
-    QVector<QImage> m_images; // null ones filled by m_imageWorker; read after it is joined
+    const QStringList m_pictureFiles;
     std::thread m_fontWorker;
-    std::thread m_imageWorker;
 };

@@ -1,7 +1,8 @@
 #include "ui/foundation/StartupPreload.h"
 #include "ui/foundation/StoredPixels.h"
-#include "ui/foundation/StyleSheetRegistry.h"
 
+#include <QDir>
+#include <QImageReader>
 #include <QPixmap>
 #include <QPixmapCache>
 #include <QResource>
@@ -13,36 +14,52 @@ class TestStartupPreload : public QObject
 
 private slots:
     void init() { QPixmapCache::clear(); }
+    void windowSizedPicturesAreStored();
     void pictureIsWhatTheSheetsLoad_data();
     void pictureIsWhatTheSheetsLoad();
     void unreadableFileIsLeftToQPixmap();
 };
 
+namespace
+{
+
+constexpr char kThemePictures[] = ":/res/img/K905_R460_PC";
+
+} // namespace
+
+// The pictures whose decoding a user could feel, and only those: a small
+// one is no faster from stored pixels.
+void TestStartupPreload::windowSizedPicturesAreStored()
+{
+    constexpr qint64 kWindowSized = 1 << 20; // bytes, decoded
+    const QString root = QString::fromLatin1(kThemePictures) + QLatin1Char('/');
+    QStringList large;
+    for (const QString& name : QDir(root).entryList({ "*.png" }, QDir::Files)) {
+        const QSize size = QImageReader(root + name).size();
+        if (qint64(size.width()) * size.height() * 4 >= kWindowSized)
+            large.append(root + name);
+    }
+    QStringList stored = StartupPreload::storedPictures();
+    stored.sort();
+    QVERIFY(large.contains(root + QLatin1String("bg_img.png")));
+    QCOMPARE(stored, large);
+}
+
 void TestStartupPreload::pictureIsWhatTheSheetsLoad_data()
 {
     QTest::addColumn<QString>("file");
-    QTest::addColumn<bool>("stored");
-    for (const QString& file : StartupPreload::firstFrameBackgrounds())
-        QTest::newRow(qPrintable(file)) << file << true;
-    QTest::newRow("a picture without stored pixels, decoded")
-        << QStringLiteral(":/res/img/K905_R460_PC/route_bg.png") << false;
+    for (const QString& file : StartupPreload::storedPictures())
+        QTest::newRow(qPrintable(file)) << file;
 }
 
 // QPixmap(file), as a style sheet's url() makes it, must come from the cache
-// with the same pixels and format a cold load gives. If Qt ever keys its cache
-// differently, the preload is wasted work and this fails; so it does if a
-// background is decoded after all, where the build should have stored its
-// pixels.
+// with the same pixels and format a cold load gives, drawn from the stored
+// pixels where they lie: not decoded, not copied. If Qt ever keys its cache
+// differently, or the build compresses the pixels, the preload is wasted
+// work and this fails.
 void TestStartupPreload::pictureIsWhatTheSheetsLoad()
 {
     QFETCH(QString, file);
-    QFETCH(bool, stored);
-    loadStyleSheets();
-    bool named = false;
-    for (const QString& sheet : qAsConst(styleSheetMap))
-        named = named || sheet.contains(QString(file).remove(0, 1));
-    QVERIFY2(named, "no style sheet shows this picture");
-
     const QImage cold = QPixmap(file).toImage();
     QVERIFY(!cold.isNull());
     QPixmapCache::clear();
@@ -57,20 +74,16 @@ void TestStartupPreload::pictureIsWhatTheSheetsLoad()
     QCOMPARE(preloaded.format(), cold.format());
     QVERIFY(preloaded == cold);
 
-    // Stored pixels are drawn from where they lie: not decoded, not copied.
     const QResource pixels(storedPixelsPath(file));
-    QCOMPARE(pixels.isValid(), stored);
-    if (stored) {
-        const uchar* bits = preloaded.constBits();
-        QVERIFY(bits > pixels.data() && bits < pixels.data() + pixels.size());
-    }
+    const uchar* bits = preloaded.constBits();
+    QVERIFY(bits > pixels.data() && bits < pixels.data() + pixels.size());
 }
 
 void TestStartupPreload::unreadableFileIsLeftToQPixmap()
 {
     const QString missing = QStringLiteral(":/res/img/no-such-picture.png");
     {
-        // Destroyed without finish(): the workers are joined all the same.
+        // Destroyed without finish(): the worker is joined all the same.
         StartupPreload unfinished({ missing });
     }
     StartupPreload preload({ missing });
