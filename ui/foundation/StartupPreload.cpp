@@ -78,15 +78,13 @@ StartupPreload::~StartupPreload()
 
 QStringList StartupPreload::storedPictures()
 {
-    const QString storedRoot = QStringLiteral(":/res/pixels/");
-    const QString pictureRoot = QStringLiteral(":/res/img/");
     QStringList pictures;
-    QDirIterator it(storedRoot, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(QString::fromLatin1(kStoredPixelsRoot), QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         QString picture = it.next();
-        picture.replace(0, storedRoot.size(), pictureRoot);
-        picture.chop(int(qstrlen(".pixels")));
-        picture += QLatin1String(".png");
+        picture.replace(0, int(sizeof kStoredPixelsRoot) - 1, QLatin1String(kPictureRoot));
+        picture.chop(int(sizeof kStoredPixelsSuffix) - 1);
+        picture += QLatin1String(kPictureSuffix);
         if (storedPixelsPath(picture) == it.filePath() && QFileInfo::exists(picture))
             pictures.append(picture);
     }

@@ -25,13 +25,18 @@ constexpr char kStoredPixelsMagic[8] = { 'D', 'S', 'P', 'P', 'I', 'X', '1', '\0'
 
 // Where the stored pixels of a theme picture are compiled in:
 // ":/res/img/<theme>/<name>.png" is kept as ":/res/pixels/<theme>/<name>.pixels".
+constexpr char kPictureRoot[] = ":/res/img/";
+constexpr char kStoredPixelsRoot[] = ":/res/pixels/";
+constexpr char kPictureSuffix[] = ".png";
+constexpr char kStoredPixelsSuffix[] = ".pixels";
+
 inline QString storedPixelsPath(const QString& pictureFile)
 {
     QString path = pictureFile;
-    path.replace(QLatin1String(":/res/img/"), QLatin1String(":/res/pixels/"));
-    if (path.endsWith(QLatin1String(".png")))
-        path.chop(4);
-    return path + QLatin1String(".pixels");
+    path.replace(QLatin1String(kPictureRoot), QLatin1String(kStoredPixelsRoot));
+    if (path.endsWith(QLatin1String(kPictureSuffix)))
+        path.chop(int(sizeof kPictureSuffix) - 1);
+    return path + QLatin1String(kStoredPixelsSuffix);
 }
 
 // The format a pixmap converts a picture to, and so the one it is stored in.
