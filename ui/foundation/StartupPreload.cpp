@@ -57,12 +57,20 @@ QImage storedPicture(const QString& file)
 } // namespace
 
 StartupPreload::StartupPreload()
-    : StartupPreload(storedPictures())
 {
+    startFontWorker();
+    // Listing them is the program's first look at its resources, which
+    // costs a millisecond or two: after the worker has started.
+    m_pictureFiles = storedPictures();
 }
 
 StartupPreload::StartupPreload(const QStringList& pictureFiles)
     : m_pictureFiles(pictureFiles)
+{
+    startFontWorker();
+}
+
+void StartupPreload::startFontWorker()
 {
     m_fontWorker = std::thread([] {
         platform::setCurrentThreadName("dsp-fonts");

@@ -33,6 +33,8 @@ public:
     static QString pixmapCacheKey(const QString& fileName);
 
 private:
-    const QStringList m_pictureFiles;
+    void startFontWorker();
+
+    QStringList m_pictureFiles;
     std::thread m_fontWorker;
 };
