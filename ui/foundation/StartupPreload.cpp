@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QPixmap>
 #include <QPixmapCache>
 #include <QResource>
@@ -82,6 +83,8 @@ StartupPreload::~StartupPreload()
 {
     if (m_fontWorker.joinable())
         m_fontWorker.join();
+    if (m_codecWorker.joinable())
+        m_codecWorker.join();
 }
 
 QStringList StartupPreload::storedPictures()
@@ -124,4 +127,14 @@ void StartupPreload::finish()
     // The stored pictures take none of the cache's memory: they lie in the
     // program. The cache's own room stays as it was for what Qt caches.
     QPixmapCache::setCacheLimit(QPixmapCache::cacheLimit() + int(storedKilobytes));
+    // The first picture a style sheet reads would load every image-format
+    // plugin on the GUI thread: Qt asks each of them whether it reads the
+    // file before it tries its own PNG reader. Qt's plugin loader is shared
+    // and locked, so the GUI thread then finds them loaded, or waits for the
+    // one being loaded.
+    if (!m_codecWorker.joinable())
+        m_codecWorker = std::thread([] {
+            platform::setCurrentThreadName("dsp-codecs");
+            QImageReader::supportedImageFormats();
+        });
 }

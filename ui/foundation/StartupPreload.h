@@ -4,24 +4,26 @@
 #include <QStringList>
 #include <thread>
 
-// Two parts of the first frame's work need no display: loading the font
-// configuration, which a worker does while QApplication connects to the
-// display, and the window-sized backgrounds, which the style sheets would
-// otherwise decode on the GUI thread as the widgets are polished. The build
-// stores those also as the pixels a pixmap draws (see StoredPixels.h), so
-// they are shown from the program's read-only data, with nothing decoded.
+// Three parts of the first frame's work need no display, or no GUI thread:
+// loading the font configuration, which a worker does while QApplication
+// connects to the display; the window-sized backgrounds, which the style
+// sheets would otherwise decode on the GUI thread as the widgets are
+// polished; and loading the image-format plugins, which the first picture a
+// style sheet reads would otherwise do. The build stores the backgrounds also
+// as the pixels a pixmap draws (see StoredPixels.h), so they are shown from
+// the program's read-only data, with nothing decoded.
 //
 // Construct before the application object; call finish() once it exists and
-// before the first widget. finish() joins the worker and puts each stored
+// before the first widget. finish() joins the font worker, puts each stored
 // picture in the pixmap cache under the key QPixmap(fileName) looks up, so a
-// style sheet's url() finds it there. A picture without stored pixels is
-// left to QPixmap.
+// style sheet's url() finds it there, and starts the plugins' worker beside
+// the window's building. A picture without stored pixels is left to QPixmap.
 class StartupPreload
 {
 public:
     StartupPreload(); // every picture whose pixels the build stored
     explicit StartupPreload(const QStringList& pictureFiles);
-    ~StartupPreload(); // joins the worker if finish() has not
+    ~StartupPreload(); // joins the workers
     StartupPreload(const StartupPreload&) = delete;
     StartupPreload& operator=(const StartupPreload&) = delete;
 
@@ -37,4 +39,5 @@ private:
 
     QStringList m_pictureFiles;
     std::thread m_fontWorker;
+    std::thread m_codecWorker;
 };

@@ -2,7 +2,9 @@
 #include "ui/foundation/StoredPixels.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImageReader>
+#include <QLibraryInfo>
 #include <QPixmap>
 #include <QPixmapCache>
 #include <QResource>
@@ -14,6 +16,8 @@ class TestStartupPreload : public QObject
 
 private slots:
     void init() { QPixmapCache::clear(); }
+    // First: it needs a process that has read no picture yet.
+    void imageFormatPluginsAreLoadedByTheWorker();
     void windowSizedPicturesAreStored();
     void pictureIsWhatTheSheetsLoad_data();
     void pictureIsWhatTheSheetsLoad();
@@ -25,7 +29,45 @@ namespace
 
 constexpr char kThemePictures[] = ":/res/img/K905_R460_PC";
 
+QStringList imageFormatPlugins()
+{
+    const QDir dir(QLibraryInfo::location(QLibraryInfo::PluginsPath) + QStringLiteral("/imageformats"));
+    QStringList files;
+    for (const QFileInfo& file : dir.entryInfoList({ "*.so" }, QDir::Files))
+        files.append(file.canonicalFilePath());
+    return files;
+}
+
+QByteArray mappedFiles()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) ? maps.readAll() : QByteArray();
+}
+
 } // namespace
+
+// The first picture a style sheet reads would load them on the GUI thread;
+// after finish() they are the worker's to load. If Qt stops loading them
+// when asked for its formats, the worker is wasted and this fails.
+void TestStartupPreload::imageFormatPluginsAreLoadedByTheWorker()
+{
+    const QStringList plugins = imageFormatPlugins();
+    if (plugins.isEmpty())
+        QSKIP("this Qt has no image-format plugins");
+    const QByteArray before = mappedFiles();
+    QVERIFY(!before.isEmpty());
+    for (const QString& plugin : plugins)
+        QVERIFY2(!before.contains(plugin.toLocal8Bit()), qPrintable(plugin + " was loaded before the test"));
+
+    {
+        StartupPreload preload(QStringList {});
+        preload.finish();
+    } // joins the worker
+
+    const QByteArray after = mappedFiles();
+    for (const QString& plugin : plugins)
+        QVERIFY2(after.contains(plugin.toLocal8Bit()), qPrintable(plugin));
+}
 
 // The pictures whose decoding a user could feel, and only those: a small
 // one is no faster from stored pixels.
