@@ -4,10 +4,10 @@
 #include <QStringList>
 #include <thread>
 
-// Three parts of the first frame's work need no display, or no GUI thread:
-// loading the font configuration, which a worker does while QApplication
-// connects to the display; the window-sized backgrounds, which the style
-// sheets would otherwise decode on the GUI thread as the widgets are
+// Three parts of the work before the first frame are taken off the GUI
+// thread's path: loading the font configuration, which a worker does while
+// QApplication connects to the display; decoding the window-sized
+// backgrounds, which the style sheets would otherwise do as the widgets are
 // polished; and loading the image-format plugins, which the first picture a
 // style sheet reads would otherwise do. The build stores the backgrounds also
 // as the pixels a pixmap draws (see StoredPixels.h), so they are shown from
