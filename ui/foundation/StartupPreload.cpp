@@ -83,8 +83,8 @@ StartupPreload::~StartupPreload()
 {
     if (m_fontWorker.joinable())
         m_fontWorker.join();
-    if (m_codecWorker.joinable())
-        m_codecWorker.join();
+    if (m_pluginWorker.joinable())
+        m_pluginWorker.join();
 }
 
 QStringList StartupPreload::storedPictures()
@@ -132,9 +132,9 @@ void StartupPreload::finish()
     // file before it tries its own PNG reader. Qt's plugin loader is shared
     // and locked, so the GUI thread then finds them loaded, or waits for the
     // one being loaded.
-    if (!m_codecWorker.joinable())
-        m_codecWorker = std::thread([] {
-            platform::setCurrentThreadName("dsp-codecs");
+    if (!m_pluginWorker.joinable())
+        m_pluginWorker = std::thread([] {
+            platform::setCurrentThreadName("dsp-plugins");
             QImageReader::supportedImageFormats();
         });
 }

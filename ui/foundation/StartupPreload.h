@@ -39,5 +39,5 @@ private:
 
     QStringList m_pictureFiles;
     std::thread m_fontWorker;
-    std::thread m_codecWorker;
+    std::thread m_pluginWorker;
 };
