@@ -10,8 +10,9 @@
 
 void CoreRuntime::prepareStartupHeap()
 {
-    // The GUI thread's heap holds a little over 9 MiB at the first frame.
-    platform::prepareStartupHeap(std::size_t(9) << 20);
+    // The GUI thread's heap holds a little over 10 MiB at the first frame,
+    // the curve's 650 KiB frame image included.
+    platform::prepareStartupHeap(std::size_t(10) << 20, std::size_t(1) << 20);
 }
 
 void CoreRuntime::preparePlatform()

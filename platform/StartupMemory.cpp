@@ -6,6 +6,7 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 namespace platform
@@ -28,38 +29,61 @@ std::uintptr_t roundUp(std::uintptr_t value, std::uintptr_t unit)
     return roundDown(value + unit - 1, unit);
 }
 
+// malloc's chunk header, its size and the previous chunk's, which lies just
+// before the memory it returns.
+constexpr std::uintptr_t kChunkHeader = 2 * sizeof(std::size_t);
+
+// Moves the program break so that the next chunk malloc carves from new heap
+// returns memory starting on a huge-page boundary, and returns that boundary
+// (0 where the break cannot be moved). The skipped rest of the huge page the
+// heap has begun is never touched: malloc goes on from the new break, as
+// after any other caller's sbrk.
+std::uintptr_t moveBreakBeforeHugePage()
+{
+    void* const current = sbrk(0);
+    if (current == reinterpret_cast<void*>(-1))
+        return 0;
+    const std::uintptr_t now = std::uintptr_t(current);
+    const std::uintptr_t boundary = roundUp(now + kChunkHeader, kHugePage);
+    if (sbrk(std::intptr_t(boundary - kChunkHeader - now)) == reinterpret_cast<void*>(-1))
+        return 0;
+    return boundary;
+}
+
 } // namespace
 
-void prepareStartupHeap(std::size_t bytes)
+void prepareStartupHeap(std::size_t bytes, std::size_t ownMappingFrom)
 {
-    // malloc's defaults, which setting any threshold freezes.
-    constexpr int kDefaultTopPad = 128 << 10;
-    constexpr int kDefaultMmapThreshold = 128 << 10;
-    // Larger than the heap's free top at start-up, so malloc grows the heap
-    // for it, by the padding.
-    constexpr std::size_t kFirstBlock = 512 << 10;
-    // The grown span stays until the frame has filled it: malloc gives back
-    // a free top larger than the trim threshold at the next free.
+    constexpr int kDefaultTopPad = 128 << 10; // malloc's
+    // A fresh page is only backed by a huge page if nothing in its 2 MiB has
+    // been touched, and malloc writes a chunk header wherever it splits the
+    // heap. So the span is grown as one block starting on a boundary, whose
+    // only headers lie just before and just after it, and advised before it
+    // is freed back to malloc's top; the grown span then stays until the frame
+    // has filled it, since malloc gives back a free top only when it is larger
+    // than the trim threshold.
+    const std::uintptr_t spanStart = moveBreakBeforeHugePage();
     mallopt(M_TRIM_THRESHOLD, int(2 * bytes));
-    mallopt(M_MMAP_THRESHOLD, int(2 * kFirstBlock));
-    mallopt(M_TOP_PAD, int(bytes));
-    void* first = std::malloc(kFirstBlock);
+    mallopt(M_MMAP_THRESHOLD, int(2 * bytes));
+    mallopt(M_TOP_PAD, 0);
+    void* span = std::malloc(bytes);
     mallopt(M_TOP_PAD, kDefaultTopPad);
-    mallopt(M_MMAP_THRESHOLD, kDefaultMmapThreshold);
-    if (first) {
-        // Whole huge pages inside the span only: one reaching past what the
-        // frame fills would be resident whole.
-        const std::uintptr_t start = roundUp(std::uintptr_t(first), kHugePage);
-        const std::uintptr_t end = roundDown(std::uintptr_t(first) + bytes, kHugePage);
-        if (end > start)
-            madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
-    }
-    std::free(first);
+    // A fixed threshold, where malloc would otherwise raise its own as it
+    // frees mapped blocks; setting any threshold stops that.
+    mallopt(M_MMAP_THRESHOLD, int(ownMappingFrom));
+    // Only where malloc grew its heap from the moved break (not another
+    // allocator, nor a heap that had to be mapped elsewhere), and whole huge
+    // pages only: one reaching past what the frame fills would be resident
+    // whole.
+    const std::uintptr_t end = roundDown(spanStart + bytes, kHugePage);
+    if (span && spanStart != 0 && std::uintptr_t(span) == spanStart && end > spanStart)
+        madvise(span, end - spanStart, MADV_HUGEPAGE);
+    std::free(span);
 }
 
 #else
 
-void prepareStartupHeap(std::size_t) { }
+void prepareStartupHeap(std::size_t, std::size_t) { }
 
 #endif
 

@@ -9,10 +9,13 @@
 namespace platform
 {
 
-// Grows the heap once by `bytes` and asks for huge pages for the whole ones
-// inside that span; `bytes` is no more than the GUI thread's heap holds at
-// the first frame. Call first in main(), before any other thread exists.
-// Does nothing where the C library or the kernel offers no such control.
-void prepareStartupHeap(std::size_t bytes);
+// Grows the heap once by `bytes`, from a huge-page boundary, and asks for
+// huge pages for the whole ones inside that span; `bytes` is no more than the
+// GUI thread's heap holds at the first frame. From then on, blocks below
+// `ownMappingFrom` are carved from the heap rather than mapped on their own,
+// so that the frame's larger images lie in the huge pages too. Call first in
+// main(), before any other thread exists. Does nothing where the C library
+// or the kernel offers no such control.
+void prepareStartupHeap(std::size_t bytes, std::size_t ownMappingFrom);
 
 } // namespace platform
