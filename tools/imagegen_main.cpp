@@ -4,6 +4,7 @@
 //   dsp-imagegen --pixels <png dir> <out dir> <name.png>...
 #include "tools/ImageCatalog.h"
 #include "tools/ImageStorage.h"
+#include "ui/foundation/StoredPixels.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -32,7 +33,8 @@ int writePictures(const QDir& out, const QStringList& names, QTextStream& err)
 int writePixels(const QDir& pngs, const QDir& out, const QStringList& names, QTextStream& err)
 {
     for (const QString& name : names) {
-        const QString pixels = out.filePath(QFileInfo(name).completeBaseName() + QLatin1String(".pixels"));
+        const QString pixels
+            = out.filePath(QFileInfo(name).completeBaseName() + QLatin1String(kStoredPixelsSuffix));
         if (!imagegen::writeStoredPixels(pngs.filePath(name), pixels)) {
             err << "cannot write " << pixels << " from " << pngs.filePath(name) << "\n";
             return 1;
