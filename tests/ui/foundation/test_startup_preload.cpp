@@ -1,5 +1,6 @@
 #include "ui/foundation/StartupPreload.h"
 #include "ui/foundation/StoredPixels.h"
+#include "ui/foundation/StyleSheetRegistry.h"
 
 #include <QDir>
 #include <QFile>
@@ -97,11 +98,19 @@ void TestStartupPreload::pictureIsWhatTheSheetsLoad_data()
 // QPixmap(file), as a style sheet's url() makes it, must come from the cache
 // with the same pixels and format a cold load gives, drawn from the stored
 // pixels where they lie: not decoded, not copied. If Qt ever keys its cache
-// differently, or the build compresses the pixels, the preload is wasted
-// work and this fails.
+// differently, the build compresses the pixels, or no sheet shows the
+// picture any more, the preload is wasted work and this fails.
 void TestStartupPreload::pictureIsWhatTheSheetsLoad()
 {
     QFETCH(QString, file);
+    if (styleSheetMap.isEmpty())
+        loadStyleSheets();
+    const QString url = QLatin1String("url(") + file + QLatin1Char(')');
+    bool shown = false;
+    for (const QString& sheet : qAsConst(styleSheetMap))
+        shown = shown || sheet.contains(url);
+    QVERIFY2(shown, "no style sheet shows this picture");
+
     const QImage cold = QPixmap(file).toImage();
     QVERIFY(!cold.isNull());
     QPixmapCache::clear();
