@@ -32,18 +32,21 @@
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
+#include <QX11Info>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <functional>
 #include <memory>
 #include <sys/resource.h>
+#include <xcb/xcb.h>
 
 namespace
 {
 
-constexpr int kStartupRuns = 7;
+constexpr int kStartupRuns = 15;
 constexpr int kDesignWidth = 1200;
 constexpr int kDesignHeight = 700;
 constexpr double kTwoFramesMs = 33.0;
@@ -133,6 +136,16 @@ double peakRssMb()
     return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
 }
 
+// Returns once the display server has handled every request sent so far,
+// as QXcbConnection::sync() does, without handling any event meanwhile.
+void displayRoundTrip()
+{
+    if (!QX11Info::isPlatformX11())
+        return;
+    xcb_connection_t* connection = QX11Info::connection();
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+}
+
 // One start-up, measured inside a fresh process: prints its figures.
 int startupChild(int argc, char* argv[], bool full)
 {
@@ -167,9 +180,13 @@ int startupChild(int argc, char* argv[], bool full)
     PaintCount watch;
     window->installEventFilter(&watch);
     window->show();
+    // The window is painted and the frame flushed to the display server in
+    // one event.
     waitForEvents([&] { return watch.paints > 0; }, 10000);
-    // The frame reaches the screen once the paint has been flushed.
-    QCoreApplication::processEvents();
+    // Both windows end when the server has taken their frame, and before
+    // whatever the window does after it (the main window's focus and
+    // activation repaint).
+    displayRoundTrip();
     std::printf("total %.3f\ncpu %.3f\nrss %.3f\nat %.3f\n", clock.nsecsElapsed() / 1e6, processCpuMs(),
         peakRssMb(), monotonicMs());
     std::fflush(stdout);
