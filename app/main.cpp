@@ -1,4 +1,5 @@
 #include "app/CoreRuntime.h"
+#include "ui/foundation/FirstFramePreload.h"
 #include "ui/foundation/StartupPreload.h"
 #include "ui/foundation/StyleSheetRegistry.h"
 #include "ui/shell/TQ817_MainWindow.h"
@@ -22,6 +23,7 @@ int main(int argc, char* argv[])
     {
         TQ817_MainWindow window;
         core.connectWindow(&window);
+        const FirstFramePreload frame(&window);
         window.show();
         exitCode = app.exec();
         // The device layer and the transport end before the window they

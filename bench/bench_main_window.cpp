@@ -18,6 +18,7 @@
 #include "ui/channels/WidgetChannel_2.h"
 #include "ui/channels/WidgetTop_2.h"
 #include "ui/curve/WidgetCurveConfig.h"
+#include "ui/foundation/FirstFramePreload.h"
 #include "ui/foundation/PushButtonSwitch.h"
 #include "ui/foundation/StartupPreload.h"
 #include "ui/foundation/StyleSheetRegistry.h"
@@ -177,6 +178,9 @@ int startupChild(int argc, char* argv[], bool full)
         window = std::make_unique<QWidget>();
         window->resize(kDesignWidth, kDesignHeight);
     }
+    std::unique_ptr<FirstFramePreload> frame;
+    if (full)
+        frame = std::make_unique<FirstFramePreload>(window.get());
     PaintCount watch;
     window->installEventFilter(&watch);
     window->show();
@@ -190,6 +194,7 @@ int startupChild(int argc, char* argv[], bool full)
     std::printf("total %.3f\ncpu %.3f\nrss %.3f\nat %.3f\n", clock.nsecsElapsed() / 1e6, processCpuMs(),
         peakRssMb(), monotonicMs());
     std::fflush(stdout);
+    frame.reset();
     window.reset();
     core.shutdown();
     return 0;

@@ -1,10 +1,13 @@
 #include "platform/StartupMemory.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
+#endif
+#if defined(__linux__)
 #include <sys/mman.h>
 #include <unistd.h>
 #endif
@@ -84,6 +87,39 @@ void prepareStartupHeap(std::size_t bytes, std::size_t ownMappingFrom)
 #else
 
 void prepareStartupHeap(std::size_t, std::size_t) { }
+
+#endif
+
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+
+bool populateForWrite(void* begin, std::size_t bytes)
+{
+    // The kernel holds the process's memory map while it populates, and a
+    // thread that maps memory meanwhile (a library, a font file, a large
+    // block) waits for the whole call: a chunk a call keeps each wait short.
+    constexpr std::uintptr_t kChunkBytes = 256 << 10;
+    const long page = sysconf(_SC_PAGESIZE);
+    if (!begin || bytes == 0 || page <= 0)
+        return false;
+    // Whole pages: populating changes no byte, so the pages the range shares
+    // at its ends are left as they are.
+    const auto unit = std::uintptr_t(page);
+    const std::uintptr_t first = std::uintptr_t(begin) & ~(unit - 1);
+    const std::uintptr_t end = (std::uintptr_t(begin) + bytes + unit - 1) & ~(unit - 1);
+    for (std::uintptr_t at = first; at < end; at += kChunkBytes) {
+        const std::uintptr_t stop = std::min(end, at + kChunkBytes);
+        if (madvise(reinterpret_cast<void*>(at), stop - at, MADV_POPULATE_WRITE) != 0)
+            return false;
+    }
+    return true;
+}
+
+#else
+
+bool populateForWrite(void*, std::size_t)
+{
+    return false;
+}
 
 #endif
 

@@ -18,4 +18,11 @@ namespace platform
 // or the kernel offers no such control.
 void prepareStartupHeap(std::size_t bytes, std::size_t ownMappingFrom);
 
+// Has the kernel give every page of [begin, begin + bytes) now, writable, as
+// the first write to each would, without writing anything: for memory that
+// is about to be filled, from a thread that would otherwise be idle. Returns
+// false where the kernel cannot (before Linux 5.14) or the range is not
+// mapped.
+bool populateForWrite(void* begin, std::size_t bytes);
+
 } // namespace platform
