@@ -14,6 +14,7 @@
 #include "platform/SimulatedHidBackend.h"
 #include "tests/support/CoreHarness.h"
 #include "tests/support/MainWindowRecords.h"
+#include "tests/support/PaintCount.h"
 #include "ui/channels/WidgetBottom_2.h"
 #include "ui/channels/WidgetChannel_2.h"
 #include "ui/channels/WidgetTop_2.h"
@@ -82,21 +83,6 @@ TimedApplication* timedApp()
 {
     return static_cast<TimedApplication*>(QCoreApplication::instance());
 }
-
-// Counts the paints of one widget.
-class PaintCount : public QObject
-{
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
 
 double median(QVector<double> v)
 {

@@ -1,3 +1,4 @@
+#include "tests/support/PaintCount.h"
 #include "ui/foundation/FirstFramePreload.h"
 
 #include <QBackingStore>
@@ -16,20 +17,6 @@ private slots:
 
 namespace
 {
-
-class PaintCount : public QObject
-{
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
 
 const QImage* storeImage(QWidget* window)
 {

@@ -6,6 +6,7 @@
 #include "log/DialogLogger.h"
 #include "platform/SimulatedHidBackend.h"
 #include "tests/support/MainWindowRecords.h"
+#include "tests/support/PaintCount.h"
 #include "tests/support/ProgramState.h"
 #include "tests/support/RequestRecorder.h"
 #include "tests/support/TextFit.h"
@@ -426,14 +427,7 @@ void TestMainWindow::latePageRepaintsNothingInView()
 {
     QVERIFY(showBuiltOnNeed());
     TQ817_MainWindow& w = *window;
-    struct PaintCount : QObject {
-        int paints = 0;
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            paints += event->type() == QEvent::Paint;
-            return false;
-        }
-    } count;
+    PaintCount count;
     WidgetTop_2* inView = w.page(1);
     inView->installEventFilter(&count);
     QTest::qWait(200); // the first frames
