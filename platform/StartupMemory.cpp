@@ -96,7 +96,8 @@ bool populateForWrite(void* begin, std::size_t bytes)
 {
     // The kernel holds the process's memory map while it populates, and a
     // thread that maps memory meanwhile (a library, a font file, a large
-    // block) waits for the whole call: a chunk a call keeps each wait short.
+    // block) waits for the whole call: one chunk per call keeps each wait
+    // short.
     constexpr std::uintptr_t kChunkBytes = 256 << 10;
     const long page = sysconf(_SC_PAGESIZE);
     if (!begin || bytes == 0 || page <= 0)
