@@ -15,22 +15,28 @@
 namespace platform
 {
 
+namespace
+{
+
+// `unit` is a power of two.
+[[maybe_unused]] std::uintptr_t roundDown(std::uintptr_t value, std::uintptr_t unit)
+{
+    return value & ~(unit - 1);
+}
+
+[[maybe_unused]] std::uintptr_t roundUp(std::uintptr_t value, std::uintptr_t unit)
+{
+    return roundDown(value + unit - 1, unit);
+}
+
+} // namespace
+
 #if defined(__GLIBC__) && defined(MADV_HUGEPAGE)
 
 namespace
 {
 
 constexpr std::uintptr_t kHugePage = std::uintptr_t(2) << 20;
-
-std::uintptr_t roundDown(std::uintptr_t value, std::uintptr_t unit)
-{
-    return value & ~(unit - 1);
-}
-
-std::uintptr_t roundUp(std::uintptr_t value, std::uintptr_t unit)
-{
-    return roundDown(value + unit - 1, unit);
-}
 
 // malloc's chunk header, its size and the previous chunk's, which lies just
 // before the memory it returns.
@@ -105,8 +111,8 @@ bool populateForWrite(void* begin, std::size_t bytes)
     // Whole pages: populating changes no byte, so the pages the range shares
     // at its ends are left as they are.
     const auto unit = std::uintptr_t(page);
-    const std::uintptr_t first = std::uintptr_t(begin) & ~(unit - 1);
-    const std::uintptr_t end = (std::uintptr_t(begin) + bytes + unit - 1) & ~(unit - 1);
+    const std::uintptr_t first = roundDown(std::uintptr_t(begin), unit);
+    const std::uintptr_t end = roundUp(std::uintptr_t(begin) + bytes, unit);
     for (std::uintptr_t at = first; at < end; at += kChunkBytes) {
         const std::uintptr_t stop = std::min(end, at + kChunkBytes);
         if (madvise(reinterpret_cast<void*>(at), stop - at, MADV_POPULATE_WRITE) != 0)
