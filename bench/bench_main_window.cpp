@@ -13,8 +13,8 @@
 #include "platform/SimulatedDspState.h"
 #include "platform/SimulatedHidBackend.h"
 #include "tests/support/CoreHarness.h"
+#include "tests/support/EventCount.h"
 #include "tests/support/MainWindowRecords.h"
-#include "tests/support/PaintCount.h"
 #include "ui/channels/WidgetBottom_2.h"
 #include "ui/channels/WidgetChannel_2.h"
 #include "ui/channels/WidgetTop_2.h"
@@ -167,12 +167,12 @@ int startupChild(int argc, char* argv[], bool full)
     std::unique_ptr<FirstFramePreload> frame;
     if (full)
         frame = std::make_unique<FirstFramePreload>(window.get());
-    PaintCount watch;
+    EventCount watch(QEvent::Paint);
     window->installEventFilter(&watch);
     window->show();
     // The window is painted and the frame flushed to the display server in
     // one event.
-    waitForEvents([&] { return watch.paints > 0; }, 10000);
+    waitForEvents([&] { return watch.count > 0; }, 10000);
     // Both windows end when the server has taken their frame, and before
     // whatever the window does after it (the main window's focus and
     // activation repaint).
@@ -314,14 +314,14 @@ struct Application {
 // painted and the events that follow have run.
 double stallUntilPainted(QWidget* shown, const std::function<void()>& trigger)
 {
-    PaintCount watch;
+    EventCount watch(QEvent::Paint);
     shown->installEventFilter(&watch);
     timedApp()->worstNs = 0;
     QElapsedTimer clock;
     clock.start();
     trigger();
     const qint64 triggerNs = clock.nsecsElapsed();
-    waitForEvents([&] { return watch.paints > 0; }, 5000);
+    waitForEvents([&] { return watch.count > 0; }, 5000);
     waitForEvents([] { return false; }, 100);
     shown->removeEventFilter(&watch);
     return std::max(triggerNs, timedApp()->worstNs) / 1e6;
@@ -512,10 +512,10 @@ void settleAfterChange(QWidget* shown)
 {
     if (shown) {
         static_cast<void>(QTest::qWaitForWindowExposed(shown));
-        PaintCount watch;
+        EventCount watch(QEvent::Paint);
         shown->installEventFilter(&watch);
         shown->update();
-        waitForEvents([&] { return watch.paints > 0; }, 5000);
+        waitForEvents([&] { return watch.count > 0; }, 5000);
         shown->removeEventFilter(&watch);
     }
     QGuiApplication::sync();

@@ -1,4 +1,4 @@
-#include "tests/support/PaintCount.h"
+#include "tests/support/EventCount.h"
 #include "ui/foundation/FirstFramePreload.h"
 
 #include <QBackingStore>
@@ -45,11 +45,11 @@ void TestFirstFramePreload::firstPaintDrawsIntoThePreparedStore()
     } // joins the worker
     QVERIFY(!window.isVisible());
 
-    PaintCount watch;
+    EventCount watch(QEvent::Paint);
     window.installEventFilter(&watch);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTRY_VERIFY(watch.paints > 0);
+    QTRY_VERIFY(watch.count > 0);
     const QImage* painted = storeImage(&window);
     QVERIFY(painted);
     QCOMPARE(painted->constBits(), prepared);

@@ -1,3 +1,4 @@
+#include "tests/support/EventCount.h"
 #include "ui/foundation/StyleSheetRegistry.h"
 
 #include <QApplication>
@@ -148,20 +149,6 @@ void writeFile(const QString& path, const QByteArray& bytes)
 }
 
 } // namespace
-
-class StyleChanges : public QObject
-{
-public:
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::StyleChange)
-            ++count;
-        return false;
-    }
-};
 
 class TestStyleSheetRegistry : public QObject
 {
@@ -374,7 +361,7 @@ private slots:
         child->setStyleSheet(QStringLiteral("QLabel { color: #405060; }"));
         window.ensurePolished();
         child->ensurePolished();
-        StyleChanges changes;
+        EventCount changes(QEvent::StyleChange);
         child->installEventFilter(&changes);
 
         applyStyleSheet(panel, sheet);

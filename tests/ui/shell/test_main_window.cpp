@@ -5,8 +5,8 @@
 #include "device/SystemMessages.h"
 #include "log/DialogLogger.h"
 #include "platform/SimulatedHidBackend.h"
+#include "tests/support/EventCount.h"
 #include "tests/support/MainWindowRecords.h"
-#include "tests/support/PaintCount.h"
 #include "tests/support/ProgramState.h"
 #include "tests/support/RequestRecorder.h"
 #include "tests/support/TextFit.h"
@@ -427,22 +427,22 @@ void TestMainWindow::latePageRepaintsNothingInView()
 {
     QVERIFY(showBuiltOnNeed());
     TQ817_MainWindow& w = *window;
-    PaintCount count;
+    EventCount paints(QEvent::Paint);
     WidgetTop_2* inView = w.page(1);
-    inView->installEventFilter(&count);
+    inView->installEventFilter(&paints);
     QTest::qWait(200); // the first frames
-    count.paints = 0;
+    paints.count = 0;
 
     WidgetTop_2* late = w.page(7);
     late->curveConfig()->ensureRows();
     QTest::qWait(100);
-    QCOMPARE(count.paints, 0);
+    QCOMPARE(paints.count, 0);
     QVERIFY(w.children().indexOf(late) < w.children().indexOf(w.routingPage()));
     QCOMPARE(late->geometry(), inView->geometry());
 
     // The check itself sees a repaint of the page in view.
     inView->update();
-    QTRY_VERIFY(count.paints > 0);
+    QTRY_VERIFY(paints.count > 0);
 }
 
 // Fonts keep their size while the layout scales, so below the design an
