@@ -1,4 +1,6 @@
 #include "app/CoreRuntime.h"
+#include "platform/HidBackend.h"
+#include "simulator/SimulatedBackends.h"
 #include "ui/foundation/FirstFramePreload.h"
 #include "ui/foundation/StartupPreload.h"
 #include "ui/foundation/StyleSheetRegistry.h"
@@ -10,6 +12,8 @@ int main(int argc, char* argv[])
 {
     CoreRuntime::prepareStartupHeap();
     CoreRuntime::preparePlatform();
+    if (platform::simulatedHidRequested())
+        platform::useSimulatedDevice();
     StartupPreload preload;
     CoreRuntime::readConfiguration();
     QApplication app(argc, argv);

@@ -7,7 +7,7 @@
 #include "device/DeviceTiming.h"
 #include "device/ReplyDispatch.h"
 #include "device/SystemMessages.h"
-#include "platform/SimulatedHidBackend.h"
+#include "simulator/SimulatedHidBackend.h"
 #include "tests/support/CoreHarness.h"
 
 #include <QCoreApplication>

@@ -7,8 +7,8 @@
 #include "device/AttributeTable.h"
 #include "device/SystemData.h"
 #include "device/SystemMessages.h"
-#include "platform/SimulatedDsp.h"
-#include "platform/SimulatedHidBackend.h"
+#include "simulator/SimulatedDsp.h"
+#include "simulator/SimulatedHidBackend.h"
 #include "tests/support/CoreHarness.h"
 
 #include <QCoreApplication>

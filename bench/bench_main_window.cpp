@@ -10,8 +10,9 @@
 #include "bench/support_process.h"
 #include "device/AttributeTable.h"
 #include "device/SystemMessages.h"
-#include "platform/SimulatedDspState.h"
-#include "platform/SimulatedHidBackend.h"
+#include "simulator/SimulatedBackends.h"
+#include "simulator/SimulatedDspState.h"
+#include "simulator/SimulatedHidBackend.h"
 #include "tests/support/CoreHarness.h"
 #include "tests/support/EventCount.h"
 #include "tests/support/MainWindowRecords.h"
@@ -151,7 +152,7 @@ int startupChild(int argc, char* argv[], bool full)
     CoreRuntime::prepareApplication();
     if (preload)
         preload->finish();
-    qputenv("DSP_HID_BACKEND", "simulated");
+    platform::useSimulatedDevice();
     CoreRuntime core;
     std::unique_ptr<QWidget> window;
     if (full) {

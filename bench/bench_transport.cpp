@@ -1,8 +1,8 @@
 #include "communication/CommunicationManager.h"
 #include "communication/CommunicationTypes.h"
 #include "communication/HidConnectionInfo.h"
-#include "device/SystemRequest.h"
-#include "platform/SimulatedHidBackend.h"
+#include "communication/SystemRequest.h"
+#include "simulator/SimulatedHidBackend.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,11 +1,8 @@
 # dsp_library(<name> LIBS <deps...>)
-# One static library per source folder, built from every .cpp/.h in it and in
-# its older/ folder (panels no window builds, kept for the gallery and tests).
+# One static library per source folder, built from every .cpp/.h in it.
 function(dsp_library name)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS
-       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
-       ${CMAKE_CURRENT_SOURCE_DIR}/older/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/older/*.h)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
@@ -32,8 +29,8 @@ function(dsp_tests)
   foreach(test IN LISTS tests)
     get_filename_component(base ${test} NAME_WE)
     set(target ${prefix}_${base})
-    add_executable(${target} ${test})
-    target_link_libraries(${target} PRIVATE ${support_lib} Qt5::Test ${ARG_LIBS})
+    add_executable(${target} ${test} ${PROJECT_SOURCE_DIR}/tests/support/SimulatedByEnvironment.cpp)
+    target_link_libraries(${target} PRIVATE ${support_lib} Qt5::Test ${ARG_LIBS} dsp_simulator)
     add_test(NAME ${target} COMMAND ${target})
     set_tests_properties(${target} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;DSP_HID_BACKEND=simulated"

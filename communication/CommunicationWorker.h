@@ -1,7 +1,7 @@
 #pragma once
 
 #include "communication/CommunicationTypes.h"
-#include "device/SystemRequest.h"
+#include "communication/SystemRequest.h"
 
 #include <QList>
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "device/AttributeTable.h"
 
-#include "device/RequestData.h"
+#include "communication/RequestData.h"
 
 #include <QDebug>
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "communication/RequestData.h"
 #include "device/AttributeTable.h"
 #include "device/ChannelRecord.h"
 #include "device/ReplyDispatch.h"
-#include "device/RequestData.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "device/DeviceFrame.h"
 
-#include "device/RequestData.h"
+#include "communication/RequestData.h"
 
 #include <QDebug>
 #include <cstring>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "device/RequestData.h"
+#include "communication/RequestData.h"
+#include "communication/SystemRequest.h"
 #include "device/SystemData.h"
-#include "device/SystemRequest.h"
 
 #include <QMetaType>
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "communication/RequestData.h"
 #include "device/ModeFileHost.h"
 #include "device/ModeFileLayout.h"
-#include "device/RequestData.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "communication/RequestData.h"
 #include "device/ChannelRecord.h"
-#include "device/RequestData.h"
 #include "device/SystemRecords.h"
 
 #include <QByteArray>

@@ -1,6 +1,6 @@
 #include "device/VirtualDeviceManager.h"
 
-#include "device/SystemRequest.h"
+#include "communication/SystemRequest.h"
 #include "device/VirtualDeviceTQ815Executor.h"
 
 #include <QCoreApplication>

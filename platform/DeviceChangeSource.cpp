@@ -1,18 +1,10 @@
 #include "platform/DeviceChangeSource.h"
 
-#include "platform/HidBackend.h"
-#include "platform/LinuxDeviceChangeSource.h"
-#include "platform/SimulatedDeviceChangeSource.h"
-
-#include <mutex>
-
 namespace platform
 {
 
 namespace
 {
-std::mutex g_sourceMutex;
-std::shared_ptr<DeviceChangeSource> g_source; // guarded by g_sourceMutex
 // The class of every HID interface; listeners only look at the ids before it.
 constexpr const char* kHidClassGuid = "{4d1e55b2-f16f-11cf-88cb-001111000030}";
 } // namespace
@@ -33,23 +25,5 @@ DeviceChangeSource::DeviceChangeSource(QObject* parent)
 }
 
 DeviceChangeSource::~DeviceChangeSource() = default;
-
-std::shared_ptr<DeviceChangeSource> deviceChangeSource()
-{
-    std::lock_guard<std::mutex> lock(g_sourceMutex);
-    if (!g_source) {
-        if (simulatedHidRequested())
-            g_source = std::make_shared<SimulatedDeviceChangeSource>();
-        else
-            g_source = std::make_shared<LinuxDeviceChangeSource>();
-    }
-    return g_source;
-}
-
-void setDeviceChangeSource(std::shared_ptr<DeviceChangeSource> source)
-{
-    std::lock_guard<std::mutex> lock(g_sourceMutex);
-    g_source = std::move(source);
-}
 
 } // namespace platform

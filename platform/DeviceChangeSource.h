@@ -45,10 +45,9 @@ signals:
     void evt_deviceRemoveComplete(const platform::DeviceChangeEvent& event);
 };
 
-// The process-wide source: simulated when DSP_HID_BACKEND=simulated (the one
-// the process-wide simulated backend raises its plug events through), else the
-// udev monitor. Created on first use in the calling thread, which must run an
-// event loop for the udev monitor. Tests may install their own.
+// The process-wide source (platform/Backends.h): the udev monitor unless
+// another maker was installed. Created on first use in the calling thread,
+// which must run an event loop for the udev monitor. Tests may install their own.
 std::shared_ptr<DeviceChangeSource> deviceChangeSource();
 void setDeviceChangeSource(std::shared_ptr<DeviceChangeSource> source);
 

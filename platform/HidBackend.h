@@ -63,8 +63,8 @@ public:
     virtual void close(HidHandle handle) = 0;
 };
 
-// The process-wide backend: the simulated one when DSP_HID_BACKEND=simulated,
-// else the Linux hidraw backend. Tests may install their own.
+// The process-wide backend (platform/Backends.h): the Linux hidraw backend
+// unless another maker was installed. Tests may install their own.
 std::shared_ptr<HidBackend> hidBackend();
 void setHidBackend(std::shared_ptr<HidBackend> backend);
 // True when DSP_HID_BACKEND=simulated.

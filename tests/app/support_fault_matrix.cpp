@@ -5,9 +5,9 @@
 #include "device/ModeFileLayout.h"
 #include "device/SystemData.h"
 #include "device/SystemMessages.h"
-#include "platform/SimulatedDsp.h"
-#include "platform/SimulatedFrame.h"
-#include "platform/SimulatedHidBackend.h"
+#include "simulator/SimulatedDsp.h"
+#include "simulator/SimulatedFrame.h"
+#include "simulator/SimulatedHidBackend.h"
 #include "tests/support/ProgramState.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "support_screen.h"
 
+#include "communication/RequestData.h"
 #include "device/AttributeTable.h"
-#include "device/RequestData.h"
 #include "device/SystemData.h"
 #include "device/VirtualDeviceManager.h"
 #include "tests/support/CurvePage.h"

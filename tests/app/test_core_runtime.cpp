@@ -2,8 +2,8 @@
 #include "device/AttributeTable.h"
 #include "device/DeviceTiming.h"
 #include "device/SystemData.h"
-#include "platform/SimulatedDsp.h"
-#include "platform/SimulatedHidBackend.h"
+#include "simulator/SimulatedDsp.h"
+#include "simulator/SimulatedHidBackend.h"
 #include "tests/support/CoreHarness.h"
 #include "tests/support/PostedEvents.h"
 

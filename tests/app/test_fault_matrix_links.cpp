@@ -8,7 +8,7 @@
 #include "communication/TcpConnectionInfo.h"
 #include "device/AttributeTable.h"
 #include "device/SystemData.h"
-#include "platform/SimulatedDsp.h"
+#include "simulator/SimulatedDsp.h"
 #include "tests/app/support_fault_matrix.h"
 
 #include <QSocketNotifier>

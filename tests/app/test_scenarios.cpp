@@ -9,8 +9,8 @@
 #include "device/ModeFileLayout.h"
 #include "device/SystemData.h"
 #include "device/SystemMessages.h"
-#include "platform/SimulatedDsp.h"
-#include "platform/SimulatedHidBackend.h"
+#include "simulator/SimulatedDsp.h"
+#include "simulator/SimulatedHidBackend.h"
 #include "tests/support/CoreHarness.h"
 
 #include <QFile>

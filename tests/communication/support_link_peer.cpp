@@ -1,7 +1,7 @@
 #include "support_link_peer.h"
 
-#include "platform/SimulatedDsp.h"
-#include "platform/SimulatedHidBackend.h"
+#include "simulator/SimulatedDsp.h"
+#include "simulator/SimulatedHidBackend.h"
 
 #include <cstdint>
 

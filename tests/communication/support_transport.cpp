@@ -5,7 +5,7 @@
 #include "communication/CommunicationTypes.h"
 #include "communication/CommunicationWorker.h"
 #include "communication/HidConnectionInfo.h"
-#include "platform/SimulatedHidBackend.h"
+#include "simulator/SimulatedHidBackend.h"
 #include "tests/support/PostedEvents.h"
 
 #include <QtTest>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "device/SystemRequest.h"
+#include "communication/SystemRequest.h"
 
 #include <QByteArray>
 #include <QList>

@@ -4,7 +4,7 @@
 #include "communication/CommunicationBleWorker.h"
 #include "communication/CommunicationExecutor.h"
 #include "communication/CommunicationTypes.h"
-#include "platform/SimulatedDsp.h"
+#include "simulator/SimulatedDsp.h"
 #include "support_link_peer.h"
 #include "support_transport.h"
 

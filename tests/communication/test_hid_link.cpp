@@ -2,10 +2,10 @@
 #include "communication/CommunicationWorker.h"
 #include "communication/HidConnectionInfo.h"
 #include "communication/TcpConnectionInfo.h"
-#include "platform/SimulatedDeviceChangeSource.h"
-#include "platform/SimulatedDsp.h"
-#include "platform/SimulatedFrame.h"
-#include "platform/SimulatedHidBackend.h"
+#include "simulator/SimulatedDeviceChangeSource.h"
+#include "simulator/SimulatedDsp.h"
+#include "simulator/SimulatedFrame.h"
+#include "simulator/SimulatedHidBackend.h"
 #include "support_transport.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 #include "communication/CommunicationComWorker.h"
 #include "communication/CommunicationTypes.h"
 #include "communication/SerialConnectionInfo.h"
-#include "platform/SimulatedDsp.h"
+#include "simulator/SimulatedDsp.h"
 #include "support_link_peer.h"
 #include "support_transport.h"
 #include "tests/support/PostedEvents.h"

@@ -3,7 +3,7 @@
 #include "communication/CommunicationTcpWorker.h"
 #include "communication/CommunicationTypes.h"
 #include "communication/TcpConnectionInfo.h"
-#include "platform/SimulatedDsp.h"
+#include "simulator/SimulatedDsp.h"
 #include "support_link_peer.h"
 #include "support_transport.h"
 

@@ -2,8 +2,8 @@
 #include "communication/CommunicationManager.h"
 #include "communication/CommunicationTypes.h"
 #include "communication/CommunicationWorker.h"
-#include "platform/SimulatedDsp.h"
-#include "platform/SimulatedHidBackend.h"
+#include "simulator/SimulatedDsp.h"
+#include "simulator/SimulatedHidBackend.h"
 #include "support_transport.h"
 
 #include <QPointer>

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "communication/SystemRequest.h"
 #include "device/ReplyDispatch.h"
 #include "device/SystemMessages.h"
-#include "device/SystemRequest.h"
 #include "device/VirtualDeviceTQ815Executor.h"
-#include "platform/SimulatedDsp.h"
-#include "platform/SimulatedHidBackend.h"
+#include "simulator/SimulatedDsp.h"
+#include "simulator/SimulatedHidBackend.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,5 +1,5 @@
+#include "communication/RequestData.h"
 #include "device/AttributeTable.h"
-#include "device/RequestData.h"
 
 #include <QtTest>
 #include <climits>

@@ -1,6 +1,6 @@
+#include "communication/RequestData.h"
 #include "device/AttributeTable.h"
 #include "device/ChannelParameterBlock.h"
-#include "device/RequestData.h"
 
 #include <QtTest>
 #include <cmath>

@@ -1,6 +1,6 @@
+#include "communication/RequestData.h"
 #include "device/AttributeTable.h"
 #include "device/DeviceFrame.h"
-#include "device/RequestData.h"
 
 #include <QtTest>
 #include <cstring>

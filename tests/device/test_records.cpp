@@ -1,6 +1,6 @@
-#include "device/RequestData.h"
+#include "communication/RequestData.h"
+#include "communication/SystemRequest.h"
 #include "device/SystemData.h"
-#include "device/SystemRequest.h"
 
 #include <QtTest>
 

@@ -1,6 +1,7 @@
 // The whole application linked to the simulated device: a channel page with
 // an overlay curve, or the routing page.
 #include "app/CoreRuntime.h"
+#include "simulator/SimulatedBackends.h"
 #include "tests/gallery/GalleryPages.h"
 #include "ui/channels/WidgetBottom_2.h"
 #include "ui/channels/WidgetChannelItem_2.h"
@@ -23,7 +24,7 @@ constexpr int kSettleMs = 2500; // the device read and the button's one-second l
 
 QWidget* buildApplication(bool routing)
 {
-    qputenv("DSP_HID_BACKEND", "simulated");
+    platform::useSimulatedDevice();
     CoreRuntime::readConfiguration();
     CoreRuntime::prepareApplication();
     auto* core = new CoreRuntime;

@@ -1,7 +1,7 @@
 // Channel pages as the main window places them: one as built and one after
 // the simulated device's default channel record, and a page in graphic view.
 #include "device/ChannelParameterBlock.h"
-#include "platform/SimulatedDspState.h"
+#include "simulator/SimulatedDspState.h"
 #include "tests/gallery/GalleryPages.h"
 #include "ui/channels/WidgetPass_2.h"
 #include "ui/channels/WidgetTop_2.h"

@@ -1,19 +1,19 @@
 // The bottom panel as the main window shows it, fed with the simulated
 // device's records; and the older panels no window builds.
-#include "platform/SimulatedDspState.h"
+#include "simulator/SimulatedDspState.h"
 #include "tests/gallery/GalleryPages.h"
 #include "ui/channels/WidgetBottom_2.h"
 #include "ui/channels/WidgetCar.h"
 #include "ui/channels/WidgetChannelItem_2.h"
 #include "ui/channels/WidgetChannel_2.h"
 #include "ui/channels/WidgetMainValume_2.h"
-#include "ui/channels/older/WidgetChannel.h"
-#include "ui/channels/older/WidgetConnect.h"
-#include "ui/channels/older/WidgetDelayPic.h"
-#include "ui/channels/older/WidgetPF.h"
 #include "ui/curve/CurveDataManager.h"
 #include "ui/foundation/PushButtonChannel.h"
 #include "ui/foundation/PushButtonSwitch.h"
+#include "ui/older/WidgetChannel.h"
+#include "ui/older/WidgetConnect.h"
+#include "ui/older/WidgetDelayPic.h"
+#include "ui/older/WidgetPF.h"
 
 #include <QLabel>
 #include <cstring>

@@ -1,7 +1,6 @@
-#include "device/RequestData.h"
+#include "communication/RequestData.h"
 #include "tests/gallery/GalleryControls.h"
 #include "tests/gallery/GalleryPages.h"
-#include "ui/channels/older/WidgetDelayPic.h"
 #include "ui/foundation/Combobox.h"
 #include "ui/foundation/DialogReset.h"
 #include "ui/foundation/Label.h"
@@ -18,6 +17,7 @@
 #include "ui/foundation/StyleSheetRegistry.h"
 #include "ui/foundation/WidgetSliderGroup.h"
 #include "ui/input/WidgetRouteInputItem.h"
+#include "ui/older/WidgetDelayPic.h"
 
 #include <QLabel>
 

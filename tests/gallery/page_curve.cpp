@@ -1,7 +1,7 @@
 // The EQ editor as a channel page places it: the curve canvas over the band
 // panel, twice (the second with the EQ pass on).
+#include "communication/RequestData.h"
 #include "config/GlobalXMLConfiguration.h"
-#include "device/RequestData.h"
 #include "tests/gallery/GalleryPages.h"
 #include "ui/curve/BandRecord.h"
 #include "ui/curve/CurveDataManager.h"

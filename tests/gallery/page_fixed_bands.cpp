@@ -1,11 +1,11 @@
 // The two fixed-band EQ panels, 10 and 15 bands, on the curve page's
 // background, one above the other.
+#include "communication/RequestData.h"
 #include "config/GlobalXMLConfiguration.h"
-#include "device/RequestData.h"
 #include "tests/gallery/GalleryPages.h"
 #include "ui/curve/CurveDataManager.h"
-#include "ui/curve/older/FixedBandPanel.h"
 #include "ui/foundation/StyleSheetRegistry.h"
+#include "ui/older/FixedBandPanel.h"
 
 #include <QWidget>
 

@@ -1,9 +1,9 @@
 // The karaoke effects dialog as the title bar's action builds it, with a
 // device text and a few karaoke values the device layer might hold.
 #include "app/CoreRuntime.h"
+#include "communication/RequestData.h"
 #include "device/AttributeTable.h"
 #include "device/DeviceSharedState.h"
-#include "device/RequestData.h"
 #include "tests/gallery/GalleryPages.h"
 #include "ui/input/DialogKGB.h"
 

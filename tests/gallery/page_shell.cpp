@@ -4,8 +4,8 @@
 #include "tests/gallery/GalleryPages.h"
 #include "ui/foundation/Label.h"
 #include "ui/foundation/PushButtonTitle.h"
+#include "ui/older/DialogNoise.h"
 #include "ui/shell/WidgetTitle_2.h"
-#include "ui/shell/older/DialogNoise.h"
 
 #include <QMenu>
 #include <QTimer>

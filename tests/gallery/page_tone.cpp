@@ -1,7 +1,7 @@
 // The input tone panel, which no window of the application places.
-#include "device/RequestData.h"
+#include "communication/RequestData.h"
 #include "tests/gallery/GalleryPages.h"
-#include "ui/input/older/WidgetSoundSource.h"
+#include "ui/older/WidgetSoundSource.h"
 
 #include <QWidget>
 

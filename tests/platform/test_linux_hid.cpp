@@ -1,8 +1,9 @@
+#include "platform/Backends.h"
 #include "platform/DeviceChangeSource.h"
 #include "platform/HidReportDescriptor.h"
 #include "platform/LinuxDeviceChangeSource.h"
 #include "platform/LinuxHidBackend.h"
-#include "support_sim.h"
+#include "tests/simulator/support_sim.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -49,7 +50,7 @@ private slots:
 void TestLinuxHid::initTestCase()
 {
     // This executable checks the real backend: no simulated devices.
-    qunsetenv("DSP_HID_BACKEND");
+    setBackendMakers(nullptr, nullptr);
 }
 
 void TestLinuxHid::parsesReportDescriptor_data()

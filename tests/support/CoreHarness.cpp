@@ -7,10 +7,10 @@
 #include "device/ReplyDispatch.h"
 #include "device/SystemMessages.h"
 #include "platform/DeviceChangeSource.h"
-#include "platform/SimulatedDeviceChangeSource.h"
-#include "platform/SimulatedDsp.h"
-#include "platform/SimulatedDspState.h"
-#include "platform/SimulatedHidBackend.h"
+#include "simulator/SimulatedDeviceChangeSource.h"
+#include "simulator/SimulatedDsp.h"
+#include "simulator/SimulatedDspState.h"
+#include "simulator/SimulatedHidBackend.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "device/RequestData.h"
+#include "communication/RequestData.h"
 #include "device/SystemData.h"
 
 #include <QByteArray>

@@ -1,9 +1,9 @@
 #include "tests/support/WindowOnDevice.h"
 
 #include "app/CoreRuntime.h"
-#include "platform/SimulatedDeviceChangeSource.h"
-#include "platform/SimulatedDsp.h"
-#include "platform/SimulatedHidBackend.h"
+#include "simulator/SimulatedDeviceChangeSource.h"
+#include "simulator/SimulatedDsp.h"
+#include "simulator/SimulatedHidBackend.h"
 #include "ui/shell/TQ817_MainWindow.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "ui/channels/WidgetBottom_2.h"
 
-#include "device/RequestData.h"
+#include "communication/RequestData.h"
 #include "device/SystemData.h"
 #include "ui/channels/WidgetCar.h"
 #include "ui/channels/WidgetChannel_2.h"

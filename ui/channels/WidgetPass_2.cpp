@@ -1,7 +1,7 @@
 #include "ui/channels/WidgetPass_2.h"
 
+#include "communication/RequestData.h"
 #include "device/ChannelParameterBlock.h"
-#include "device/RequestData.h"
 #include "ui/curve/CurveData.h"
 #include "ui/curve/CurveDataManager.h"
 #include "ui/foundation/Combobox.h"

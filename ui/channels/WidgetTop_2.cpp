@@ -1,6 +1,6 @@
 #include "ui/channels/WidgetTop_2.h"
 
-#include "device/RequestData.h"
+#include "communication/RequestData.h"
 #include "device/SystemData.h"
 #include "ui/channels/WidgetBalanceShow.h"
 #include "ui/channels/WidgetPass_2.h"

@@ -1,7 +1,7 @@
 #include "ui/foundation/WidgetSliderGroup.h"
 
+#include "communication/RequestData.h"
 #include "device/ChannelParameterBlock.h"
-#include "device/RequestData.h"
 #include "ui/foundation/Label.h"
 #include "ui/foundation/LineEditNum.h"
 #include "ui/foundation/Slider.h"

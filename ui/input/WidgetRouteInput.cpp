@@ -1,6 +1,6 @@
 #include "ui/input/WidgetRouteInput.h"
 
-#include "device/RequestData.h"
+#include "communication/RequestData.h"
 #include "ui/foundation/DeviceUiState.h"
 #include "ui/foundation/LineEditNum.h"
 #include "ui/foundation/StyleSheetRegistry.h"

@@ -1,12 +1,12 @@
 #include "ui/input/WidgetRouteSetting.h"
 
-#include "device/RequestData.h"
+#include "communication/RequestData.h"
 #include "device/SystemData.h"
 #include "ui/foundation/DialogReset.h"
 #include "ui/foundation/Label.h"
-#include "ui/foundation/OutputReset.h"
 #include "ui/foundation/PushButtonSystem.h"
 #include "ui/foundation/StyleSheetRegistry.h"
+#include "ui/input/OutputReset.h"
 #include "ui/input/WidgetRouteInput.h"
 
 #include <QDebug>

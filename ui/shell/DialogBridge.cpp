@@ -1,7 +1,7 @@
 #include "ui/shell/DialogBridge.h"
 
+#include "communication/RequestData.h"
 #include "device/AttributeTable.h"
-#include "device/RequestData.h"
 #include "ui/foundation/DeviceUiState.h"
 #include "ui/foundation/Label.h"
 #include "ui/foundation/PushButtonSwitch.h"

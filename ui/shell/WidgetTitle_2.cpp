@@ -1,9 +1,9 @@
 #include "ui/shell/WidgetTitle_2.h"
 
+#include "communication/RequestData.h"
 #include "config/GlobalXMLConfiguration.h"
 #include "device/AttributeTable.h"
 #include "device/ChannelParameterBlock.h"
-#include "device/RequestData.h"
 #include "device/SystemRecords.h"
 #include "ui/foundation/Combobox.h"
 #include "ui/foundation/Label.h"

@@ -1,10 +1,10 @@
 // The title bar's modal boxes and the requests they lead to: modes and
 // scenes, the Options entries, the noise-gate box and the bridge dialog.
 
+#include "communication/RequestData.h"
 #include "config/GlobalXMLConfiguration.h"
 #include "device/AttributeTable.h"
 #include "device/ChannelParameterBlock.h"
-#include "device/RequestData.h"
 #include "device/SystemMessages.h"
 #include "ui/foundation/Combobox.h"
 #include "ui/foundation/DeviceUiState.h"
@@ -19,11 +19,10 @@
 #include "ui/input/DialogKGB.h"
 #include "ui/shell/DialogBridge.h"
 #include "ui/shell/DialogMode.h"
+#include "ui/shell/DialogUpgrade.h"
 #include "ui/shell/FileDialogs.h"
 #include "ui/shell/TitleRequests.h"
 #include "ui/shell/WidgetTitle_2.h"
-#include "ui/shell/older/DialogNoise.h"
-#include "upgrade/DialogUpgrade.h"
 
 #include <QDebug>
 #include <QEventLoop>
@@ -433,18 +432,24 @@ void WidgetTitle_2::waitProcessingEvents(int ms)
 
 void WidgetTitle_2::on_noiseAuto()
 {
-    QPointer<DialogNoise> dialog = qobject_cast<DialogNoise*>(sender());
+    // A noise-gate dialog that sent this shows its failure notice; the
+    // title bar knows it only by that method.
+    QObject* from = sender();
+    const bool hasNotice = from && from->metaObject()->indexOfMethod("setFailureVisible(bool)") >= 0;
+    QPointer<QObject> dialog = hasNotice ? from : nullptr;
     QPointer<WidgetTitle_2> self = this;
-    if (dialog)
-        dialog->setFailureVisible(false);
+    const auto showFailure = [&dialog](bool visible) {
+        if (dialog)
+            QMetaObject::invokeMethod(dialog, "setFailureVisible", Q_ARG(bool, visible));
+    };
+    showFailure(false);
     noiseAutoDone = 0;
     emit evt_dataChanged(makeCommandRequest(ATTR_NOISE_AUTO).release());
     waitProcessingEvents(uiTiming().noiseAutoWaitMs);
     if (!self)
         return;
     if (noiseAutoDone != 1) {
-        if (dialog)
-            dialog->setFailureVisible(true);
+        showFailure(true);
         return;
     }
     m_noiseAutoReading = true;

@@ -3,8 +3,8 @@
 // the simulated device's records through the running core.
 #include "app/CoreRuntime.h"
 #include "device/AttributeTable.h"
-#include "platform/SimulatedDsp.h"
-#include "platform/SimulatedDspState.h"
+#include "simulator/SimulatedDsp.h"
+#include "simulator/SimulatedDspState.h"
 #include "tests/support/CoreHarness.h"
 #include "tests/support/ProgramState.h"
 #include "tests/support/RequestRecorder.h"

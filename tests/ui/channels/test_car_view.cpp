@@ -3,13 +3,13 @@
 #include "tests/support/ProgramState.h"
 #include "tests/support/RequestRecorder.h"
 #include "ui/channels/WidgetCar.h"
-#include "ui/channels/older/PushButtonCar.h"
-#include "ui/channels/older/WidgetDelayPic.h"
-#include "ui/channels/older/WidgetPF.h"
 #include "ui/foundation/DeviceUiState.h"
 #include "ui/foundation/LineEditNum.h"
 #include "ui/foundation/PushButtonChoose.h"
 #include "ui/foundation/StyleSheetRegistry.h"
+#include "ui/older/PushButtonCar.h"
+#include "ui/older/WidgetDelayPic.h"
+#include "ui/older/WidgetPF.h"
 
 #include <QApplication>
 #include <QMouseEvent>

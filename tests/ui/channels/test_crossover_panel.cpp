@@ -1,4 +1,4 @@
-#include "platform/SimulatedDspState.h"
+#include "simulator/SimulatedDspState.h"
 #include "tests/support/ProgramState.h"
 #include "tests/support/RequestRecorder.h"
 #include "tests/support/TextFit.h"

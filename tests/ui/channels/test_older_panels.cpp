@@ -3,9 +3,6 @@
 #include "tests/support/ModalCloser.h"
 #include "tests/support/ProgramState.h"
 #include "tests/support/RequestRecorder.h"
-#include "ui/channels/older/WidgetChannel.h"
-#include "ui/channels/older/WidgetChannelItem.h"
-#include "ui/channels/older/WidgetConnect.h"
 #include "ui/curve/CurveDataManager.h"
 #include "ui/curve/WidgetCurveConfig.h"
 #include "ui/foundation/Combobox.h"
@@ -17,6 +14,9 @@
 #include "ui/foundation/PushButtonSwitchText.h"
 #include "ui/foundation/StyleSheetRegistry.h"
 #include "ui/foundation/UIGlobalConfig.h"
+#include "ui/older/WidgetChannel.h"
+#include "ui/older/WidgetChannelItem.h"
+#include "ui/older/WidgetConnect.h"
 
 #include <QFontMetrics>
 #include <QSignalSpy>

@@ -4,9 +4,9 @@
 #include "ui/curve/BandRecord.h"
 #include "ui/curve/CurveDataManager.h"
 #include "ui/curve/WidgetCurveConfigItem.h"
-#include "ui/curve/older/FixedBandPanel.h"
 #include "ui/foundation/LineEditNum.h"
 #include "ui/foundation/PushButtonSwitch.h"
+#include "ui/older/FixedBandPanel.h"
 
 #include <QLabel>
 #include <QSignalSpy>

@@ -1,5 +1,5 @@
 #include "app/CoreRuntime.h"
-#include "platform/SimulatedDsp.h"
+#include "simulator/SimulatedDsp.h"
 #include "tests/support/CoreHarness.h"
 #include "tests/support/CurvePage.h"
 #include "tests/support/ProgramState.h"

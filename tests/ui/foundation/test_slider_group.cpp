@@ -1,5 +1,5 @@
+#include "communication/RequestData.h"
 #include "device/DeviceFrame.h"
-#include "device/RequestData.h"
 #include "support_slider_drag.h"
 #include "ui/foundation/LineEditNum.h"
 #include "ui/foundation/Slider.h"

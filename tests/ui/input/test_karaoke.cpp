@@ -3,7 +3,7 @@
 #include "app/CoreRuntime.h"
 #include "device/AttributeTable.h"
 #include "device/DeviceSharedState.h"
-#include "platform/SimulatedDsp.h"
+#include "simulator/SimulatedDsp.h"
 #include "tests/support/CoreHarness.h"
 #include "tests/support/ProgramState.h"
 #include "tests/support/RequestRecorder.h"

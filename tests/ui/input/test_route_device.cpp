@@ -2,7 +2,7 @@
 // in the grid, and the reset box's choices reach the device and come back.
 #include "app/CoreRuntime.h"
 #include "device/AttributeTable.h"
-#include "platform/SimulatedDsp.h"
+#include "simulator/SimulatedDsp.h"
 #include "tests/support/CoreHarness.h"
 #include "tests/support/ModalCloser.h"
 #include "tests/support/ProgramState.h"

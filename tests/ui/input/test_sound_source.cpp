@@ -6,7 +6,7 @@
 #include "ui/foundation/PushButtonSwitchText.h"
 #include "ui/foundation/PushButtonSystem.h"
 #include "ui/foundation/Slider.h"
-#include "ui/input/older/WidgetSoundSource.h"
+#include "ui/older/WidgetSoundSource.h"
 
 #include <QtTest>
 

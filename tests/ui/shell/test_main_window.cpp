@@ -4,7 +4,7 @@
 #include "device/AttributeTable.h"
 #include "device/SystemMessages.h"
 #include "log/DialogLogger.h"
-#include "platform/SimulatedHidBackend.h"
+#include "simulator/SimulatedHidBackend.h"
 #include "tests/support/EventCount.h"
 #include "tests/support/MainWindowRecords.h"
 #include "tests/support/ProgramState.h"

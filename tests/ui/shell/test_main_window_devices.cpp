@@ -1,9 +1,9 @@
 // Counting the attached devices and following arrivals and removals, on a
 // simulated backend whose plug events come through the change source.
 #include "app/CoreRuntime.h"
-#include "platform/SimulatedDeviceChangeSource.h"
-#include "platform/SimulatedDsp.h"
-#include "platform/SimulatedHidBackend.h"
+#include "simulator/SimulatedDeviceChangeSource.h"
+#include "simulator/SimulatedDsp.h"
+#include "simulator/SimulatedHidBackend.h"
 #include "tests/support/MainWindowRecords.h"
 #include "tests/support/PostedEvents.h"
 #include "tests/support/ProgramState.h"

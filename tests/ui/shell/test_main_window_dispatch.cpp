@@ -4,7 +4,7 @@
 #include "device/AttributeTable.h"
 #include "device/ReplyDispatch.h"
 #include "device/SystemMessages.h"
-#include "platform/SimulatedHidBackend.h"
+#include "simulator/SimulatedHidBackend.h"
 #include "tests/support/MainWindowRecords.h"
 #include "tests/support/ModalCloser.h"
 #include "tests/support/PostedEvents.h"

@@ -14,12 +14,12 @@
 #include "ui/foundation/PushButtonSystem.h"
 #include "ui/foundation/StyleSheetRegistry.h"
 #include "ui/foundation/WidgetSliderGroup.h"
+#include "ui/older/DialogNoise.h"
 #include "ui/shell/DialogBridge.h"
 #include "ui/shell/DialogMode.h"
 #include "ui/shell/FileDialogs.h"
 #include "ui/shell/TitleRequests.h"
 #include "ui/shell/WidgetTitle_2.h"
-#include "ui/shell/older/DialogNoise.h"
 
 #include <QAction>
 #include <QSignalSpy>

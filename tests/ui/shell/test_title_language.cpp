@@ -9,8 +9,8 @@
 #include "ui/foundation/PushButtonSwitch.h"
 #include "ui/foundation/PushButtonSystem.h"
 #include "ui/foundation/PushButtonTitle.h"
+#include "ui/older/DialogNoise.h"
 #include "ui/shell/WidgetTitle_2.h"
-#include "ui/shell/older/DialogNoise.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,7 +1,7 @@
 #include "app/CoreRuntime.h"
 #include "device/AttributeTable.h"
 #include "device/DeviceTiming.h"
-#include "platform/SimulatedDsp.h"
+#include "simulator/SimulatedDsp.h"
 #include "support_title.h"
 #include "tests/support/CoreHarness.h"
 #include "tests/support/ModalCloser.h"

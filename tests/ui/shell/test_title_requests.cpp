@@ -8,11 +8,11 @@
 #include "ui/foundation/PushButtonSwitch.h"
 #include "ui/foundation/PushButtonSystem.h"
 #include "ui/foundation/UiTiming.h"
+#include "ui/older/DialogNoise.h"
 #include "ui/shell/DialogMode.h"
+#include "ui/shell/DialogUpgrade.h"
 #include "ui/shell/FileDialogs.h"
 #include "ui/shell/WidgetTitle_2.h"
-#include "ui/shell/older/DialogNoise.h"
-#include "upgrade/DialogUpgrade.h"
 
 #include <QAction>
 #include <QtTest>

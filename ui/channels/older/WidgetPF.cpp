@@ -1,7 +1,0 @@
-// No window builds this; the gallery shows it (page "older-channels").
-#include "ui/channels/older/WidgetPF.h"
-
-WidgetPF::WidgetPF(QWidget* parent)
-    : QWidget(parent)
-{
-}

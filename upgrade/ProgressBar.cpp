@@ -1,7 +1,0 @@
-#include "upgrade/ProgressBar.h"
-
-ProgressBar::ProgressBar(QWidget* parent)
-    : QProgressBar(parent)
-{
-    setRange(0, 100);
-}
