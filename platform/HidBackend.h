@@ -42,7 +42,9 @@ public:
 
     // Present interfaces in a stable order.
     virtual QVector<HidDeviceInfo> enumerate() = 0;
-    virtual HidHandle open(const QString& path, HidAccess access) = 0;
+    // A failed open gives kInvalidHidHandle and, through error, its errno
+    // (0 after a successful open), so the caller can say why.
+    virtual HidHandle open(const QString& path, HidAccess access, int* error = nullptr) = 0;
     virtual bool attributes(HidHandle handle, std::uint16_t* vendorId, std::uint16_t* productId) = 0;
     // data[0] is the report id; len the whole report.
     virtual bool setOutputReport(HidHandle handle, const std::uint8_t* data, int len) = 0;

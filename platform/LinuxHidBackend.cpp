@@ -150,10 +150,12 @@ QVector<HidDeviceInfo> LinuxHidBackend::enumerate()
     return infos;
 }
 
-HidHandle LinuxHidBackend::open(const QString& path, HidAccess access)
+HidHandle LinuxHidBackend::open(const QString& path, HidAccess access, int* error)
 {
     const int mode = access == HidAccess::Read ? O_RDONLY : access == HidAccess::Write ? O_WRONLY : O_RDWR;
     const int fd = ::open(QFile::encodeName(path).constData(), mode | O_CLOEXEC | O_NONBLOCK);
+    if (error)
+        *error = fd < 0 ? errno : 0;
     if (fd < 0)
         return kInvalidHidHandle;
     auto device = std::make_shared<OpenDevice>();

@@ -21,7 +21,7 @@ public:
     ~LinuxHidBackend() override;
 
     QVector<HidDeviceInfo> enumerate() override;
-    HidHandle open(const QString& path, HidAccess access) override;
+    HidHandle open(const QString& path, HidAccess access, int* error = nullptr) override;
     bool attributes(HidHandle handle, std::uint16_t* vendorId, std::uint16_t* productId) override;
     bool setOutputReport(HidHandle handle, const std::uint8_t* data, int len) override;
     int getInputReport(

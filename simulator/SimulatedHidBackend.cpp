@@ -4,6 +4,7 @@
 #include "simulator/SimulatedDsp.h"
 
 #include <atomic>
+#include <cerrno>
 #include <mutex>
 
 namespace platform
@@ -66,14 +67,20 @@ QVector<HidDeviceInfo> SimulatedHidBackend::enumerate()
     return infos;
 }
 
-HidHandle SimulatedHidBackend::open(const QString& path, HidAccess access)
+HidHandle SimulatedHidBackend::open(const QString& path, HidAccess access, int* error)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     ++m_pathCounters[path].attempts;
+    // As a removed node is: no such file.
+    if (error)
+        *error = ENOENT;
     for (const auto& iface : m_interfaces) {
         if (iface->info().path != path)
             continue;
-        if (!iface->isOpenable() || !iface->isPlugged())
+        const int refused = iface->isPlugged() ? iface->openError() : ENOENT;
+        if (error)
+            *error = refused;
+        if (refused != 0)
             return kInvalidHidHandle;
         auto handle = std::make_shared<Handle>();
         handle->iface = iface;

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -32,10 +33,13 @@ public:
     // The path is assigned by the backend when it was empty at plug time.
     HidDeviceInfo info() const;
 
-    // An unopenable interface is enumerated but every open of it fails, as
-    // for an interface another driver holds exclusively.
-    void setOpenable(bool openable) { m_openable = openable; }
-    bool isOpenable() const { return m_openable; }
+    // An interface with an open error is enumerated but every open of it
+    // fails with that errno (EACCES: a node this user may not open).
+    void setOpenError(int error) { m_openError = error; }
+    int openError() const { return m_openError; }
+    // An unopenable interface fails as one another driver holds exclusively.
+    void setOpenable(bool openable) { m_openError = openable ? 0 : EBUSY; }
+    bool isOpenable() const { return m_openError == 0; }
     bool isPlugged() const { return m_plugged; }
 
     // report[0] is the report id. Return false to fail the call.
@@ -81,7 +85,7 @@ private:
 
     mutable std::mutex m_infoMutex;
     HidDeviceInfo m_info; // guarded by m_infoMutex
-    std::atomic<bool> m_openable { true };
+    std::atomic<int> m_openError { 0 };
     std::atomic<bool> m_plugged { false };
     std::atomic<SimulatedHidBackend*> m_backend { nullptr };
 

@@ -8,8 +8,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <atomic>
+#include <cerrno>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace platform;
 
@@ -41,6 +43,7 @@ private slots:
     void parsesReportDescriptor();
     void enumeratesWithoutFailing();
     void failsCleanlyOnAbsentPathsAndHandles();
+    void openKeepsItsReason();
     void fallsBackToReadAndWrite();
     void waitsForInputOnTheNode();
     void udevMonitorStarts();
@@ -134,6 +137,29 @@ void TestLinuxHid::failsCleanlyOnAbsentPathsAndHandles()
     QCOMPARE(backend.getFeatureReport(kNeverOpened, buf, 3), -1);
     backend.cancelIo(kNeverOpened);
     backend.close(kNeverOpened);
+}
+
+void TestLinuxHid::openKeepsItsReason()
+{
+    LinuxHidBackend backend;
+    int error = -1;
+    QCOMPARE(backend.open(QStringLiteral("/nonexistent/hidraw99"), HidAccess::ReadWrite, &error),
+        kInvalidHidHandle);
+    QCOMPARE(error, ENOENT);
+
+    FifoNode node;
+    QVERIFY(node.made);
+    const HidHandle h = backend.open(node.path, HidAccess::ReadWrite, &error);
+    QVERIFY(h != kInvalidHidHandle);
+    QCOMPARE(error, 0);
+    backend.close(h);
+
+    // A node this user may not open; root opens it whatever its mode says.
+    if (::geteuid() != 0) {
+        QCOMPARE(::chmod(QFile::encodeName(node.path).constData(), 0), 0);
+        QCOMPARE(backend.open(node.path, HidAccess::ReadWrite, &error), kInvalidHidHandle);
+        QCOMPARE(error, EACCES);
+    }
 }
 
 void TestLinuxHid::fallsBackToReadAndWrite()

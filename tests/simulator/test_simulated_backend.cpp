@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 #include <atomic>
+#include <cerrno>
 #include <thread>
 
 using namespace platform;
@@ -85,13 +86,21 @@ void TestSimulatedBackend::enumeratesInOrderAndOpensOnlyWhatItMay()
     QCOMPARE(backend.enumerate().at(2).path, infos.at(2).path); // stable
     QVERIFY(infos.at(0).path != infos.at(3).path);
 
-    QCOMPARE(backend.open(locked->info().path, HidAccess::ReadWrite), kInvalidHidHandle);
-    QCOMPARE(backend.open(QStringLiteral("no-such-path"), HidAccess::ReadWrite), kInvalidHidHandle);
-    QCOMPARE(backend.openAttempts(locked->info().path), 1);
+    // A refused open says why, as the system's open does.
+    int error = 0;
+    QCOMPARE(backend.open(locked->info().path, HidAccess::ReadWrite, &error), kInvalidHidHandle);
+    QCOMPARE(error, EBUSY);
+    locked->setOpenError(EACCES);
+    QCOMPARE(backend.open(locked->info().path, HidAccess::ReadWrite, &error), kInvalidHidHandle);
+    QCOMPARE(error, EACCES);
+    QCOMPARE(backend.open(QStringLiteral("no-such-path"), HidAccess::ReadWrite, &error), kInvalidHidHandle);
+    QCOMPARE(error, ENOENT);
+    QCOMPARE(backend.openAttempts(locked->info().path), 2);
     QCOMPARE(backend.openCount(locked->info().path), 0);
 
-    const HidHandle h = backend.open(keyboard->info().path, HidAccess::ReadWrite);
+    const HidHandle h = backend.open(keyboard->info().path, HidAccess::ReadWrite, &error);
     QVERIFY(h != kInvalidHidHandle);
+    QCOMPARE(error, 0);
     std::uint16_t vid = 0;
     std::uint16_t pid = 0;
     QVERIFY(backend.attributes(h, &vid, &pid));
