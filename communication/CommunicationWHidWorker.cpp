@@ -2,6 +2,7 @@
 
 #include "communication/HidConnectionInfo.h"
 #include "platform/HidMatching.h"
+#include "platform/HidOpenError.h"
 #include "platform/ThreadName.h"
 
 #include <QDebug>
@@ -242,6 +243,10 @@ void CommunicationWHidWorker::scanDevices()
     HidHandle kept = kInvalidHidHandle;
     QString keptPath;
     for (const platform::HidDeviceInfo& device : interfaces) {
+        // Only the device's own interfaces are opened: the user's keyboards
+        // and security keys are no business of this program.
+        if (!platform::matchesHidIds(device.vendorId, device.productId, m_vendorId, m_productId))
+            continue;
         const HidHandle handle = openDevice(device, kAccessReadWrite);
         if (handle == kInvalidHidHandle)
             continue;
@@ -280,9 +285,11 @@ HidHandle CommunicationWHidWorker::openDevice(const platform::HidDeviceInfo& dev
     const HidAccess mode = access == kAccessRead ? HidAccess::Read
         : access == kAccessReadWrite             ? HidAccess::ReadWrite
                                                  : HidAccess::Write;
-    const HidHandle handle = m_backend->open(device.path, mode);
+    int error = 0;
+    const HidHandle handle = m_backend->open(device.path, mode, &error);
     if (handle == kInvalidHidHandle) {
         qDebug() << "m_hCom open failed";
+        qWarning().noquote() << QStringLiteral("%1: %2").arg(device.path, platform::systemErrorText(error));
         return kInvalidHidHandle;
     }
     std::uint16_t vendorId = 0;

@@ -14,6 +14,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <mutex>
 
@@ -396,14 +398,15 @@ void TestHidLink::unplugEndsTheLink()
 void TestHidLink::interfaceSelection_data()
 {
     // Interfaces in enumeration order: D matching device, O other ids,
-    // U matching but unopenable. kept: position of the interface that must
-    // end open, -1 for none.
+    // U matching but unopenable (busy), A matching but not this user's to
+    // open. kept: position of the interface that must end open, -1 for none.
     QTest::addColumn<QString>("layout");
     QTest::addColumn<int>("index");
     QTest::addColumn<int>("kept");
 
     QTest::newRow("other ids before the device") << "OOD" << 0 << 2;
     QTest::newRow("unopenable match skipped") << "UD" << 0 << 1;
+    QTest::newRow("match this user may not open skipped") << "OAD" << 0 << 2;
     QTest::newRow("second of two matches") << "DOD" << 1 << 2;
     QTest::newRow("first of two matches") << "DD" << 0 << 0;
     QTest::newRow("fewer matches than the index") << "DO" << 1 << -1;
@@ -426,14 +429,25 @@ void TestHidLink::interfaceSelection()
             interfaces.append(otherDevice());
         } else {
             auto dsp = std::make_shared<SimulatedDsp>();
-            dsp->setOpenable(kind == 'D');
+            dsp->setOpenError(kind == 'U' ? EBUSY : kind == 'A' ? EACCES : 0);
             interfaces.append(dsp);
         }
         m_backend->addInterface(interfaces.back());
+        // A failed open is logged with its reason.
+        if (kind == 'U' || kind == 'A') {
+            QTest::ignoreMessage(QtWarningMsg,
+                qPrintable(QStringLiteral("%1: %2").arg(interfaces.back()->info().path,
+                    QString::fromLocal8Bit(std::strerror(kind == 'U' ? EBUSY : EACCES)))));
+        }
     }
     m_rig = std::make_unique<TransportRig>(m_backend);
 
     QVERIFY(m_rig->connectTo(index));
+    // Interfaces of other devices are left alone, not opened to read their ids.
+    for (const auto& iface : interfaces) {
+        if (iface->info().vendorId != 0x8888)
+            QCOMPARE(m_backend->openAttempts(iface->info().path), 0);
+    }
     QCOMPARE(m_rig->manager->connectState(), kept >= 0 ? 1 : 4);
     QCOMPARE(m_rig->manager->isConnected(), kept >= 0);
     QCOMPARE(m_backend->openHandleCount(), kept >= 0 ? 1 : 0);
