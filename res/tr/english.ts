@@ -999,4 +999,38 @@ Freq</translation>
         <translation>Some settings could not be read!</translation>
     </message>
 </context>
+<context>
+    <name>DeviceOpenNotice</name>
+    <message>
+        <source>处理器已连接（%1），但当前用户无权打开它。
+请安装本软件的安装包，或将规则 70-dsp-tuner.rules
+放入 /etc/udev/rules.d，然后拔下处理器再重新插上。</source>
+        <translation>The processor is connected (%1),
+but this user may not open it.
+Install the program's package, or put the rule
+70-dsp-tuner.rules into /etc/udev/rules.d,
+then unplug the processor and plug it in again.</translation>
+    </message>
+    <message>
+        <source>处理器（%1）正被另一个程序占用。
+请关闭该程序，然后拔下处理器再重新插上。</source>
+        <translation>The processor (%1)
+is held by another program. Close that program,
+then unplug the processor and plug it in again.</translation>
+    </message>
+    <message>
+        <source>处理器（%1）在打开前已被拔下。
+请重新插上处理器。</source>
+        <translation>The processor (%1) was unplugged
+before it could be opened. Plug it in again.</translation>
+    </message>
+    <message>
+        <source>无法打开处理器（%1）：
+%2。
+请拔下处理器再重新插上。</source>
+        <translation>The processor (%1) cannot be opened:
+%2.
+Unplug it and plug it in again.</translation>
+    </message>
+</context>
 </TS>

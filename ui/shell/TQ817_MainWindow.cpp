@@ -653,15 +653,23 @@ void TQ817_MainWindow::scanUsbDevices()
         deviceHandle = platform::kInvalidHidHandle;
     }
     interfaces = hidBackend->enumerate();
+    QMap<QString, int> failed;
     for (const platform::HidDeviceInfo& info : qAsConst(interfaces)) {
+        // The enumeration's ids pick the device's interfaces; no other
+        // device of the user's is opened.
+        if (!platform::matchesHidIds(info.vendorId, info.productId, kDeviceVendorId, kDeviceProductId))
+            continue;
         interfaceData = info;
         if (matchHidDevice(static_cast<int>(platform::HidAccess::ReadWrite))) {
             title->setConnectEnabled(true);
             ++deviceCount;
             qDebug() << "connect success";
+        } else if (openError != 0) {
+            failed.insert(info.path, openError);
         }
     }
     qDebug() << "m_index = " << deviceCount;
+    openNotice.scanned(this, failed);
     if (deviceCount >= 1) {
         title->fillUsbList(deviceCount);
     } else {
@@ -676,7 +684,7 @@ bool TQ817_MainWindow::matchHidDevice(int access)
     const platform::HidAccess mode = access == 1 ? platform::HidAccess::Read
         : access == 3                            ? platform::HidAccess::ReadWrite
                                                  : platform::HidAccess::Write;
-    deviceHandle = hidBackend->open(interfaceData.path, mode);
+    deviceHandle = hidBackend->open(interfaceData.path, mode, &openError);
     if (deviceHandle == platform::kInvalidHidHandle)
         return false;
     std::uint16_t vendorId = 0;

@@ -5,6 +5,7 @@
 #include "ui/foundation/DialogReset.h"
 #include "ui/foundation/Language.h"
 #include "ui/foundation/Widget.h"
+#include "ui/shell/DeviceOpenNotice.h"
 
 #include <QList>
 #include <QMap>
@@ -125,7 +126,9 @@ private:
     platform::HidHandle deviceHandle = platform::kInvalidHidHandle;
     int deviceCount = 0;
     platform::HidDeviceInfo interfaceData;
+    int openError = 0; // errno of the last failed open of interfaceData
     QVector<platform::HidDeviceInfo> interfaces;
+    DeviceOpenNotice openNotice;
     std::shared_ptr<platform::DeviceChangeSource> deviceChanges;
 
     WidgetTitle_2* title = nullptr;

@@ -7,6 +7,7 @@
 #include "tests/support/MainWindowRecords.h"
 #include "tests/support/PostedEvents.h"
 #include "tests/support/ProgramState.h"
+#include "tests/support/TextFit.h"
 #include "ui/foundation/Combobox.h"
 #include "ui/foundation/DialogReset.h"
 #include "ui/foundation/Label.h"
@@ -16,10 +17,14 @@
 #include "ui/foundation/PushButtonTitle.h"
 #include "ui/foundation/StyleSheetRegistry.h"
 #include "ui/foundation/UIGlobalConfig.h"
+#include "ui/shell/DeviceOpenNotice.h"
 #include "ui/shell/TQ817_MainWindow.h"
 #include "ui/shell/WidgetTitle_2.h"
 
 #include <QTest>
+#include <QTranslator>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 using namespace mwtest;
@@ -32,6 +37,46 @@ std::shared_ptr<platform::SimulatedDsp> keyboard()
     info.vendorId = 0x046D;
     info.productId = 0xC31C;
     return std::make_shared<platform::SimulatedDsp>(info);
+}
+
+constexpr auto kNode = "/dev/hidraw3";
+
+// A processor whose every open fails with error.
+std::shared_ptr<platform::SimulatedDsp> refusingDsp(int error)
+{
+    platform::HidDeviceInfo info = platform::SimulatedDsp::defaultInfo();
+    info.path = QString::fromLatin1(kNode);
+    auto dsp = std::make_shared<platform::SimulatedDsp>(info);
+    dsp->setOpenError(error);
+    return dsp;
+}
+
+// The texts of the message boxes the window shows now.
+QStringList shownMessages(QWidget* window)
+{
+    QStringList out;
+    for (DialogReset* box : window->findChildren<DialogReset*>()) {
+        if (!box->isVisible())
+            continue;
+        for (Label* label : box->findChildren<Label*>()) {
+            if (label != box->titleLabel())
+                out.append(label->text());
+        }
+    }
+    return out;
+}
+
+void closeMessages(QWidget* window)
+{
+    for (DialogReset* box : window->findChildren<DialogReset*>()) {
+        if (box->isVisible())
+            box->close();
+    }
+}
+
+QString errnoSuffix(int error)
+{
+    return QStringLiteral("(errno %1: %2)").arg(error).arg(QString::fromLocal8Bit(std::strerror(error)));
 }
 
 QStringList usbEntries(WidgetTitle_2* title)
@@ -62,6 +107,11 @@ private slots:
     void arrivalWithoutIds();
     void removals_data();
     void removals();
+    void openFailureTold_data();
+    void openFailureTold();
+    void openFailureToldOncePerArrival();
+    void openFailureTextsFit_data();
+    void openFailureTextsFit();
 
 private:
     void start(const QVector<std::shared_ptr<platform::SimulatedDsp>>& attached);
@@ -143,9 +193,10 @@ void TestMainWindowDevices::count()
     QVERIFY(log->contains(QStringLiteral("m_index = %1").arg(dsps)));
     QVERIFY(log->contains(QStringLiteral("RegisterDevice")));
     QVERIFY(!window->scanHandleOpen());
-    // Every interface was tried read-write, the way the link opens it.
+    // The device's interfaces were tried read-write, the way the link opens
+    // them; the other device was not opened at all.
     for (const auto& device : attached)
-        QCOMPARE(backend->openAttempts(device->info().path), 1);
+        QCOMPARE(backend->openAttempts(device->info().path), device->info().vendorId == 0x8888 ? 1 : 0);
 }
 
 void TestMainWindowDevices::keyboardArrivesWhileUsb2Chosen()
@@ -214,6 +265,136 @@ void TestMainWindowDevices::removals()
     QCOMPARE(log->contains(QStringLiteral("out 8888 1234")), what == QLatin1String("dsp"));
     QCOMPARE(window->attachedDeviceCount(), count);
     QCOMPARE(window->titleBar()->usbComboWidget()->count(), count);
+}
+
+void TestMainWindowDevices::openFailureTold_data()
+{
+    QTest::addColumn<int>("error");
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<QString>("text");
+    const QString denied = QStringLiteral("处理器已连接（/dev/hidraw3），但当前用户无权打开它。\n"
+                                          "请安装本软件的安装包，或将规则 70-dsp-tuner.rules\n"
+                                          "放入 /etc/udev/rules.d，然后拔下处理器再重新插上。");
+    QTest::newRow("not permitted (EACCES)") << EACCES << false << denied;
+    QTest::newRow("not permitted (EPERM)") << EPERM << false << denied;
+    QTest::newRow("not permitted, in English")
+        << EACCES << true
+        << QStringLiteral("The processor is connected (/dev/hidraw3),\nbut this user may not open it.\n"
+                          "Install the program's package, or put the rule\n"
+                          "70-dsp-tuner.rules into /etc/udev/rules.d,\n"
+                          "then unplug the processor and plug it in again.");
+    QTest::newRow("busy") << EBUSY << false
+                          << QStringLiteral("处理器（/dev/hidraw3）正被另一个程序占用。\n"
+                                            "请关闭该程序，然后拔下处理器再重新插上。");
+    QTest::newRow("busy, in English")
+        << EBUSY << true
+        << QStringLiteral("The processor (/dev/hidraw3)\nis held by another program. Close that program,\n"
+                          "then unplug the processor and plug it in again.");
+    QTest::newRow("gone") << ENOENT << false
+                          << QStringLiteral("处理器（/dev/hidraw3）在打开前已被拔下。\n请重新插上处理器。");
+    QTest::newRow("gone, in English")
+        << ENOENT << true
+        << QStringLiteral(
+               "The processor (/dev/hidraw3) was unplugged\nbefore it could be opened. Plug it in again.");
+    QTest::newRow("another error") << EIO << false
+                                   << QStringLiteral(
+                                          "无法打开处理器（/dev/hidraw3）：\n%1。\n请拔下处理器再重新插上。")
+                                          .arg(QString::fromLocal8Bit(std::strerror(EIO)));
+}
+
+void TestMainWindowDevices::openFailureTold()
+{
+    QFETCH(int, error);
+    QFETCH(bool, english);
+    QFETCH(QString, text);
+    QTranslator translator;
+    if (english) {
+        QVERIFY(translator.load(QStringLiteral(":/res/tr/english.qm")));
+        QCoreApplication::installTranslator(&translator);
+    }
+    auto other = keyboard();
+    auto refusing = refusingDsp(error);
+    start({ other, refusing });
+    QVERIFY(drainPostedEvents());
+
+    // Told in the window and in the log, with the system's reason there.
+    QCOMPARE(shownMessages(window.get()), QStringList { text });
+    QCOMPARE(log->count(text.simplified() + QLatin1Char(' ') + errnoSuffix(error)), 1);
+    // A processor that cannot be opened does not count.
+    QCOMPARE(window->attachedDeviceCount(), 0);
+    QVERIFY(usbEntries(window->titleBar()).isEmpty());
+    QVERIFY(!window->titleBar()->connectButtonWidget()->isEnabled());
+    QCOMPARE(backend->openAttempts(refusing->info().path), 1);
+    QCOMPARE(backend->openAttempts(other->info().path), 0);
+    QCoreApplication::removeTranslator(&translator);
+}
+
+void TestMainWindowDevices::openFailureToldOncePerArrival()
+{
+    start({ refusingDsp(EACCES) });
+    QVERIFY(drainPostedEvents());
+    QCOMPARE(shownMessages(window.get()).size(), 1);
+    const QString told
+        = shownMessages(window.get()).front().simplified() + QLatin1Char(' ') + errnoSuffix(EACCES);
+    QCOMPARE(log->count(told), 1);
+    closeMessages(window.get());
+
+    // A rescan for another device's arrival says nothing more.
+    backend->plug(keyboard());
+    QTRY_VERIFY(log->contains(QStringLiteral("in 046D C31C")));
+    QVERIFY(drainPostedEvents());
+    QVERIFY(shownMessages(window.get()).isEmpty());
+    QCOMPARE(log->count(told), 1);
+
+    // Unplugged and plugged in again, still refused: told again, once.
+    backend->unplug(backend->interfaceAt(QString::fromLatin1(kNode)));
+    QTRY_VERIFY(log->contains(QStringLiteral("out 8888 1234")));
+    backend->plug(refusingDsp(EACCES));
+    QTRY_COMPARE(log->count(told), 2);
+    QVERIFY(drainPostedEvents());
+    QCOMPARE(shownMessages(window.get()).size(), 1);
+    closeMessages(window.get());
+
+    // With the rule installed and the processor plugged in again it is
+    // listed as any other, and nothing is told.
+    log->clear();
+    backend->unplug(backend->interfaceAt(QString::fromLatin1(kNode)));
+    QTRY_VERIFY(log->contains(QStringLiteral("out 8888 1234")));
+    backend->plug(refusingDsp(0));
+    QTRY_COMPARE(window->attachedDeviceCount(), 1);
+    QVERIFY(drainPostedEvents());
+    QVERIFY(shownMessages(window.get()).isEmpty());
+    QCOMPARE(usbEntries(window->titleBar()), QStringList { "USB1" });
+    QVERIFY(window->titleBar()->connectButtonWidget()->isEnabled());
+}
+
+void TestMainWindowDevices::openFailureTextsFit_data()
+{
+    QTest::addColumn<bool>("english");
+    QTest::newRow("Chinese") << false;
+    QTest::newRow("English") << true;
+}
+
+void TestMainWindowDevices::openFailureTextsFit()
+{
+    QFETCH(bool, english);
+    QTranslator translator;
+    if (english) {
+        QVERIFY(translator.load(QStringLiteral(":/res/tr/english.qm")));
+        QCoreApplication::installTranslator(&translator);
+    }
+    QWidget parent;
+    QStringList problems;
+    // The longest node name a machine plausibly has.
+    for (const int error : { EACCES, EBUSY, ENOENT, EIO }) {
+        QWidget* box = DeviceOpenNotice::makeBox(
+            &parent, DeviceOpenNotice::text(QStringLiteral("/dev/hidraw15"), error));
+        box->show();
+        problems << textFitProblems(box);
+        delete box;
+    }
+    QCoreApplication::removeTranslator(&translator);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestMainWindowDevices)

@@ -1,0 +1,74 @@
+#include "ui/shell/DeviceOpenNotice.h"
+
+#include "platform/HidOpenError.h"
+#include "ui/foundation/DialogReset.h"
+#include "ui/foundation/Label.h"
+#include "ui/foundation/StyleSheetRegistry.h"
+#include "ui/foundation/UIGlobalConfig.h"
+
+#include <QDebug>
+#include <QTimer>
+
+namespace
+{
+// Wider and taller than the one-line message box: the remedy takes a few lines.
+constexpr int kBoxWidthPx = 440;
+constexpr int kBoxHeightPx = 190;
+constexpr int kTextX = 20;
+constexpr int kTextY = 50;
+constexpr int kTextWidthPx = kBoxWidthPx - 2 * kTextX;
+constexpr int kTextHeightPx = 120;
+} // namespace
+
+void DeviceOpenNotice::scanned(QWidget* parent, const QMap<QString, int>& failed)
+{
+    for (auto it = failed.cbegin(); it != failed.cend(); ++it) {
+        if (told.contains(it.key()))
+            continue;
+        const QString message = text(it.key(), it.value());
+        qWarning().noquote()
+            << message.simplified()
+            << QStringLiteral("(errno %1: %2)").arg(it.value()).arg(platform::systemErrorText(it.value()));
+        // After the current event: at start-up the window is shown first.
+        QTimer::singleShot(0, parent, [parent, message] {
+            if (UIGlobalConfig::instance()->isUpgrading())
+                return;
+            makeBox(parent, message)->show();
+        });
+    }
+    told = QSet<QString>(failed.keyBegin(), failed.keyEnd());
+}
+
+QString DeviceOpenNotice::text(const QString& node, int error)
+{
+    // Broken into lines by hand, so that a file or folder name is never cut
+    // at one of its hyphens or slashes.
+    switch (platform::hidOpenFailure(error)) {
+    case platform::HidOpenFailure::NotPermitted:
+        return tr("处理器已连接（%1），但当前用户无权打开它。\n"
+                  "请安装本软件的安装包，或将规则 70-dsp-tuner.rules\n"
+                  "放入 /etc/udev/rules.d，然后拔下处理器再重新插上。")
+            .arg(node);
+    case platform::HidOpenFailure::Busy:
+        return tr("处理器（%1）正被另一个程序占用。\n请关闭该程序，然后拔下处理器再重新插上。").arg(node);
+    case platform::HidOpenFailure::Gone:
+        return tr("处理器（%1）在打开前已被拔下。\n请重新插上处理器。").arg(node);
+    case platform::HidOpenFailure::Other:
+        break;
+    }
+    return tr("无法打开处理器（%1）：\n%2。\n请拔下处理器再重新插上。")
+        .arg(node, platform::systemErrorText(error));
+}
+
+QWidget* DeviceOpenNotice::makeBox(QWidget* parent, const QString& text)
+{
+    auto* box = new DialogReset(parent);
+    auto* label = new Label(box);
+    Label::init(label, text, kTextX, kTextY, kTextWidthPx, kTextHeightPx,
+        styleSheetMap[QStringLiteral("WidgetDlgResetLabel")]);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    box->init(DialogReset::tr("  提示"), 0, 0, kBoxWidthPx, kBoxHeightPx);
+    QObject::connect(box, &QDialog::finished, box, &QObject::deleteLater);
+    return box;
+}
