@@ -1,14 +1,33 @@
 #include "communication/CommunicationReplyAssembler.h"
 
+#include "communication/FrameBytes.h"
+
+namespace
+{
+
+const unsigned char* bytesOf(const QByteArray& bytes)
+{
+    return reinterpret_cast<const unsigned char*>(bytes.constData());
+}
+
+bool beginsAsReply(const QByteArray& bytes)
+{
+    const unsigned char* p = bytesOf(bytes);
+    const int n = bytes.size();
+    return isAcknowledgeReply(p, n) || isRefusalReply(p, n) || beginsAsFrame(p, n);
+}
+
+} // namespace
+
 int CommunicationReplyAssembler::frameLength(const QByteArray& bytes)
 {
-    if (bytes.size() < kHeaderBytes)
+    if (bytes.size() < kFrameLengthEnd)
         return 0;
-    const int count = static_cast<unsigned char>(bytes[2]) | (static_cast<unsigned char>(bytes[3]) << 8);
-    // The count covers at least command, module, address and checksum.
-    if (count < kHeaderBytes)
+    const unsigned char* p = bytesOf(bytes);
+    const int count = p[kFrameLengthOffset] | (p[kFrameLengthOffset + 1] << 8);
+    if (count < kFrameLengthExtraBytes)
         return -1;
-    const int total = kHeaderBytes + count;
+    const int total = kFrameLengthEnd + count;
     return total > kRxBytes ? -1 : total;
 }
 
@@ -17,21 +36,9 @@ void CommunicationReplyAssembler::append(const QByteArray& bytes)
     m_buffer.append(bytes);
 }
 
-namespace
-{
-bool beginsAsReply(const QByteArray& bytes)
-{
-    if (bytes.size() < 2)
-        return false;
-    const auto first = static_cast<unsigned char>(bytes[0]);
-    const auto second = static_cast<unsigned char>(bytes[1]);
-    return (first == 0xEE && (second == 0xBB || second == 0x55)) || (first == 0xE0 && second == 0xA2);
-}
-} // namespace
-
 bool CommunicationReplyAssembler::holdsLengthlessReply() const
 {
-    return beginsAsReply(m_buffer) && (m_buffer.size() < kHeaderBytes || frameLength(m_buffer) < 0);
+    return beginsAsReply(m_buffer) && (m_buffer.size() < kFrameLengthEnd || frameLength(m_buffer) < 0);
 }
 
 QByteArray CommunicationReplyAssembler::takeAll()

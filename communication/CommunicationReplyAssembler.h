@@ -12,8 +12,6 @@
 class CommunicationReplyAssembler
 {
 public:
-    static constexpr int kHeaderBytes = 4;
-
     // Length of the whole frame that starts `bytes`; 0 while the length
     // field is not in yet, -1 when the field cannot belong to a reply that
     // fits a job.

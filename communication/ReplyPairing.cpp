@@ -1,5 +1,7 @@
 #include "communication/ReplyPairing.h"
 
+#include "communication/FrameBytes.h"
+
 #include <QDebug>
 #include <QElapsedTimer>
 #include <algorithm>
@@ -7,14 +9,6 @@
 namespace
 {
 
-constexpr int kCommandAt = 4;
-constexpr int kModuleAt = 5;
-constexpr int kAddressAt = 6;
-constexpr int kPayloadAt = 7;
-constexpr std::uint8_t kRead = 0xB0;
-constexpr std::uint8_t kMark = 0xEE;
-constexpr std::uint8_t kAck = 0xBB;
-constexpr std::uint8_t kRefused = 0x55;
 // The module-record read names the module it wants in its payload.
 constexpr std::uint8_t kSystemModule = 0;
 constexpr std::uint8_t kModuleInfoAddress = 4;
@@ -24,14 +18,14 @@ constexpr std::uint8_t kModuleInfoAddress = 4;
 ReplyExpectation ReplyExpectation::forFrame(const unsigned char* frame, int frameLen)
 {
     ReplyExpectation e;
-    if (!frame || frameLen <= kAddressAt)
+    if (!frame || frameLen <= kFrameAddressOffset)
         return e;
     e.m_valid = true;
-    e.m_read = frame[kCommandAt] == kRead;
-    e.m_module = frame[kModuleAt];
-    if (e.m_read && frame[kModuleAt] == kSystemModule && frame[kAddressAt] == kModuleInfoAddress
-        && frameLen > kPayloadAt)
-        e.m_module = frame[kPayloadAt];
+    e.m_read = frame[kFrameCommandOffset] == kCommandRead;
+    e.m_module = frame[kFrameModuleOffset];
+    if (e.m_read && frame[kFrameModuleOffset] == kSystemModule
+        && frame[kFrameAddressOffset] == kModuleInfoAddress && frameLen > kFramePayloadOffset)
+        e.m_module = frame[kFramePayloadOffset];
     return e;
 }
 
@@ -39,11 +33,11 @@ bool ReplyExpectation::fits(const unsigned char* reply, int len) const
 {
     if (!m_valid || !reply || len < 2)
         return false;
-    if (reply[0] == kMark && reply[1] == kRefused)
+    if (isRefusalReply(reply, len))
         return true;
-    if (reply[0] == kMark && reply[1] == kAck)
+    if (isAcknowledgeReply(reply, len))
         return !m_read;
-    return m_read && len > kModuleAt && reply[kModuleAt] == m_module;
+    return m_read && len > kReplyModuleOffset && reply[kReplyModuleOffset] == m_module;
 }
 
 void OwedReplies::jobEnded(const SystemRequest& job, bool answered, qint64 nowMs)

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "communication/FrameBytes.h"
+
 #include <cstdint>
 #include <cstring>
 
 constexpr int kPayloadBytes = 1025;
-constexpr std::uint8_t kCommandWrite = 0xB7;
-constexpr std::uint8_t kCommandRead = 0xB0;
 
 // Payload forms of a request (`valueKind`); the numbers are the wire's.
 enum ValueKind : std::int32_t {

@@ -44,7 +44,7 @@ std::int32_t readLe32(const unsigned char* p)
 
 int frameLengthField(const unsigned char* frame)
 {
-    return frame[2] | frame[3] << 8;
+    return frame[kFrameLengthOffset] | frame[kFrameLengthOffset + 1] << 8;
 }
 
 // Payload size of data under a kind table; -1 when a length taken from the
@@ -91,12 +91,18 @@ int writeHeader(unsigned char* dst, std::uint8_t tag, int lengthField, const Req
 {
     dst[0] = kFrameSync;
     dst[1] = tag;
-    dst[2] = static_cast<unsigned char>(lengthField & 0xFF);
-    dst[3] = static_cast<unsigned char>((lengthField >> 8) & 0xFF);
-    dst[4] = data.command;
-    dst[5] = data.module;
-    dst[6] = data.address;
+    dst[kFrameLengthOffset] = static_cast<unsigned char>(lengthField & 0xFF);
+    dst[kFrameLengthOffset + 1] = static_cast<unsigned char>((lengthField >> 8) & 0xFF);
+    dst[kFrameCommandOffset] = data.command;
+    dst[kFrameModuleOffset] = data.module;
+    dst[kFrameAddressOffset] = data.address;
     return kFrameHeaderBytes;
+}
+
+// The header bytes the checksums take: sync, command, module, address.
+int headerSum(const unsigned char* frame)
+{
+    return frame[0] + frame[kFrameCommandOffset] + frame[kFrameModuleOffset] + frame[kFrameAddressOffset];
 }
 
 int sumBytes(const unsigned char* p, int n)
@@ -112,7 +118,7 @@ int buildSum8Frame(unsigned char* dst, const RequestData& data, const KindTable&
     const int n = checkedPayloadLength(sizes, data, kFrameOverheadBytes);
     if (n < 0)
         return 0;
-    writeHeader(dst, tag, n + 4, data);
+    writeHeader(dst, tag, n + kFrameLengthExtraBytes, data);
     std::memcpy(dst + kFrameHeaderBytes, data.payload, static_cast<std::size_t>(n));
     const int sum = data.command + data.module + data.address - kChecksumBias + sumBytes(data.payload, n);
     dst[kFrameHeaderBytes + n] = static_cast<unsigned char>(sum & 0xFF);
@@ -154,7 +160,7 @@ int buildFrameSum16(unsigned char* dst, const RequestData& data)
     const int n = checkedPayloadLength(kSum16Sizes, data, kSum16OverheadBytes);
     if (n < 0)
         return 0;
-    writeHeader(dst, kFrameTag, n + 5, data);
+    writeHeader(dst, kFrameTag, n + kFrameLengthExtraBytes + 1, data);
     std::memcpy(dst + kFrameHeaderBytes, data.payload, static_cast<std::size_t>(n));
     const int sum = kFrameSync + data.command + data.module + data.address + sumBytes(data.payload, n);
     dst[kFrameHeaderBytes + n] = static_cast<unsigned char>(sum & 0xFF);
@@ -166,30 +172,28 @@ int frameSum8(const unsigned char* frame, int frameLen)
 {
     if (frameLen < kFrameHeaderBytes)
         return -1;
-    const int n = frameLengthField(frame) - 4;
+    const int n = frameLengthField(frame) - kFrameLengthExtraBytes;
     if (n < 0 || kFrameHeaderBytes + n > frameLen)
         return -1;
-    return sumBytes(frame + kFrameHeaderBytes, n) + ((frame[0] + frame[4] + frame[5] + frame[6]) & 0xFF);
+    return sumBytes(frame + kFrameHeaderBytes, n) + (headerSum(frame) & 0xFF);
 }
 
 int frameSum16(const unsigned char* frame, int frameLen)
 {
     if (frameLen < kFrameHeaderBytes)
         return -1;
-    const int n = frameLengthField(frame) - 5;
+    const int n = frameLengthField(frame) - kFrameLengthExtraBytes - 1;
     if (n < 0 || kFrameHeaderBytes + n > frameLen)
         return -1;
-    return sumBytes(frame + kFrameHeaderBytes, n) + frame[0] + frame[4] + frame[5] + frame[6];
+    return sumBytes(frame + kFrameHeaderBytes, n) + headerSum(frame);
 }
 
 ReplyForm classifyReply(const unsigned char* reply, int len)
 {
-    if (len >= 2 && reply[0] == kReplyMark) {
-        if (reply[1] == kReplyAck)
-            return ReplyForm::Acknowledge;
-        if (reply[1] == kReplyRefused)
-            return ReplyForm::Refusal;
-    }
+    if (isAcknowledgeReply(reply, len))
+        return ReplyForm::Acknowledge;
+    if (isRefusalReply(reply, len))
+        return ReplyForm::Refusal;
     return ReplyForm::Data;
 }
 

@@ -1,17 +1,15 @@
 #pragma once
 
+#include "communication/FrameBytes.h"
+#include "communication/HidReport.h"
+
 #include <cstdint>
 
 struct RequestData;
 
-constexpr std::uint8_t kFrameSync = 0xE0;
-constexpr std::uint8_t kFrameTag = 0xA2;
-constexpr std::uint8_t kFrameTagA1 = 0xA1;
-constexpr int kFrameHeaderBytes = 7; // sync, tag, LE16 length, command, module, address
-constexpr int kFrameOverheadBytes = 8; // header and the 8-bit checksum
-// One HID output report carries 256 frame bytes; a longer frame would be cut
-// on the wire, so the encoder refuses it instead.
-constexpr int kMaxFrameBytes = 256;
+// One HID output report carries the frame; a longer frame would be cut on
+// the wire, so the encoder refuses it instead.
+constexpr int kMaxFrameBytes = kHidMaxFrameBytes;
 
 // Payload bytes of a kind-21 record: flag byte, then the data bytes up to
 // the 32-bit count that follows them.
@@ -50,11 +48,6 @@ int frameSum16(const unsigned char* frame, int frameLen);
 // Reply forms, as the link hands the reply bytes over.
 enum class ReplyForm { Acknowledge, Refusal, Data };
 
-constexpr std::uint8_t kReplyMark = 0xEE;
-constexpr std::uint8_t kReplyAck = 0xBB;
-constexpr std::uint8_t kReplyRefused = 0x55;
-constexpr int kReplyModuleOffset = 5;
-constexpr int kReplyDataOffset = 7;
 constexpr int kArchiveReplyDataOffset = kReplyDataOffset + kArchiveHeaderBytes;
 
 ReplyForm classifyReply(const unsigned char* reply, int len);

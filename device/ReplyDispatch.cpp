@@ -18,16 +18,6 @@ QByteArray replyBytes(const unsigned char* reply, int from, int count)
     return QByteArray(reinterpret_cast<const char*>(reply + from), count);
 }
 
-bool isRefusal(const unsigned char* reply, int len)
-{
-    return len >= 2 && reply[0] == kReplyMark && reply[1] == kReplyRefused;
-}
-
-bool isAcknowledge(const unsigned char* reply, int len)
-{
-    return len >= 2 && reply[0] == kReplyMark && reply[1] == kReplyAck;
-}
-
 // Bytes 7.. of an acknowledge that carries a value; missing ones read 0.
 QByteArray bytesAfterAck(const unsigned char* reply, int len, int count)
 {
@@ -41,17 +31,17 @@ QByteArray bytesAfterAck(const unsigned char* reply, int len, int count)
 
 ReplyCheck checkReply(const RequestData& request, const unsigned char* reply, int len, int minDataBytes)
 {
-    if (isRefusal(reply, len))
+    if (isRefusalReply(reply, len))
         return ReplyCheck::Refused;
     if (request.command != kCommandRead)
-        return isAcknowledge(reply, len) ? ReplyCheck::Acknowledged : ReplyCheck::Unexpected;
+        return isAcknowledgeReply(reply, len) ? ReplyCheck::Acknowledged : ReplyCheck::Unexpected;
     return len >= kReplyDataOffset + minDataBytes && len > kReplyModuleOffset ? ReplyCheck::Data
                                                                               : ReplyCheck::Short;
 }
 
 std::optional<ModuleRecord> parseModuleReply(const unsigned char* reply, int len)
 {
-    if (isRefusal(reply, len) || len <= kReplyDataOffset)
+    if (isRefusalReply(reply, len) || len <= kReplyDataOffset)
         return std::nullopt;
     ModuleRecord record;
     record.module = reply[kReplyModuleOffset];
@@ -79,7 +69,7 @@ std::optional<ModuleRecord> parseModuleReply(const unsigned char* reply, int len
 
 std::optional<DeviceConfigReply> parseDeviceConfigReply(const unsigned char* reply, int len)
 {
-    if (isRefusal(reply, len) || len <= kReplyDataOffset)
+    if (isRefusalReply(reply, len) || len <= kReplyDataOffset)
         return std::nullopt;
     const int n = reply[kReplyDataOffset];
     const int storedBytes = n + 1 + kDeviceConfigBlockBytes;
@@ -94,7 +84,7 @@ std::optional<DeviceConfigReply> parseDeviceConfigReply(const unsigned char* rep
 
 QString parseFirmwareText(const unsigned char* reply, int len)
 {
-    if (isRefusal(reply, len))
+    if (isRefusalReply(reply, len))
         return QString();
     int end = kReplyDataOffset;
     while (end < len && end < kReplyDataOffset + kFirmwareTextBytes && reply[end] != 0)
@@ -111,7 +101,7 @@ bool firmwareMatches(const QString& deviceText, const QString& configured)
 
 std::optional<QString> parseDeviceText(const unsigned char* reply, int len)
 {
-    if (isRefusal(reply, len) || len < kReplyDataOffset)
+    if (isRefusalReply(reply, len) || len < kReplyDataOffset)
         return std::nullopt;
     int end = kReplyDataOffset;
     while (end < len && reply[end] != 0)
