@@ -1,6 +1,7 @@
 #include "communication/CommunicationReplyAssembler.h"
 
 #include "communication/FrameBytes.h"
+#include "communication/LittleEndian.h"
 
 namespace
 {
@@ -23,8 +24,7 @@ int CommunicationReplyAssembler::frameLength(const QByteArray& bytes)
 {
     if (bytes.size() < kFrameLengthEnd)
         return 0;
-    const unsigned char* p = bytesOf(bytes);
-    const int count = p[kFrameLengthOffset] | (p[kFrameLengthOffset + 1] << 8);
+    const int count = wordAt(bytesOf(bytes) + kFrameLengthOffset);
     if (count < kFrameLengthExtraBytes)
         return -1;
     const int total = kFrameLengthEnd + count;

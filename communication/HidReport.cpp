@@ -1,5 +1,7 @@
 #include "communication/HidReport.h"
 
+#include "communication/LittleEndian.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -17,7 +19,7 @@ HidReply parseHidInputReport(const std::uint8_t* report, int bytesRead)
     HidReply reply;
     if (bytesRead < kHidReplyHeaderBytes)
         return reply;
-    reply.claimedLength = report[1] | (report[2] << 8);
+    reply.claimedLength = wordAt(report + 1);
     const int carried = std::min(bytesRead, kHidReportBytes) - kHidReplyHeaderBytes;
     reply.valid = reply.claimedLength <= carried;
     reply.bytes = report + kHidReplyHeaderBytes;

@@ -1,6 +1,7 @@
 #include "device/ChannelRecord.h"
 
 #include <cmath>
+#include <cstring>
 
 void writeBandRecord(const BandRecord& record, unsigned char* out)
 {

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "communication/LittleEndian.h"
+
 #include <array>
 #include <cstdint>
-#include <cstring>
 
 // The channel record: the device's module record of output channel 1..12
 // and a mode file's channel record share this layout. Multi-byte values are
@@ -35,46 +36,6 @@ static_assert(kRecordRouteOffset + kRoutingRowBytes == kRecordMuteOffset, "routi
 static_assert(kRecordHpfOffset + 2 * kCrossoverRecordBytes == kRecordPeqPassOffset, "crossover records");
 static_assert(
     recordBandOffset(kEqBandCount) + kBandRecordBytes == kChannelRecordBytes, "bands end the record");
-
-// Little-endian fields of every device record.
-inline float floatAt(const unsigned char* in)
-{
-    static_assert(sizeof(float) == 4, "IEEE single");
-    std::uint32_t bits = 0;
-    for (int i = 0; i < 4; ++i)
-        bits |= std::uint32_t(in[i]) << (8 * i);
-    float value = 0.0f;
-    std::memcpy(&value, &bits, sizeof(value));
-    return value;
-}
-
-inline void putFloat(unsigned char* out, float value)
-{
-    std::uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof(bits));
-    for (int i = 0; i < 4; ++i)
-        out[i] = static_cast<unsigned char>(bits >> (8 * i));
-}
-
-inline void putDouble(unsigned char* out, double value)
-{
-    static_assert(sizeof(double) == 8, "IEEE double");
-    std::uint64_t bits = 0;
-    std::memcpy(&bits, &value, sizeof(bits));
-    for (int i = 0; i < 8; ++i)
-        out[i] = static_cast<unsigned char>(bits >> (8 * i));
-}
-
-inline std::uint16_t wordAt(const unsigned char* in)
-{
-    return static_cast<std::uint16_t>(in[0] | (in[1] << 8));
-}
-
-inline void putWord(unsigned char* out, std::uint16_t value)
-{
-    out[0] = static_cast<unsigned char>(value & 0xFF);
-    out[1] = static_cast<unsigned char>(value >> 8);
-}
 
 // The codes of a band's gain and Q: gain code 120 + ten times the dB,
 // Q code ten times the Q.

@@ -1,5 +1,6 @@
 #include "device/DeviceFrame.h"
 
+#include "communication/LittleEndian.h"
 #include "communication/RequestData.h"
 
 #include <QDebug>
@@ -36,15 +37,9 @@ constexpr KindTable kA1Sizes = {
 constexpr int kSum16OverheadBytes = kFrameOverheadBytes + 1;
 constexpr int kChecksumBias = 0x20; // 0xE0 taken modulo 256
 
-std::int32_t readLe32(const unsigned char* p)
-{
-    return static_cast<std::int32_t>(std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8
-        | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24);
-}
-
 int frameLengthField(const unsigned char* frame)
 {
-    return frame[kFrameLengthOffset] | frame[kFrameLengthOffset + 1] << 8;
+    return wordAt(frame + kFrameLengthOffset);
 }
 
 // Payload size of data under a kind table; -1 when a length taken from the
@@ -59,7 +54,7 @@ int payloadLength(const KindTable& sizes, const RequestData& data)
     case kChunkLength: {
         // The count sits right after the data area; a larger count would
         // frame the count itself and the bytes behind it as data.
-        const std::int32_t count = readLe32(data.payload + kChunkCountOffset);
+        const auto count = static_cast<std::int32_t>(le32At(data.payload + kChunkCountOffset));
         return count >= 0 && count <= kChunkMaxDataBytes ? count + 1 : -1;
     }
     case kArchiveLength:
@@ -91,8 +86,7 @@ int writeHeader(unsigned char* dst, std::uint8_t tag, int lengthField, const Req
 {
     dst[0] = kFrameSync;
     dst[1] = tag;
-    dst[kFrameLengthOffset] = static_cast<unsigned char>(lengthField & 0xFF);
-    dst[kFrameLengthOffset + 1] = static_cast<unsigned char>((lengthField >> 8) & 0xFF);
+    putWord(dst + kFrameLengthOffset, static_cast<std::uint16_t>(lengthField));
     dst[kFrameCommandOffset] = data.command;
     dst[kFrameModuleOffset] = data.module;
     dst[kFrameAddressOffset] = data.address;
@@ -163,8 +157,7 @@ int buildFrameSum16(unsigned char* dst, const RequestData& data)
     writeHeader(dst, kFrameTag, n + kFrameLengthExtraBytes + 1, data);
     std::memcpy(dst + kFrameHeaderBytes, data.payload, static_cast<std::size_t>(n));
     const int sum = kFrameSync + data.command + data.module + data.address + sumBytes(data.payload, n);
-    dst[kFrameHeaderBytes + n] = static_cast<unsigned char>(sum & 0xFF);
-    dst[kFrameHeaderBytes + n + 1] = static_cast<unsigned char>((sum >> 8) & 0xFF);
+    putWord(dst + kFrameHeaderBytes + n, static_cast<std::uint16_t>(sum));
     return n + kSum16OverheadBytes;
 }
 

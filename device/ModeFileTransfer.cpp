@@ -16,12 +16,6 @@ constexpr std::uint8_t kMoreChunksFollow = 0;
 constexpr std::uint8_t kLastChunk = 1;
 const QString kDeviceName = QStringLiteral("460");
 
-void putLe32(unsigned char* out, std::uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        out[i] = static_cast<unsigned char>((value >> (8 * i)) & 0xFF);
-}
-
 RequestData* newRequest(int attrId, ValueKind valueKind, std::uint8_t command)
 {
     auto* data = new RequestData;

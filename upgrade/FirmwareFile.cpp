@@ -1,5 +1,7 @@
 #include "upgrade/FirmwareFile.h"
 
+#include "communication/LittleEndian.h"
+
 #include <QDebug>
 #include <QFile>
 #include <algorithm>
@@ -18,12 +20,10 @@ constexpr std::uint32_t kBootLengthUnset = 0xFFFFFFFF;
 
 enum PackageType : std::uint8_t { kPackageCode = 2, kPackageConst = 4 };
 
-std::uint32_t le32At(const QByteArray& bytes, qint64 offset)
+// The caller has checked that four bytes lie at offset.
+std::uint32_t le32In(const QByteArray& bytes, qint64 offset)
 {
-    std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i)
-        v = (v << 8) | std::uint8_t(bytes.at(int(offset) + i));
-    return v;
+    return le32At(reinterpret_cast<const unsigned char*>(bytes.constData()) + offset);
 }
 
 const char* packageLine(std::uint8_t type)
@@ -96,7 +96,7 @@ FirmwareCheck checkFirmware(const QByteArray& image, FirmwareLayout* layout)
         if (size - offset < kPackageHeaderBytes)
             return malformed();
         const std::uint8_t type = std::uint8_t(image.at(int(offset)));
-        const qint64 length = le32At(image, offset + 1);
+        const qint64 length = le32In(image, offset + 1);
         const qint64 data = offset + kPackageHeaderBytes;
         qDebug("%s", packageLine(type));
         if (length > size - data)
@@ -109,7 +109,7 @@ FirmwareCheck checkFirmware(const QByteArray& image, FirmwareLayout* layout)
                 return malformed();
             found.codeLength = std::uint32_t(codeLength);
             found.codeTag = std::uint8_t(image.at(int(code + kCodeTagOffset)));
-            if (le32At(image, code + kBootLengthOffset) == kBootLengthUnset) {
+            if (le32In(image, code + kBootLengthOffset) == kBootLengthUnset) {
                 qDebug("boot_code_len error\n");
                 return FirmwareCheck::BootLengthUnset;
             }
@@ -118,7 +118,7 @@ FirmwareCheck checkFirmware(const QByteArray& image, FirmwareLayout* layout)
             if (length < kPackagePrefixBytes)
                 return malformed();
             found.constLength = std::uint32_t(length - kPackagePrefixBytes);
-            found.constWord = le32At(image, data);
+            found.constWord = le32In(image, data);
             found.constOffset = std::uint32_t(data + kPackagePrefixBytes);
         }
         offset = data + length;

@@ -1,5 +1,6 @@
 #include "upgrade/UpgradeExchange.h"
 
+#include "communication/LittleEndian.h"
 #include "upgrade/HidDevice.h"
 
 #include <QDebug>
@@ -12,12 +13,6 @@ constexpr int kWantCodeByte = 8;
 constexpr int kWantConstByte = 9;
 constexpr int kAckByte = 8;
 constexpr int kEndStatusByte = 8;
-
-void putLe32(std::uint8_t* at, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        at[i] = std::uint8_t(v >> (8 * i));
-}
 } // namespace
 
 static_assert(UpgradeExchange::kReportDataBytes == HidDevice::kDataBytes, "one report per data block");

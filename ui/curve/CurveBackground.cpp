@@ -1,5 +1,7 @@
 #include "ui/curve/CurveBackground.h"
 
+#include "communication/LittleEndian.h"
+
 #include <cstring>
 
 namespace
@@ -18,8 +20,7 @@ QImage decodeCurveBackground(const unsigned char* slot, int slotBytes)
 {
     if (!slot || slotBytes < kMarkerBytes + kCountBytes || std::memcmp(slot, kMarker, kMarkerBytes) != 0)
         return QImage();
-    const unsigned char* c = slot + kMarkerBytes;
-    const quint32 count = quint32(c[0]) | quint32(c[1]) << 8 | quint32(c[2]) << 16 | quint32(c[3]) << 24;
+    const quint32 count = le32At(slot + kMarkerBytes);
     const quint32 room = quint32(slotBytes - kMarkerBytes - kCountBytes);
     if (count == 0 || count > room)
         return QImage();

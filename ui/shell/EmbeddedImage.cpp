@@ -1,5 +1,7 @@
 #include "ui/shell/EmbeddedImage.h"
 
+#include "communication/LittleEndian.h"
+
 namespace
 {
 // Not const and marked used: the markers keep it in initialised data, and
@@ -19,8 +21,7 @@ EmbeddedImageSlot& titleImageSlot()
 
 QImage decodeEmbeddedImage(const EmbeddedImageSlot& slot)
 {
-    const std::uint32_t n = std::uint32_t(slot.count[0]) | std::uint32_t(slot.count[1]) << 8
-        | std::uint32_t(slot.count[2]) << 16 | std::uint32_t(slot.count[3]) << 24;
+    const std::uint32_t n = le32At(slot.count);
     // A count past the room would read whatever follows the slot.
     if (n == 0 || n > std::uint32_t(kEmbeddedImageRoomBytes))
         return QImage();
