@@ -1,5 +1,7 @@
 #include "device/ChannelParameterBlock.h"
 
+#include "device/DeviceFrame.h"
+
 #include <QDebug>
 #include <cmath>
 #include <cstring>
@@ -35,6 +37,20 @@ std::unique_ptr<RequestData> newFrequencyRecord(
     data->payload[4] = first;
     data->payload[5] = second;
     return data;
+}
+
+constexpr std::uint8_t kMoreChunksFollow = 0;
+constexpr std::uint8_t kLastChunk = 1;
+
+static_assert(kModeFileChunkBytes <= kChunkMaxDataBytes, "an upload chunk fits its record");
+static_assert(kArchiveChunkHeaderBytes == kArchiveHeaderBytes, "one archive chunk header");
+
+bool acceptLength(const char* what, int count, int max)
+{
+    if (count >= 0 && count <= max)
+        return true;
+    qWarning() << what << "not sent, length" << count << "outside 0 ..." << max;
+    return false;
 }
 
 } // namespace
@@ -142,4 +158,41 @@ std::unique_ptr<RequestData> makeModeSlotRequest(int slot, bool save)
 std::unique_ptr<RequestData> makeModuleInfoRead(int module)
 {
     return makeByteRequest(ATTR_MODULE_INFO, static_cast<std::uint8_t>(module), kCommandRead);
+}
+
+std::unique_ptr<RequestData> makeModeFileSizeRequest(std::uint32_t size)
+{
+    auto data = newRequest(VALUE_KIND_MODE_FILE_SIZE, ATTR_MODE_FILE);
+    putLe32(data->payload, size);
+    return data;
+}
+
+std::unique_ptr<RequestData> makeModeFileChunkRequest(const unsigned char* bytes, int count, bool last)
+{
+    if (!acceptLength("mode-file chunk", count, kChunkMaxDataBytes))
+        return nullptr;
+    auto data = newRequest(VALUE_KIND_MODE_FILE_CHUNK, ATTR_MODE_FILE);
+    data->payload[0] = last ? kLastChunk : kMoreChunksFollow;
+    if (count > 0)
+        std::memcpy(data->payload + 1, bytes, static_cast<std::size_t>(count));
+    putLe32(data->payload + kChunkCountOffset, static_cast<std::uint32_t>(count));
+    return data;
+}
+
+std::unique_ptr<RequestData> makeArchiveReadRequest(const ArchiveChunk& chunk)
+{
+    auto data = newRequest(VALUE_KIND_ARCHIVE_READ, ATTR_ARCHIVE_CHUNK, kCommandRead);
+    chunk.writeHeader(data->payload);
+    return data;
+}
+
+std::unique_ptr<RequestData> makeArchiveWriteRequest(const ArchiveChunk& chunk, const unsigned char* bytes)
+{
+    if (!acceptLength("archive chunk", chunk.length, kArchiveChunkMaxBytes))
+        return nullptr;
+    auto data = newRequest(VALUE_KIND_ARCHIVE_WRITE, ATTR_ARCHIVE_CHUNK);
+    chunk.writeHeader(data->payload);
+    if (chunk.length > 0)
+        std::memcpy(data->payload + kArchiveChunkHeaderBytes, bytes, static_cast<std::size_t>(chunk.length));
+    return data;
 }

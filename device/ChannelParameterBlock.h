@@ -3,6 +3,7 @@
 #include "communication/RequestData.h"
 #include "device/AttributeTable.h"
 #include "device/ChannelRecord.h"
+#include "device/ModeFileLayout.h"
 #include "device/ReplyDispatch.h"
 
 #include <array>
@@ -10,9 +11,10 @@
 #include <memory>
 #include <optional>
 
-// The payload forms of the channel parameters and the other attributes the
-// pages write, and where each value stands in a channel record. Every page
-// builds its requests here, so the bytes on the wire agree everywhere.
+// The payload forms of the channel parameters and of every other attribute
+// the program writes or reads, and where each value stands in a channel
+// record. Every request is built here, so the bytes on the wire agree
+// everywhere.
 
 constexpr int kFirstChannelAttrId = channelAttrId(1, ATTR_CH_ROUTE); // 45
 constexpr int kLastChannelAttrId = channelAttrId(kOutputChannelCount, ATTR_CH_FREQ_TYPE); // 524
@@ -84,3 +86,14 @@ std::unique_ptr<RequestData> makeMatrixRequest(
 std::unique_ptr<RequestData> makeModeSlotRequest(int slot, bool save);
 // The read of ATTR_MODULE_INFO (command 0xB0) for one module.
 std::unique_ptr<RequestData> makeModuleInfoRead(int module);
+
+// valueKind 6 of ATTR_MODE_FILE: the size of the mode file that follows.
+std::unique_ptr<RequestData> makeModeFileSizeRequest(std::uint32_t size);
+// valueKind 21 of ATTR_MODE_FILE: the last-chunk flag, `count` bytes of the
+// file, then the count. Null, and logged, for a count outside 0..128.
+std::unique_ptr<RequestData> makeModeFileChunkRequest(const unsigned char* bytes, int count, bool last);
+// valueKind 30 of ATTR_ARCHIVE_CHUNK (command 0xB0): asks for one chunk.
+std::unique_ptr<RequestData> makeArchiveReadRequest(const ArchiveChunk& chunk);
+// valueKind 31 of ATTR_ARCHIVE_CHUNK: the chunk's header, then its
+// chunk.length bytes. Null, and logged, for a length outside 0..240.
+std::unique_ptr<RequestData> makeArchiveWriteRequest(const ArchiveChunk& chunk, const unsigned char* bytes);

@@ -12,18 +12,7 @@
 namespace
 {
 
-constexpr std::uint8_t kMoreChunksFollow = 0;
-constexpr std::uint8_t kLastChunk = 1;
 const QString kDeviceName = QStringLiteral("460");
-
-RequestData* newRequest(int attrId, ValueKind valueKind, std::uint8_t command)
-{
-    auto* data = new RequestData;
-    data->attrId = attrId;
-    data->valueKind = valueKind;
-    data->command = command;
-    return data;
-}
 
 } // namespace
 
@@ -96,9 +85,7 @@ void ModeFileTransfer::uploadModeFile(const QString& path)
         m_uploadSize = m_uploadBuffer.size();
         m_uploadReadAllSent = false;
         qDebug() << "uploadModeFile path = " << path << "size = " << m_uploadSize;
-        RequestData* size = newRequest(ATTR_MODE_FILE, VALUE_KIND_MODE_FILE_SIZE, kCommandWrite);
-        putLe32(size->payload, static_cast<std::uint32_t>(m_uploadSize));
-        sendModeFileRequest(size);
+        sendModeFileRequest(makeModeFileSizeRequest(static_cast<std::uint32_t>(m_uploadSize)).release());
         return;
     }
     if (m_uploadPos >= m_uploadSize) {
@@ -108,12 +95,9 @@ void ModeFileTransfer::uploadModeFile(const QString& path)
     const bool last = m_uploadPos + kModeFileChunkBytes >= m_uploadSize;
     const int count = last ? m_uploadSize - m_uploadPos : kModeFileChunkBytes;
     qDebug() << (last ? "uploadModeFile 传输end" : "uploadModeFile 传输ing ");
-    RequestData* chunk = newRequest(ATTR_MODE_FILE, VALUE_KIND_MODE_FILE_CHUNK, kCommandWrite);
-    chunk->payload[0] = last ? kLastChunk : kMoreChunksFollow;
-    std::memcpy(chunk->payload + 1, m_uploadBuffer.constData() + m_uploadPos, static_cast<size_t>(count));
-    putLe32(chunk->payload + kChunkCountOffset, static_cast<std::uint32_t>(count));
+    const auto* bytes = reinterpret_cast<const unsigned char*>(m_uploadBuffer.constData()) + m_uploadPos;
     m_uploadPos += count;
-    sendModeFileRequest(chunk);
+    sendModeFileRequest(makeModeFileChunkRequest(bytes, count, last).release());
     if (last) {
         // The device applies the file as the last chunk lands; the read-all
         // queues behind it and shows what the device now holds.
@@ -185,8 +169,7 @@ void ModeFileTransfer::exportAllFile(const QString& path)
 void ModeFileTransfer::sendExportRead()
 {
     ArchiveTransferState& state = *m_exportState;
-    RequestData* read = newRequest(ATTR_ARCHIVE_CHUNK, VALUE_KIND_ARCHIVE_READ, kCommandRead);
-    state.chunk.writeHeader(read->payload);
+    RequestData* read = makeArchiveReadRequest(state.chunk).release();
     state.awaited = read;
     qDebug() << "send modeID" << state.chunk.mode << "start_addr " << state.chunk.start << "trans_len "
              << state.chunk.length;
@@ -288,10 +271,8 @@ void ModeFileTransfer::sendImportChunk()
 {
     ArchiveTransferState& state = *m_importState;
     const ArchiveChunk& chunk = state.chunk;
-    RequestData* write = newRequest(ATTR_ARCHIVE_CHUNK, VALUE_KIND_ARCHIVE_WRITE, kCommandWrite);
-    chunk.writeHeader(write->payload);
-    std::memcpy(write->payload + kArchiveChunkHeaderBytes,
-        state.archiveBuffer.constData() + chunk.fileOffset(), static_cast<size_t>(chunk.length));
+    const auto* archive = reinterpret_cast<const unsigned char*>(state.archiveBuffer.constData());
+    RequestData* write = makeArchiveWriteRequest(chunk, archive + chunk.fileOffset()).release();
     state.doneBytes += chunk.length;
     state.awaited = write;
     if (!nextArchiveChunk(chunk))

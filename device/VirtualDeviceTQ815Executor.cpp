@@ -243,7 +243,7 @@ void VirtualDeviceTQ815Executor::on_heartTimeOut()
             startHandshake();
         } else if (!m_statusReadPending) {
             m_statusReadPending = true;
-            sendRead(ATTR_STATUS, 0);
+            sendRead(ATTR_STATUS);
         }
     } else if (state == kTransportNoDevice) {
         qDebug() << "初始化未发现设备";
@@ -295,30 +295,24 @@ void VirtualDeviceTQ815Executor::readAllModules()
     qDebug() << "readAllModules";
     m_readAllRunning = true;
     m_readAllShort = false;
-    sendRead(ATTR_DEVICE_CONFIG, 0);
+    sendRead(ATTR_DEVICE_CONFIG);
     for (int module = 0; module <= kOutputChannelCount; ++module)
-        sendRead(ATTR_MODULE_INFO, VALUE_KIND_BYTE, module);
+        sendModuleRead(module);
 }
 
 void VirtualDeviceTQ815Executor::sendLinkCommand(std::uint8_t value)
 {
-    auto* data = new RequestData;
-    data->valueKind = VALUE_KIND_BYTE;
-    data->attrId = TQ815_System_Connect_Status;
-    data->command = kCommandWrite;
-    data->payload[0] = value;
-    on_dataChanged(data, false);
+    on_dataChanged(makeByteRequest(TQ815_System_Connect_Status, value).release(), false);
 }
 
-void VirtualDeviceTQ815Executor::sendRead(int attrId, int valueKind, int payloadByte)
+void VirtualDeviceTQ815Executor::sendRead(int attrId)
 {
-    auto* data = new RequestData;
-    data->valueKind = valueKind;
-    data->attrId = attrId;
-    data->command = kCommandRead;
-    if (payloadByte >= 0)
-        data->payload[0] = static_cast<unsigned char>(payloadByte);
-    on_dataChanged(data, false);
+    on_dataChanged(makeReadRequest(attrId).release(), false);
+}
+
+void VirtualDeviceTQ815Executor::sendModuleRead(int module)
+{
+    on_dataChanged(makeModuleInfoRead(module).release(), false);
 }
 
 void VirtualDeviceTQ815Executor::emitLinkStatus(int status)
@@ -418,7 +412,7 @@ void VirtualDeviceTQ815Executor::readBackRefusedWrite(const RequestData& request
     // The control shows the refused value; the module's record puts back
     // what the device kept.
     if (request.module <= kOutputChannelCount)
-        sendRead(ATTR_MODULE_INFO, VALUE_KIND_BYTE, request.module);
+        sendModuleRead(request.module);
 }
 
 void VirtualDeviceTQ815Executor::handleTimeout(const RequestData& request)
@@ -541,7 +535,7 @@ void VirtualDeviceTQ815Executor::onLinkReply(const RequestData& request, const u
         // link command, or one after the link ended, starts nothing.
         if (m_state == LinkState::Linking && !m_versionReadPending) {
             m_versionReadPending = true;
-            sendRead(ATTR_FIRMWARE_VERSION, 0);
+            sendRead(ATTR_FIRMWARE_VERSION);
         }
         return;
     }

@@ -77,7 +77,8 @@ private:
     bool heartbeatActive() const;
     void startHandshake();
     void sendLinkCommand(std::uint8_t value);
-    void sendRead(int attrId, int valueKind, int payloadByte = -1);
+    void sendRead(int attrId);
+    void sendModuleRead(int module);
     void emitLinkStatus(int status);
 
     // The wait before the transport sends this request: the pass pause for a

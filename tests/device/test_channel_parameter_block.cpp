@@ -1,6 +1,7 @@
 #include "communication/RequestData.h"
 #include "device/AttributeTable.h"
 #include "device/ChannelParameterBlock.h"
+#include "device/DeviceFrame.h"
 
 #include <QtTest>
 #include <cmath>
@@ -34,6 +35,10 @@ int payloadSizeOf(const RequestData& r)
         return 28;
     case VALUE_KIND_MATRIX:
         return r.payloadLength;
+    case VALUE_KIND_ARCHIVE_READ:
+        return kArchiveChunkHeaderBytes;
+    case VALUE_KIND_ARCHIVE_WRITE:
+        return kArchiveChunkHeaderBytes + r.payload[2];
     default:
         return -1;
     }
@@ -66,6 +71,18 @@ std::array<std::uint8_t, kRoutingRowBytes> sampleRow()
         row[i] = static_cast<std::uint8_t>(0x80 + i);
     return row;
 }
+
+// Chunk 2 of mode 2, three bytes long.
+ArchiveChunk sampleChunk()
+{
+    ArchiveChunk chunk;
+    chunk.start = 240;
+    chunk.length = 3;
+    chunk.mode = 2;
+    return chunk;
+}
+
+const unsigned char kSampleBytes[] = { 0xAA, 0xBB, 0xCC };
 
 } // namespace
 
@@ -182,6 +199,11 @@ private slots:
             << describe(makeModeSlotRequest(0x81, true)) << "26 6 b7 | 81 00 00 00";
         QTest::newRow("module read") << describe(makeModuleInfoRead(5)) << "2 4 b0 | 05";
         QTest::newRow("eq reset all") << describe(makeByteRequest(ATTR_EQ_RESET, 0xFF)) << "2 7 b7 | ff";
+        QTest::newRow("mode-file size") << describe(makeModeFileSizeRequest(2863)) << "6 5 b7 | 2f 0b 00 00";
+        QTest::newRow("archive chunk read")
+            << describe(makeArchiveReadRequest(sampleChunk())) << "30 44 b0 | f0 00 03 2b 18 02";
+        QTest::newRow("archive chunk write") << describe(makeArchiveWriteRequest(sampleChunk(), kSampleBytes))
+                                             << "31 44 b7 | f0 00 03 2b 18 02 aa bb cc";
     }
     void builders()
     {
@@ -195,6 +217,33 @@ private slots:
         auto r = makeMatrixRequest(ATTR_BRIDGE_MATRIX, {});
         QCOMPARE(r->payloadLength, 24);
         QCOMPARE(r->valueKind, int(VALUE_KIND_MATRIX));
+    }
+
+    // The count stands behind the whole data area; the encoder frames the
+    // flag and the counted bytes only.
+    void modeFileChunkCarriesItsCount()
+    {
+        auto r = makeModeFileChunkRequest(kSampleBytes, 3, true);
+        QVERIFY(r);
+        QCOMPARE(r->valueKind, int(VALUE_KIND_MODE_FILE_CHUNK));
+        QCOMPARE(r->attrId, int(ATTR_MODE_FILE));
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(r->payload), 4).toHex(), QByteArray("01aabbcc"));
+        QCOMPARE(le32At(r->payload + kChunkCountOffset), 3u);
+        QCOMPARE(framePayloadLength(*r), 4);
+        QCOMPARE(makeModeFileChunkRequest(kSampleBytes, 3, false)->payload[0], std::uint8_t(0));
+    }
+
+    void oversizedChunksBuildNothing()
+    {
+        const unsigned char big[kArchiveChunkMaxBytes + 1] = {};
+        ArchiveChunk chunk = sampleChunk();
+        chunk.length = kArchiveChunkMaxBytes + 1;
+        const QRegularExpression warning(QStringLiteral("not sent, length"));
+        for (int i = 0; i < 3; ++i)
+            QTest::ignoreMessage(QtWarningMsg, warning);
+        QVERIFY(!makeModeFileChunkRequest(big, kChunkMaxDataBytes + 1, false));
+        QVERIFY(!makeModeFileChunkRequest(big, -1, false));
+        QVERIFY(!makeArchiveWriteRequest(chunk, big));
     }
 
     void nonFiniteFloatsBuildNothing_data()

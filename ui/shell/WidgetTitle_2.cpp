@@ -590,12 +590,7 @@ void WidgetTitle_2::on_SwitchChanged_DSP()
 {
     const int value = dspSwitch->value();
     qDebug() << "on_SwitchChanged_DSP" << value;
-    auto* data = new RequestData;
-    data->valueKind = dspSwitch->valueKind();
-    data->attrId = dspSwitch->attrId();
-    data->command = kCommandWrite;
-    data->payload[0] = static_cast<unsigned char>(value);
-    emit evt_dataChanged(data);
+    emit evt_dataChanged(makeByteRequest(dspSwitch->attrId(), static_cast<std::uint8_t>(value)).release());
     emit evt_DSPSwitch(value);
 }
 
