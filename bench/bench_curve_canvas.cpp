@@ -3,6 +3,7 @@
 // whose writes the device layer thins to one per coalescing window.
 #include "app/CoreRuntime.h"
 #include "config/GlobalXMLConfiguration.h"
+#include "device/ChannelRecord.h"
 #include "device/DeviceTiming.h"
 #include "device/SystemMessages.h"
 #include "simulator/SimulatedDsp.h"
@@ -52,7 +53,7 @@ struct Page : curvepage::PageStandIn {
             channel, HPF_POINT_KEY, kHighPassPointId, CURVE_HIGH_PASS_24, 0.64f, 0, 60, 0, 0, 3);
         for (int band = 1; band <= 31; band += 3)
             curves->updatePoint(channel, band, 0, CURVE_PEAK, 1.0f + band % 4,
-                (band % 7) - 3.0f + channel * 0.1f, WidgetCurveConfig::isoFrequency(band), 0, 0, 0);
+                (band % 7) - 3.0f + channel * 0.1f, defaultBandFreqHz(band), 0, 0, 0);
     }
 };
 

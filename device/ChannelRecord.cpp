@@ -3,6 +3,20 @@
 #include <cmath>
 #include <cstring>
 
+namespace
+{
+
+constexpr float kDefaultBandFreqHz[kEqBandCount]
+    = { 20, 25, 31.5f, 40, 50, 63, 80, 100, 125, 160, 200, 250, 315, 400, 500, 628, 800, 1000, 1250, 1600,
+          2000, 2500, 3150, 4000, 5000, 6300, 8000, 10000, 12500, 16000, 20000 };
+
+} // namespace
+
+float defaultBandFreqHz(int band)
+{
+    return band >= 1 && band <= kEqBandCount ? kDefaultBandFreqHz[band - 1] : 0.0f;
+}
+
 void writeBandRecord(const BandRecord& record, unsigned char* out)
 {
     putFloat(out, record.freq);

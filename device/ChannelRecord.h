@@ -52,6 +52,11 @@ struct BandRecord {
     std::uint8_t qCode = 10;
 };
 
+// Band 1..31's frequency before the device or a file gives one: the
+// third-octave series from 20 Hz, band 16 at 628 Hz rather than 630. 0 for
+// any other band number.
+float defaultBandFreqHz(int band);
+
 void writeBandRecord(const BandRecord& record, unsigned char* out); // 6 bytes
 BandRecord readBandRecord(const unsigned char* in); // 6 bytes
 

@@ -4,6 +4,7 @@
 // then holds the device's channel records byte for byte.
 #include "app/CoreRuntime.h"
 #include "device/AttributeTable.h"
+#include "device/ChannelRecord.h"
 #include "device/DeviceTiming.h"
 #include "device/SystemData.h"
 #include "device/SystemMessages.h"
@@ -475,7 +476,7 @@ void TestScreenMatchesDevice::screenIsTheDevice()
             double hz = 0;
             double gain = 1;
             QVERIFY(screen::shownNumber(band.freq, &hz) && screen::shownNumber(band.gain, &gain));
-            QCOMPARE(float(hz), WidgetCurveConfig::isoFrequency(b));
+            QCOMPARE(float(hz), defaultBandFreqHz(b));
             QCOMPARE(gain, 0.0);
             QCOMPARE(band.q, QStringLiteral("1.0"));
         }

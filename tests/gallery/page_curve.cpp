@@ -2,6 +2,7 @@
 // panel, twice (the second with the EQ pass on).
 #include "communication/RequestData.h"
 #include "config/GlobalXMLConfiguration.h"
+#include "device/ChannelRecord.h"
 #include "tests/gallery/GalleryPages.h"
 #include "ui/curve/BandRecord.h"
 #include "ui/curve/CurveDataManager.h"
@@ -59,8 +60,7 @@ QWidget* buildPage(QWidget* parent, int channel, int y, float highPassHz, float 
         for (const Band& b : bands)
             if (b.band == n)
                 gain = b.gainDb;
-        writeBandRecord(
-            encodeBand(WidgetCurveConfig::isoFrequency(n), gain, 1.0f), records + kBandRecordSize * (n - 1));
+        writeBandRecord(encodeBand(defaultBandFreqHz(n), gain, 1.0f), records + kBandRecordSize * (n - 1));
     }
     panel->applyBandRecords(records, sizeof(records), pass);
     // Crossover values as the crossover panel's readback sets them, once the

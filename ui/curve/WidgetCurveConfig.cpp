@@ -2,6 +2,7 @@
 
 #include "config/GlobalXMLConfiguration.h"
 #include "device/ChannelParameterBlock.h"
+#include "device/ChannelRecord.h"
 #include "ui/curve/BandPanelSupport.h"
 #include "ui/curve/CurveDataManager.h"
 #include "ui/curve/WidgetCurveConfigItem.h"
@@ -24,22 +25,12 @@ constexpr int kRowsSpanPx = 960;
 constexpr int kReloadedAll = 9999; // the canvas hides its point information
 constexpr int kFocusColumns = 3; // Q, gain, frequency
 
-// Band n's default frequency at entry n; band 16 is 628 Hz, not 630.
-constexpr float kIsoBands[kEqBandCount + 1]
-    = { 0, 20, 25, 31.5f, 40, 50, 63, 80, 100, 125, 160, 200, 250, 315, 400, 500, 628, 800, 1000, 1250, 1600,
-          2000, 2500, 3150, 4000, 5000, 6300, 8000, 10000, 12500, 16000, 20000 };
-
 QString sheet(const char* key)
 {
     return styleSheetMap[QString::fromLatin1(key)];
 }
 
 } // namespace
-
-float WidgetCurveConfig::isoFrequency(int band)
-{
-    return band >= 1 && band <= kEqBandCount ? kIsoBands[band] : 0.0f;
-}
 
 WidgetCurveConfig::WidgetCurveConfig(int firstBandAttrId, int channel, int bandCount, QWidget* parent)
     : Widget(parent)
@@ -59,7 +50,7 @@ WidgetCurveConfig::WidgetCurveConfig(int firstBandAttrId, int channel, int bandC
     for (int n = 1; n <= m_bandCount; ++n) {
         if (curve)
             curve->addPoint(n, kBandPointId);
-        WidgetCurveConfigItem::storeStartPoint(channel, n, isoFrequency(n), m_defaultQ);
+        WidgetCurveConfigItem::storeStartPoint(channel, n, defaultBandFreqHz(n), m_defaultQ);
     }
 
     m_pass = new PushButtonSwitch(this);
@@ -95,7 +86,7 @@ void WidgetCurveConfig::ensureRows(int rows)
     for (int n = m_rows.size() + 1; n <= qMin(rows, m_bandCount); ++n) {
         auto* row = new WidgetCurveConfigItem(m_firstBandAttrId + n - 1, m_channel, this);
         m_rows.insert(n, row);
-        row->initFromModel(n, isoFrequency(n), m_defaultQ,
+        row->initFromModel(n, defaultBandFreqHz(n), m_defaultQ,
             kFirstRowXPx + (n - 1) * (kRowsSpanPx / m_bandCount + 1), 0, kRowWidthPx, kHeightPx,
             sheet("WidgetNQGFSlider"), sheet("WidgetNQGFLineEdit"), sheet("WidgetNQGFSlider_ON"));
         row->setGraphicMode(m_graphicMode);

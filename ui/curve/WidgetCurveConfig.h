@@ -48,9 +48,6 @@ public:
     int channel() const { return m_channel; }
     int bandCount() const { return m_bandCount; }
 
-    // Default frequency of band n (1..31); band 16 is 628 Hz.
-    static float isoFrequency(int band);
-
 signals:
     void evt_drawOnPainting();
     void evt_ConfigChanged(int num);
