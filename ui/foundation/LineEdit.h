@@ -26,6 +26,8 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     // A disabled box shows no selection.
     void changeEvent(QEvent* event) override;
+
+private:
     // Selection is deferred: the click that gave the focus places the
     // cursor after focusInEvent returns and would undo an immediate one.
     void selectAllLater();

@@ -161,9 +161,8 @@ void LineEditNum::keyPressEvent(QKeyEvent* event)
 
 void LineEditNum::focusInEvent(QFocusEvent* event)
 {
-    QLineEdit::focusInEvent(event);
+    LineEdit::focusInEvent(event); // selects the whole text once the click has placed the cursor
     UIGlobalConfig::instance()->setFocusWidget(this);
-    selectAllLater();
     emit evt_itemActivate(true);
 }
 
