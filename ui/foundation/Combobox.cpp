@@ -49,21 +49,49 @@ void Combobox::showPopup()
         m_listViewSet = true;
         setView(new QListView(this));
     }
+    handOnKeptChanges();
     QComboBox::showPopup();
+}
+
+QSize Combobox::sizeHint() const
+{
+    const_cast<Combobox*>(this)->handOnKeptChanges();
+    return QComboBox::sizeHint();
+}
+
+QSize Combobox::minimumSizeHint() const
+{
+    const_cast<Combobox*>(this)->handOnKeptChanges();
+    return QComboBox::minimumSizeHint();
 }
 
 void Combobox::changeEvent(QEvent* event)
 {
-    // QComboBox makes its pop-up (a window with a list view and scrollers)
-    // just to hand a style or font change on to it. Before the first
-    // opening there is none to hand it to, and the one made then takes the
-    // box's style as it is.
+    // The pop-up is a window with a list view and scrollers, more than all
+    // else a box costs; the many boxes of the window make it only when they
+    // first open. Until then the repaint and re-layout of a style or font
+    // change happen now and QComboBox's part is kept for later.
     const bool styling = event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange;
     if (styling && !findChild<QAbstractItemView*>()) {
+        (event->type() == QEvent::StyleChange ? m_styleChangeKept : m_fontChangeKept) = true;
         QWidget::changeEvent(event);
         return;
     }
     QComboBox::changeEvent(event);
+}
+
+void Combobox::handOnKeptChanges()
+{
+    if (m_styleChangeKept) {
+        m_styleChangeKept = false;
+        QEvent change(QEvent::StyleChange);
+        QComboBox::changeEvent(&change);
+    }
+    if (m_fontChangeKept) {
+        m_fontChangeKept = false;
+        QEvent change(QEvent::FontChange);
+        QComboBox::changeEvent(&change);
+    }
 }
 
 void Combobox::keyPressEvent(QKeyEvent* event)

@@ -22,6 +22,9 @@ public:
     void setCurrentIndexQuiet(int index);
     int getIndex() const { return currentIndex(); }
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 signals:
     void evt_indexChanged(int index);
 
@@ -35,5 +38,13 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // QComboBox makes its pop-up just to hand a style or font change on to
+    // it. Before the first opening such a change is kept and given to
+    // QComboBox when its result is first needed: at the opening, or when
+    // the size hints it caches are asked for.
+    void handOnKeptChanges();
+
     bool m_listViewSet = false;
+    bool m_styleChangeKept = false;
+    bool m_fontChangeKept = false;
 };

@@ -67,6 +67,7 @@ private slots:
     void channel_lockFreezesLook();
     void combobox_quietAndUserChoices();
     void combobox_popupListsEntriesInPlainView();
+    void combobox_sizeHintFollowsRestyling();
     void initButton_placesAndStyles();
 };
 
@@ -283,6 +284,39 @@ void TestButtons::combobox_popupListsEntriesInPlainView()
     QCOMPARE(box->view(), view);
     QTRY_VERIFY(view->isVisible());
     box->hidePopup();
+}
+
+// A style or font change before the first opening still reaches the size
+// hints QComboBox caches: the box's hints are those of a plain QComboBox
+// given the same changes.
+void TestButtons::combobox_sizeHintFollowsRestyling()
+{
+    QWidget window;
+    auto* box = new Combobox(&window);
+    auto* plain = new QComboBox(&window);
+    const QStringList items = { QStringLiteral("Linkwitz"), QStringLiteral("Butterworth") };
+    for (QComboBox* b : { static_cast<QComboBox*>(box), plain }) {
+        b->addItems(items);
+        b->setStyleSheet(QStringLiteral("QComboBox { padding: 1px; }"));
+    }
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QSize first = box->sizeHint();
+    QCOMPARE(first, plain->sizeHint());
+
+    for (QComboBox* b : { static_cast<QComboBox*>(box), plain })
+        b->setStyleSheet(QStringLiteral("QComboBox { padding: 6px 30px; }"));
+    QCOMPARE(box->sizeHint(), plain->sizeHint());
+    QCOMPARE(box->minimumSizeHint(), plain->minimumSizeHint());
+    QVERIFY(box->sizeHint().width() > first.width());
+
+    const QSize restyled = box->sizeHint();
+    QFont big = box->font();
+    big.setPointSize(big.pointSize() * 2);
+    box->setFont(big);
+    plain->setFont(big);
+    QCOMPARE(box->sizeHint(), plain->sizeHint());
+    QVERIFY(box->sizeHint().height() > restyled.height());
 }
 
 void TestButtons::initButton_placesAndStyles()
