@@ -1,6 +1,7 @@
 #include "tests/support/TextFit.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -13,6 +14,7 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QTextDocument>
+#include <cmath>
 
 namespace
 {
@@ -22,6 +24,14 @@ constexpr int kInkAlpha = 64;
 // The line edit's own margins around its text (fixed in the framework).
 constexpr int kLineEditHMargin = 2;
 constexpr int kLineEditVMargin = 1;
+
+// The logical pixel a device pixel of a surface drawn at ratio dpr counts
+// for: the one its centre lies in, as a widget's edges are rounded to
+// device pixels.
+int logicalOf(int devicePx, qreal dpr)
+{
+    return int(std::floor((devicePx + 0.5) / dpr));
+}
 
 QRect inkOfImage(const QImage& image)
 {
@@ -41,10 +51,16 @@ QRect inkOfImage(const QImage& image)
 }
 
 // Draws with draw into a surface that has pad pixels of room around box, so
-// that ink falling outside box is seen too.
-template <typename Draw> QRect inkAround(const QFont& font, const QRect& box, int pad, Draw draw)
+// that ink falling outside box is seen too. The surface has the screen's
+// pixel ratio: at 1.5x and 2x the glyphs are rasterised, and ink, as there.
+template <typename Draw> QRect inkAround(const QFont& font, const QRect& box, int pad, qreal dpr, Draw draw)
 {
-    QImage image(qMax(0, box.width()) + 2 * pad, qMax(0, box.height()) + 2 * pad, QImage::Format_RGB32);
+    if (dpr <= 0)
+        dpr = qApp->devicePixelRatio();
+    const QSize logical(qMax(0, box.width()) + 2 * pad, qMax(0, box.height()) + 2 * pad);
+    QImage image(QSize(int(std::ceil(logical.width() * dpr)), int(std::ceil(logical.height() * dpr))),
+        QImage::Format_RGB32);
+    image.setDevicePixelRatio(dpr);
     // Opaque, as a window's surface is: the glyphs are then rasterised as
     // they are on screen.
     image.fill(Qt::white);
@@ -55,8 +71,12 @@ template <typename Draw> QRect inkAround(const QFont& font, const QRect& box, in
         painter.translate(pad - box.x(), pad - box.y());
         draw(painter);
     }
-    const QRect ink = inkOfImage(image);
-    return ink.isNull() ? ink : ink.translated(box.x() - pad, box.y() - pad);
+    const QRect device = inkOfImage(image);
+    if (device.isNull())
+        return device;
+    const QRect ink(QPoint(logicalOf(device.left(), dpr), logicalOf(device.top(), dpr)),
+        QPoint(logicalOf(device.right(), dpr), logicalOf(device.bottom(), dpr)));
+    return ink.translated(box.x() - pad, box.y() - pad);
 }
 
 int padFor(const QFont& font, const QString& text)
@@ -97,7 +117,7 @@ QString problem(const QWidget* w, const Placed& p)
 
 Placed inBox(const QWidget* w, const QString& text, const QRect& box, int alignment, const QRect& room)
 {
-    return { text, inkRect(w->font(), box, alignment, text), room & visibleRect(w) };
+    return { text, inkRect(w->font(), box, alignment, text, w->devicePixelRatioF()), room & visibleRect(w) };
 }
 
 QList<Placed> placeLabel(QLabel* label)
@@ -206,7 +226,7 @@ QList<Placed> placeLineEdit(QLineEdit* edit)
         if (cursorX >= line.width())
             x -= cursorX - line.width() + 1;
     }
-    const QRect ink = inkAround(edit->font(), line, padFor(edit->font(), text),
+    const QRect ink = inkAround(edit->font(), line, padFor(edit->font(), text), edit->devicePixelRatioF(),
         [&](QPainter& p) { p.drawText(QPointF(x, top + fm.ascent()), text); });
     return { Placed { text, ink, r & visibleRect(edit) } };
 }
@@ -227,12 +247,18 @@ QList<Placed> place(QWidget* w)
 
 } // namespace
 
-QRect inkRect(const QFont& font, const QRect& box, int alignment, const QString& text)
+QRect inkRect(const QFont& font, const QRect& box, int alignment, const QString& text, qreal dpr)
 {
     // The widgets' own drawing clips the text to box; here it must not, so
     // that the ink falling outside is seen.
-    return inkAround(font, box, padFor(font, text),
+    return inkAround(font, box, padFor(font, text), dpr,
         [&](QPainter& p) { p.drawText(box, alignment | Qt::TextDontClip, text); });
+}
+
+QRect inkRectAt(const QFont& font, const QPoint& baseline, const QString& text, qreal dpr)
+{
+    const QRect origin(baseline, QSize(0, 0));
+    return inkAround(font, origin, padFor(font, text), dpr, [&](QPainter& p) { p.drawText(baseline, text); });
 }
 
 QStringList textFitProblemsOf(QWidget* widget)

@@ -15,8 +15,12 @@ class QWidget;
 // line is 1.45 em), so only the ink counts.
 
 // The rectangle the glyphs of text ink when drawn into box with alignment,
-// in box's coordinates; null for a text that inks nothing.
-QRect inkRect(const QFont& font, const QRect& box, int alignment, const QString& text);
+// in box's coordinates and logical pixels, rasterised at pixel ratio dpr
+// (0: the screen's); null for a text that inks nothing.
+QRect inkRect(const QFont& font, const QRect& box, int alignment, const QString& text, qreal dpr = 0);
+
+// The same for a text drawn with its baseline starting at baseline.
+QRect inkRectAt(const QFont& font, const QPoint& baseline, const QString& text, qreal dpr = 0);
 
 // The problems of every text shown under root (root included, hidden
 // widgets skipped), one line each: "class 'text' ink (x,y w x h) outside

@@ -431,19 +431,37 @@ void CurveData::drawGrid(
 
     painter.setFont(font);
     painter.setPen(labelColor);
-    const QFontMetrics metrics = painter.fontMetrics();
+    for (const AxisLabel& label : axisLabels(painter.fontMetrics()))
+        painter.drawText(label.origin, label.text);
+}
+
+std::vector<AxisLabel> CurveData::axisLabels(const QFontMetrics& metrics) const
+{
+    std::vector<AxisLabel> labels;
+    const int bottom = m_top + m_plotHeight;
+    // A line under the plot, but never lower than the canvas keeps the ink:
+    // a font whose line is tall for its glyphs, or a wide window, whose
+    // labels grow with its width, would push them off the canvas's foot.
+    int inkBelowBaseline = 0;
+    for (const auto& t : m_freqTicks) {
+        if (!t->label().isEmpty())
+            inkBelowBaseline = qMax(inkBelowBaseline, metrics.tightBoundingRect(t->label()).bottom());
+    }
+    const int lastRow = bottom + m_bottomMargin - 1;
+    const int freqBaseline = qMin(bottom + metrics.height(), lastRow - inkBelowBaseline);
     for (const auto& t : m_freqTicks) {
         if (t->label().isEmpty())
             continue;
         const int w = metrics.horizontalAdvance(t->label());
-        painter.drawText(m_left + t->pixel() - w / 2, bottom + metrics.height(), t->label());
+        labels.push_back({ t->label(), QPoint(m_left + t->pixel() - w / 2, freqBaseline) });
     }
     for (const auto& t : m_gainTicks) {
         if (t->label().isEmpty())
             continue;
         const int w = metrics.horizontalAdvance(t->label());
-        painter.drawText(m_left - w - 2, bottom + metrics.ascent() / 2 - t->pixel(), t->label());
+        labels.push_back({ t->label(), QPoint(m_left - w - 2, bottom + metrics.ascent() / 2 - t->pixel()) });
     }
+    return labels;
 }
 
 void CurveData::drawCurve(QPaintDevice* target, const QColor& curveColor, const QColor& fillColor, bool fill)

@@ -9,6 +9,7 @@
 #include <QFont>
 #include <QObject>
 #include <QPainterPath>
+#include <QPoint>
 #include <QPointer>
 #include <QPolygonF>
 #include <QRect>
@@ -19,6 +20,7 @@
 
 class InfoShowGroup;
 class PushButtonEQ;
+class QFontMetrics;
 class QPaintDevice;
 class QWidget;
 
@@ -43,6 +45,13 @@ struct PlotGeometry {
     int rightMargin = 0;
     int plotWidth = 0;
     int plotHeight = 0;
+};
+
+// An axis label as the grid writes it: its text, the baseline starting at
+// origin.
+struct AxisLabel {
+    QString text;
+    QPoint origin;
 };
 
 // Drag range of a point button's top-left corner.
@@ -135,6 +144,9 @@ public:
 
     void drawGrid(
         QPaintDevice* target, const QColor& gridColor, const QFont& font, const QColor& labelColor) const;
+    // Where drawGrid writes the axis labels in a font of these metrics: the
+    // frequencies a line under the plot, the gains left of it.
+    std::vector<AxisLabel> axisLabels(const QFontMetrics& metrics) const;
     void drawCurve(QPaintDevice* target, const QColor& curveColor, const QColor& fillColor, bool fill);
 
     // Drag limits of the point buttons for a button of w x h pixels. A band

@@ -109,6 +109,7 @@ void WidgetOnPainting::setupGeometry()
         else
             placeCrossoverButton(it.value());
     }
+    stackCrossoverButtons();
     if (m_infoGroup && m_selected) {
         m_selected->setFocus(Qt::OtherFocusReason);
         if (isBandKey(m_selected->key()))
@@ -132,6 +133,23 @@ void WidgetOnPainting::placeCrossoverButton(PushButtonEQ* button)
         return;
     button->move(static_cast<int>(m_curve->freqToX(info->freq) - button->width() / 2),
         static_cast<int>(m_curve->gainToY(kCrossoverRowDb) - button->height() / 2));
+}
+
+void WidgetOnPainting::stackCrossoverButtons()
+{
+    PushButtonEQ* high = m_buttons.value(HPF_POINT_KEY);
+    PushButtonEQ* low = m_buttons.value(LPF_POINT_KEY);
+    if (!high || !low)
+        return;
+    // Both sit on the -3 dB row; where the corners meet they would cover
+    // each other's letter, so the low-pass point steps one row down. Its
+    // height carries no value, so a drag of either keeps its frequency.
+    const int row = static_cast<int>(m_curve->gainToY(kCrossoverRowDb) - low->height() / 2);
+    const int y
+        = std::abs(low->x() - high->x()) < qMax(low->width(), high->width()) ? row + low->height() : row;
+    low->setLimits(low->minX(), low->maxX(), y, y);
+    if (low->y() != y)
+        low->move(low->x(), y);
 }
 
 void WidgetOnPainting::setGraphicMode(bool on)
@@ -275,11 +293,17 @@ void WidgetOnPainting::paintBackground(QImage* target)
 {
     if (!m_frameWatermark.isEmpty())
         paintWatermark(target, m_frameWatermark);
-    QFont labelFont(QStringLiteral("Arial"));
-    labelFont.setPointSize(qMax(1, 8 * width() / kDesignWidth));
-    labelFont.setWeight(QFont::Normal);
-    labelFont.setItalic(false);
-    CurveDataManager::instance()->drawGrid(target, m_channel, m_gridColour, labelFont, QColor(201, 201, 201));
+    CurveDataManager::instance()->drawGrid(
+        target, m_channel, m_gridColour, labelFont(), QColor(201, 201, 201));
+}
+
+QFont WidgetOnPainting::labelFont() const
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSize(qMax(1, 8 * width() / kDesignWidth));
+    font.setWeight(QFont::Normal);
+    font.setItalic(false);
+    return font;
 }
 
 void WidgetOnPainting::paintCurves(QImage* target, int from, int to)
@@ -371,6 +395,7 @@ void WidgetOnPainting::on_buttonPFMoved(int x, int y)
         info.filterType, info.slopeIndex);
     m_curve->updatePassButtonLimits();
     applySpeakerTypeLimits(button);
+    stackCrossoverButtons();
     emit evt_CurvePFChanged(button->key());
     update();
 }
@@ -427,8 +452,16 @@ void WidgetOnPainting::on_ConfigChanged(int num)
     if (!button)
         return;
     placeBandButton(button);
-    if (m_infoGroup)
+    if (infoMayShow())
         m_infoGroup->showForPoint(button, true);
+}
+
+bool WidgetOnPainting::infoMayShow() const
+{
+    // Until the user presses a band point the information stays hidden: the
+    // page's reload at every show and the focus its view gives band 1 would
+    // otherwise lay it over the gain axis labels with no band in hand.
+    return m_infoGroup && m_selected;
 }
 
 void WidgetOnPainting::on_BandsReloaded(int count)
@@ -441,7 +474,7 @@ void WidgetOnPainting::on_BandsReloaded(int count)
         }
     }
     // Only the last band's information would stay: it alone is fitted.
-    if (m_infoGroup && last)
+    if (infoMayShow() && last)
         m_infoGroup->showForPoint(last, true);
 }
 
@@ -454,6 +487,7 @@ void WidgetOnPainting::on_ConfigPFChanged(int num)
     placeCrossoverButton(button);
     if (num == HPF_POINT_KEY)
         applySpeakerTypeLimits(button);
+    stackCrossoverButtons();
 }
 
 void WidgetOnPainting::on_ConfigLightChanged(int num, bool flag)
@@ -464,10 +498,10 @@ void WidgetOnPainting::on_ConfigLightChanged(int num, bool flag)
     button->setSelected(flag);
     if (!m_infoGroup)
         return;
-    if (isBandKey(num))
-        m_infoGroup->showForPoint(button, true);
-    else
+    if (!isBandKey(num))
         m_infoGroup->hide();
+    else if (infoMayShow())
+        m_infoGroup->showForPoint(button, true);
 }
 
 void WidgetOnPainting::on_PEQPASSChanged(int value)

@@ -3,6 +3,7 @@
 #include "ui/foundation/Widget.h"
 
 #include <QColor>
+#include <QFont>
 #include <QImage>
 #include <QList>
 #include <QMap>
@@ -46,6 +47,8 @@ public:
     void setPassWatermark(int value);
 
     int channel() const { return m_channel; }
+    // The axis labels' font, which grows with the canvas's width.
+    QFont labelFont() const;
     bool passWatermark() const { return m_passWatermark; }
     PushButtonEQ* pointButton(int key) const { return m_buttons.value(key); }
     InfoShowGroup* infoGroup() const { return m_infoGroup.get(); }
@@ -83,6 +86,8 @@ private:
     void addButton(int key, bool crossover);
     void placeBandButton(PushButtonEQ* button);
     void placeCrossoverButton(PushButtonEQ* button);
+    void stackCrossoverButtons();
+    bool infoMayShow() const;
     void applySpeakerTypeLimits(PushButtonEQ* button);
     // The point button that sent a move, and a copy of its point's values.
     bool movedPoint(PushButtonEQ*& button, CurveInfo& info) const;

@@ -2,6 +2,7 @@
 #include "tests/support/PostedEvents.h"
 #include "tests/support/ProgramState.h"
 #include "tests/support/RequestRecorder.h"
+#include "tests/support/TextFit.h"
 #include "ui/curve/BandRecord.h"
 #include "ui/curve/CurveBackground.h"
 #include "ui/curve/CurveDataManager.h"
@@ -500,6 +501,14 @@ private slots:
         QVERIFY(!group->isShown());
         PushButtonEQ* band7 = canvas()->pointButton(7);
 
+        // Until a band point is pressed, a row's change or focus moves and
+        // lights its point but shows no information.
+        m_page->frame->evt_ConfigChanged(7);
+        m_page->frame->evt_ConfigLightChanged(7, true);
+        QVERIFY(band7->isSelected());
+        QVERIFY(!group->isShown());
+        m_page->frame->evt_ConfigLightChanged(7, false);
+
         curvepage::click(band7);
         QVERIFY(group->isShown());
         QCOMPARE(group->key(), 7);
@@ -561,6 +570,15 @@ private slots:
                    << group->rightHandle()->geometry();
             return qMakePair(places, group->label()->text());
         };
+        // Before any band point is pressed a reload (each page show makes
+        // one) only moves the points: the information stays hidden.
+        m_page->panel->refreshFromCurve();
+        QVERIFY(!canvas()->infoGroup()->isShown());
+        QCOMPARE(canvas()->pointButton(30)->geometry(),
+            QRect(int(curves->curveData(kChannel)->freqToX(18020.0f) - 8),
+                int(curves->curveData(kChannel)->gainToY(-1.0f) - 8), 16, 16));
+
+        curvepage::click(canvas()->pointButton(3));
         m_page->panel->refreshFromCurve();
         const auto reloaded = shown();
         QCOMPARE(canvas()->infoGroup()->key(), 31);
@@ -656,6 +674,99 @@ private slots:
         QCOMPARE(low->maxX(), lowLimits.maxX);
         QCOMPARE(high->minX(), highLimits.minX);
         QCOMPARE(low->y(), int(curve->gainToY(-3.0f) - 8));
+    }
+
+    // The axis labels show whole at every size a window gives the canvas:
+    // they grow with its width, and a window wider than the design's shape
+    // leaves them less height. Also in a font whose line is tall for its
+    // glyphs (what "Arial" may be on a system without it).
+    void labels_wholeInsideTheCanvas_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("family");
+        const QString own; // the canvas's own font
+        const QString tallLine = QStringLiteral("Noto Sans CJK SC");
+        QTest::newRow("design") << QSize(970, 173) << own;
+        QTest::newRow("maximised at 1920x1080") << QSize(1552, 266) << own;
+        QTest::newRow("maximised at 2560x1440") << QSize(2069, 355) << own;
+        QTest::newRow("maximised at 2560x1080") << QSize(2069, 266) << own;
+        QTest::newRow("design, tall line") << QSize(970, 173) << tallLine;
+        QTest::newRow("maximised at 1920x1080, tall line") << QSize(1552, 266) << tallLine;
+        QTest::newRow("maximised at 2560x1080, tall line") << QSize(2069, 266) << tallLine;
+    }
+
+    void labels_wholeInsideTheCanvas()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, family);
+        canvas()->resize(size);
+        canvas()->setupGeometry();
+        QFont font = canvas()->labelFont();
+        if (!family.isEmpty())
+            font.setFamily(family);
+        const CurveData* curve = CurveDataManager::instance()->curveData(kChannel);
+        const std::vector<AxisLabel> labels = curve->axisLabels(QFontMetrics(font, canvas()));
+        QCOMPARE(int(labels.size()), 12 + 9);
+        const int bottom = curve->top() + curve->plotHeight();
+        QRect previous;
+        for (const AxisLabel& label : labels) {
+            const QRect ink = inkRectAt(font, label.origin, label.text, canvas()->devicePixelRatioF());
+            const QString where = label.text + QLatin1Char(' ') + QString::number(ink.x()) + QLatin1Char(',')
+                + QString::number(ink.y()) + QLatin1Char(' ') + QString::number(ink.width())
+                + QLatin1Char('x') + QString::number(ink.height());
+            QVERIFY2(canvas()->rect().contains(ink), qPrintable(where));
+            if (label.text.endsWith(QLatin1String("Hz"))) {
+                QVERIFY2(ink.top() > bottom, qPrintable(where)); // under the plot's last line
+                QVERIFY2(!ink.intersects(previous), qPrintable(where));
+                previous = ink;
+            } else {
+                QVERIFY2(ink.right() < curve->left(), qPrintable(where));
+            }
+        }
+    }
+
+    // Where the two corners meet, the low-pass point steps a row down so
+    // that "H" and "L" both read; apart again it is back on the -3 dB row.
+    // Its height carries nothing: a drag still sets the frequency under it.
+    void crossovers_stayReadableWhereTheyMeet()
+    {
+        CurveDataManager* curves = CurveDataManager::instance();
+        CurveData* curve = curves->curveData(kChannel);
+        PushButtonEQ* high = canvas()->pointButton(HPF_POINT_KEY);
+        PushButtonEQ* low = canvas()->pointButton(LPF_POINT_KEY);
+        const int row = int(curve->gainToY(-3.0f) - 8);
+        const auto setCorner = [&](int key, float hz) {
+            const CurveInfo info = point(kChannel, key);
+            curves->updatePoint(kChannel, key, info.id, info.curveType, info.q, 0.0f, hz, info.reserved,
+                info.filterType, info.slopeIndex);
+            m_page->frame->evt_ConfigPFChanged(key);
+        };
+        QCOMPARE(low->y(), row);
+        setCorner(HPF_POINT_KEY, 1000.0f);
+        setCorner(LPF_POINT_KEY, 1000.0f);
+        QCOMPARE(low->x(), high->x());
+        QCOMPARE(high->y(), row);
+        QCOMPARE(low->y(), row + low->height());
+        QVERIFY(!high->geometry().intersects(low->geometry()));
+
+        Drag drag(low);
+        drag.moveBy(40, 25);
+        QCOMPARE(low->y(), row);
+        QCOMPARE(point(kChannel, LPF_POINT_KEY).freq, float(curve->xToFreq(low->x() + 8)));
+        drag.moveBy(0, -25); // back onto the high-pass point
+        QCOMPARE(low->x(), high->x());
+        QCOMPARE(low->y(), row + low->height());
+        QCOMPARE(point(kChannel, LPF_POINT_KEY).freq, float(curve->xToFreq(high->x() + 8)));
+        drag.release();
+
+        setCorner(LPF_POINT_KEY, 5000.0f);
+        QCOMPARE(low->y(), row);
+        Drag up(high);
+        up.moveBy(400, 0); // stopped at the low-pass point
+        QCOMPARE(high->x(), low->x());
+        QCOMPARE(high->y(), row);
+        QCOMPARE(low->y(), row + low->height());
+        up.release();
     }
 
     // After a re-layout the buttons and handles sit where the panel put them

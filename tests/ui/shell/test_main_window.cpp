@@ -7,6 +7,7 @@
 #include "simulator/SimulatedHidBackend.h"
 #include "tests/support/EventCount.h"
 #include "tests/support/MainWindowRecords.h"
+#include "tests/support/PostedEvents.h"
 #include "tests/support/ProgramState.h"
 #include "tests/support/RequestRecorder.h"
 #include "tests/support/TextFit.h"
@@ -17,7 +18,10 @@
 #include "ui/channels/WidgetMainValume_2.h"
 #include "ui/channels/WidgetPass_2.h"
 #include "ui/channels/WidgetTop_2.h"
+#include "ui/curve/CurveData.h"
 #include "ui/curve/CurveDataManager.h"
+#include "ui/curve/InfoShowGroup.h"
+#include "ui/curve/PushButtonEQ.h"
 #include "ui/curve/WidgetCurve.h"
 #include "ui/curve/WidgetCurveConfig.h"
 #include "ui/curve/WidgetCurveConfigItem.h"
@@ -99,6 +103,7 @@ private slots:
     void focusListsWalkWhole_data();
     void focusListsWalkWhole();
     void overlays();
+    void pointInfoHiddenUntilABandIsPressed();
     void dspSwitch_data();
     void dspSwitch();
     void logWindowKeys_data();
@@ -603,6 +608,42 @@ void TestMainWindow::overlays()
     QVERIFY(overlayChannels.isEmpty());
 }
 
+// Nothing of the curve's overlays lies over its axis labels when the window
+// opens, nor when the user turns to another channel: the point information
+// waits for a press on a band point, though the view's first edit has the
+// focus.
+void TestMainWindow::pointInfoHiddenUntilABandIsPressed()
+{
+    makeWindow();
+    TQ817_MainWindow& w = *window;
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QVERIFY(drainPostedEvents());
+    auto canvasOf = [&w](int c) { return w.page(c)->curveFrame()->canvas(); };
+    QVERIFY(w.page(1)->curveConfig()->isAncestorOf(QApplication::focusWidget()));
+    QVERIFY(!canvasOf(1)->infoGroup()->isShown());
+    // Nothing else of the canvas covers a gain label.
+    const CurveData* curve = CurveDataManager::instance()->curveData(1);
+    const QFont font = canvasOf(1)->labelFont();
+    for (const AxisLabel& label : curve->axisLabels(QFontMetrics(font, canvasOf(1)))) {
+        const QRect ink = inkRectAt(font, label.origin, label.text);
+        for (QWidget* child : canvasOf(1)->findChildren<QWidget*>())
+            QVERIFY2(!child->isVisible() || !child->geometry().intersects(ink), qPrintable(label.text));
+    }
+
+    QTest::mouseClick(w.bottomPanel()->channelPanel()->strip(2)->channelButton(), Qt::LeftButton);
+    QVERIFY(w.page(2)->curveConfig()->isAncestorOf(QApplication::focusWidget()));
+    QVERIFY(!canvasOf(2)->infoGroup()->isShown());
+    QTest::mouseClick(w.bottomPanel()->channelPanel()->strip(1)->channelButton(), Qt::LeftButton);
+    QVERIFY(!canvasOf(1)->infoGroup()->isShown());
+
+    QTest::mousePress(canvasOf(1)->pointButton(7), Qt::LeftButton);
+    QTest::mouseRelease(canvasOf(1)->pointButton(7), Qt::LeftButton);
+    QVERIFY(canvasOf(1)->infoGroup()->isShown());
+    QCOMPARE(canvasOf(1)->infoGroup()->key(), 7);
+}
+
 void TestMainWindow::dspSwitch_data()
 {
     QTest::addColumn<int>("channel");
@@ -833,9 +874,13 @@ void TestMainWindow::deviceNameReadsOnTheTitle()
     const QRect ink = inkRect(name->font(), name->contentsRect(), int(name->alignment()), longest)
                           .translated(name->mapTo(&w, QPoint(0, 0)));
     QVERIFY(!ink.isEmpty());
+    // Every screen pixel under the ink, at the screen's ratio.
+    const qreal dpr = behind.devicePixelRatio();
+    const QRect under(QPoint(int(ink.left() * dpr), int(ink.top() * dpr)),
+        QPoint(int(std::ceil((ink.right() + 1) * dpr)) - 1, int(std::ceil((ink.bottom() + 1) * dpr)) - 1));
     double worst = 100.0;
-    for (int y = ink.top(); y <= ink.bottom(); ++y)
-        for (int x = ink.left(); x <= ink.right(); ++x)
+    for (int y = under.top(); y <= under.bottom(); ++y)
+        for (int x = under.left(); x <= under.right(); ++x)
             worst = qMin(worst, (luminance(behind.pixelColor(x, y)) + 0.05) / (text + 0.05));
     QVERIFY2(worst >= 4.5, qPrintable(QString::number(worst)));
 }
