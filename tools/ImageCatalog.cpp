@@ -7,6 +7,7 @@
 #include <QLinearGradient>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QRegularExpression>
 #include <QtMath>
 #include <cmath>
 #include <functional>
@@ -644,13 +645,20 @@ QStringList imageNames()
 
 QImage drawImage(const QString& name)
 {
-    const auto it = catalogue().find(name);
+    // "name@2x.png" is name.png drawn with twice its pixels each way.
+    static const QRegularExpression scaled(QStringLiteral("^(.*)@([2-9])x(\\.[^.]*)$"));
+    const QRegularExpressionMatch match = scaled.match(name);
+    const int scale = match.hasMatch() ? match.captured(2).toInt() : 1;
+    const auto it = catalogue().find(match.hasMatch() ? match.captured(1) + match.captured(3) : name);
     if (it == catalogue().end())
         return QImage();
-    QImage image = canvas(it->second.size.width(), it->second.size.height());
+    const QSize size = it->second.size;
+    QImage image = canvas(size.width() * scale, size.height() * scale);
+    // Every drawing is in the 1x picture's pixels; the painter scales them.
+    image.setDevicePixelRatio(scale);
     QPainter painter;
     beginPainting(painter, image);
-    it->second.paint(painter, it->second.size);
+    it->second.paint(painter, size);
     painter.end();
     return image;
 }

@@ -10,7 +10,9 @@ namespace imagegen
 {
 
 QStringList imageNames();
-// A null image for a name the catalogue does not know.
+// The picture of a catalogue name; "name@2x.png" is the picture of
+// "name.png" drawn with twice its pixels each way, for screens above 1x. A
+// null image for a name the catalogue does not know.
 QImage drawImage(const QString& name);
 
 } // namespace imagegen

@@ -54,7 +54,8 @@ private slots:
     void opaqueRowsFilteredUp();
 };
 
-// Written and read back, and as compiled into the resources.
+// Written and read back, and as compiled into the resources; each also
+// drawn for screens above 1x, with twice its pixels each way.
 void TestImageStorage::everyPictureAsDrawn()
 {
     QTemporaryDir dir;
@@ -62,13 +63,23 @@ void TestImageStorage::everyPictureAsDrawn()
     const QStringList names = imagegen::imageNames();
     QVERIFY(names.size() > 70);
     for (const QString& name : names) {
-        const QImage drawn = asStored(imagegen::drawImage(name));
-        const QString path = dir.filePath(name);
-        QVERIFY2(imagegen::writeStored(imagegen::drawImage(name), path), qPrintable(name));
-        QVERIFY2(asStored(QImage(path)) == drawn, qPrintable(name));
-        const QImage compiled(QLatin1String(kImageRoot) + name);
-        if (!compiled.isNull()) // the application icon is not a resource
-            QVERIFY2(asStored(compiled) == drawn, qPrintable(name));
+        const QString twice = QString(name).replace(QLatin1String(".png"), QLatin1String("@2x.png"));
+        for (const QString& file : { name, twice }) {
+            const QImage drawn = asStored(imagegen::drawImage(file));
+            const QString path = dir.filePath(file);
+            QVERIFY2(imagegen::writeStored(imagegen::drawImage(file), path), qPrintable(file));
+            QVERIFY2(asStored(QImage(path)) == drawn, qPrintable(file));
+            const QImage compiled(QLatin1String(kImageRoot) + file);
+            if (!compiled.isNull()) // the application icon is not a resource
+                QVERIFY2(asStored(compiled) == drawn, qPrintable(file));
+        }
+        const QImage one(QLatin1String(kImageRoot) + name);
+        if (one.isNull())
+            continue;
+        const QImage two(QLatin1String(kImageRoot) + twice);
+        QCOMPARE(two.size(), one.size() * 2);
+        // Qt reads the ratio from the name.
+        QCOMPARE(two.devicePixelRatio(), 2.0);
     }
 }
 

@@ -3,9 +3,7 @@
 #include "ui/curve/CurveBackground.h"
 #include "ui/curve/WidgetCurveConfig.h"
 #include "ui/curve/WidgetOnPainting.h"
-
-#include <QPalette>
-#include <QPixmap>
+#include "ui/foundation/PictureBackground.h"
 
 namespace
 {
@@ -58,12 +56,7 @@ void WidgetCurve::updateBackground()
     // Without a picture the palette stays as it is.
     if (image.isNull())
         return;
-    const QPixmap pixmap
-        = QPixmap::fromImage(image).scaled(size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setBrush(QPalette::All, backgroundRole(), QBrush(pixmap));
-    setPalette(palette);
+    setPictureBackground(this, image);
     repaint();
 }
 

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QRegularExpression>
 #include <QWidget>
 
 QMap<QString, QString> styleSheetMap;
@@ -75,13 +77,57 @@ QFileInfoList filesOf(const QDir& dir)
     return dir.entryInfoList(QDir::Files | QDir::NoSymLinks, QDir::Name | QDir::IgnoreCase);
 }
 
+// The ratio of the pictures Qt takes for the sheets' border images: the
+// theme carries each drawn at 1x and at 2x, and Qt takes a border image's
+// "@2x" file on any screen above 1x (the largest "@Nx" up to the ratio
+// rounded up), with or without high-DPI pixmaps asked for.
+int pictureRatio()
+{
+    return qApp && qApp->devicePixelRatio() > 1.0 ? 2 : 1;
+}
+
 } // namespace
+
+QString pictureFileAt(const QString& file, int ratio)
+{
+    if (ratio <= 1)
+        return file;
+    QString scaled = file;
+    const int dot = scaled.lastIndexOf(QLatin1Char('.'));
+    const int slash = scaled.lastIndexOf(QLatin1Char('/'));
+    return scaled.insert(dot > slash ? dot : scaled.size(), QStringLiteral("@%1x").arg(ratio));
+}
+
+QString borderImageCutsAt(const QString& sheet, int ratio)
+{
+    if (ratio <= 1)
+        return sheet;
+    static const QRegularExpression cuts(
+        QStringLiteral("(border-image\\s*:\\s*url\\(\\s*([^)\\s]+)\\s*\\))\\s+(\\d+)(?:\\s+(\\d+))?(?:\\s+("
+                       "\\d+))?(?:\\s+(\\d+))?"));
+    QString out;
+    int from = 0;
+    QRegularExpressionMatchIterator it = cuts.globalMatch(sheet);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        if (!QFileInfo::exists(pictureFileAt(m.captured(2), ratio)))
+            continue;
+        out += sheet.midRef(from, m.capturedStart() - from);
+        out += m.captured(1);
+        for (int n = 3; n <= 6; ++n)
+            if (m.capturedStart(n) >= 0)
+                out += QLatin1Char(' ') + QString::number(m.captured(n).toInt() * ratio);
+        from = m.capturedEnd();
+    }
+    return from == 0 ? sheet : out + sheet.midRef(from);
+}
 
 void loadStyleSheetFolders(const QString& folder)
 {
     const QDir root(folder);
     if (!root.exists())
         return;
+    const int ratio = pictureRatio();
     const QFileInfoList subFolders = root.entryInfoList(
         QDir::Dirs | QDir::NoSymLinks | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo& sub : subFolders) {
@@ -89,7 +135,8 @@ void loadStyleSheetFolders(const QString& folder)
         if (!dir.exists())
             continue;
         for (const QFileInfo& file : filesOf(dir))
-            styleSheetMap.insert(keyOf(file), readStyleSheet(file.absoluteFilePath()));
+            styleSheetMap.insert(
+                keyOf(file), borderImageCutsAt(readStyleSheet(file.absoluteFilePath()), ratio));
     }
 }
 
@@ -102,7 +149,8 @@ void loadStyleSheets()
         return;
     for (const QFileInfo& file : filesOf(root)) {
         qDebug() << file.baseName() << file.absoluteFilePath();
-        styleSheetMap.insert(keyOf(file), readStyleSheet(file.absoluteFilePath()));
+        styleSheetMap.insert(
+            keyOf(file), borderImageCutsAt(readStyleSheet(file.absoluteFilePath()), pictureRatio()));
     }
 }
 

@@ -12,8 +12,20 @@ class QWidget;
 // an empty sheet lets a widget fall back to what its parents give it.
 extern QMap<QString, QString> styleSheetMap;
 
+// Both load every sheet with its border-image cuts for the pictures Qt
+// takes on this screen (see borderImageCutsAt).
 void loadStyleSheets();
 void loadStyleSheetFolders(const QString& folder);
+
+// The file Qt takes for a style sheet's picture at a whole ratio:
+// "a/b.png" at 2 is "a/b@2x.png".
+QString pictureFileAt(const QString& file, int ratio);
+
+// A sheet for pictures taken at ratio. Qt reads a border-image's cuts in
+// the pixels of the file it took, so where a picture's "@2x" file is taken
+// the cuts that slice its 1x frame are doubled to slice the same frame.
+// Pictures without a file at that ratio keep their cuts.
+QString borderImageCutsAt(const QString& sheet, int ratio);
 
 // Sets the sheet only when it differs from the widget's own. Qt re-parses
 // and re-polishes on every call, even for the same text, and clearing an

@@ -7,6 +7,7 @@
 #include "device/SystemRecords.h"
 #include "ui/foundation/Combobox.h"
 #include "ui/foundation/Label.h"
+#include "ui/foundation/PictureBackground.h"
 #include "ui/foundation/PushButtonConnect.h"
 #include "ui/foundation/PushButtonSwitch.h"
 #include "ui/foundation/PushButtonSwitchText.h"
@@ -23,8 +24,6 @@
 #include <QEvent>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPalette>
-#include <QPixmap>
 #include <QSignalBlocker>
 #include <QStringList>
 #include <cmath>
@@ -552,13 +551,7 @@ void WidgetTitle_2::showEmbeddedImage()
     const QImage image = decodeEmbeddedImage(titleImageSlot());
     if (image.isNull())
         return;
-    const QPixmap pixmap = QPixmap::fromImage(image).scaled(
-        imageLabel->width(), imageLabel->height(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    imageLabel->setAutoFillBackground(true);
-    QPalette palette = imageLabel->palette();
-    for (QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive, QPalette::Disabled })
-        palette.setBrush(group, imageLabel->backgroundRole(), QBrush(pixmap));
-    imageLabel->setPalette(palette);
+    setPictureBackground(imageLabel, image);
     imageLabel->show();
 }
 

@@ -71,13 +71,17 @@ void TestStartupPreload::imageFormatPluginsAreLoadedByTheWorker()
 }
 
 // The pictures whose decoding a user could feel, and only those: a small
-// one is no faster from stored pixels.
+// one is no faster from stored pixels. Those drawn for screens above 1x
+// ("@2x") are decoded where such a screen takes them: stored, they would
+// carry four times the 1x pictures' pixels in every start-up's program.
 void TestStartupPreload::windowSizedPicturesAreStored()
 {
     constexpr qint64 kWindowSized = 1 << 20; // bytes, decoded
     const QString root = QString::fromLatin1(kThemePictures) + QLatin1Char('/');
     QStringList large;
     for (const QString& name : QDir(root).entryList({ "*.png" }, QDir::Files)) {
+        if (name.contains(QLatin1String("@2x")))
+            continue;
         const QSize size = QImageReader(root + name).size();
         if (qint64(size.width()) * size.height() * 4 >= kWindowSized)
             large.append(root + name);

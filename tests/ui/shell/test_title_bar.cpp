@@ -482,8 +482,12 @@ void TestTitleBar::embeddedImage_emptyAndFilled()
         QVERIFY(label->isVisible());
         QVERIFY(label->autoFillBackground());
         const QPixmap shown = label->palette().brush(QPalette::Active, label->backgroundRole()).texture();
-        QCOMPARE(shown.size(), QSize(300, 50));
-        QCOMPARE(shown.toImage().pixelColor(150, 25), QColor(Qt::red));
+        // In the screen's pixels, so that a screen at 2x gets no picture
+        // scaled up once more.
+        const qreal dpr = label->devicePixelRatioF();
+        QCOMPARE(shown.size(), QSize(300, 50) * dpr);
+        QCOMPARE(shown.devicePixelRatioF(), dpr);
+        QCOMPARE(shown.toImage().pixelColor(shown.width() / 2, shown.height() / 2), QColor(Qt::red));
     }
 
     // A count past the room is no image, whatever follows the slot.
