@@ -435,7 +435,7 @@
     </message>
     <message>
         <source>输出配置清空或恢复默认</source>
-        <translation>Output claer or restore to default</translation>
+        <translation>Output clear or restore to default</translation>
     </message>
 </context>
 <context>
@@ -874,7 +874,7 @@ Freq</translation>
     </message>
     <message>
         <source>输出配置清空或恢复默认</source>
-        <translation>Output claer or restore to default</translation>
+        <translation>Output clear or restore to default</translation>
     </message>
 </context>
 <context>

@@ -557,7 +557,7 @@ void TestRouteGrid::englishTextsFit()
 
     texts.sort();
     QCOMPARE(
-        texts, QStringList({ "  Tips", "Cancel", "Clear", "Default", "Output claer or restore to default" }));
+        texts, QStringList({ "  Tips", "Cancel", "Clear", "Default", "Output clear or restore to default" }));
     PushButtonSystem* reset = page.resetButton();
     QCOMPARE(reset->text(), QStringLiteral("RST"));
     QCOMPARE(reset->size(), QSize(37, 25));
