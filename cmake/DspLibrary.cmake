@@ -37,3 +37,16 @@ function(dsp_tests)
       TIMEOUT 300)
   endforeach()
 endfunction()
+
+# dsp_scaled_test(<test program> <test function>...)
+# Runs those functions of a test program again on screens at 1.5x and 2x,
+# where every text must still show whole and every picture at the screen's
+# pixels.
+function(dsp_scaled_test target)
+  foreach(scale 1.5 2)
+    add_test(NAME ${target}@${scale}x COMMAND ${target} ${ARGN})
+    set_tests_properties(${target}@${scale}x PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;DSP_HID_BACKEND=simulated;QT_SCALE_FACTOR=${scale}"
+      TIMEOUT 300)
+  endforeach()
+endfunction()

@@ -71,6 +71,9 @@ WidgetCurveConfig::WidgetCurveConfig(int firstBandAttrId, int channel, int bandC
     for (int i = 0; i < 4; ++i) {
         m_captions[i] = new Label(this);
         Label::init(m_captions[i], QString(), 6, captionY[i], 30, 14, sheet("WidgetNQGFLabel"));
+        // The font's line is taller than the caption: held at its foot, a
+        // descender ("Freq") stays inside at 1.5x, where centring cuts it.
+        m_captions[i]->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
     }
     retranslate();
     applyStyleSheet(this, sheet("WidgetCurveConfig"));

@@ -107,6 +107,7 @@ const QStringList kSheetKeys = {
     "WidgetTitleRoute_OFF",
     "WidgetTitleRoute_ON",
     "WidgetTitleSmall",
+    "styleLabelWarn", // the title bar's tip line, legible on the dark bar
     "WidgetTopBalanceLine",
     "WidgetTopBalancePic",
     "WidgetTopButtonEQ",
@@ -165,7 +166,7 @@ private slots:
         QStringList actual = styleSheetMap.keys();
         actual.sort();
         QCOMPARE(actual, expected);
-        QCOMPARE(actual.size(), 103);
+        QCOMPARE(actual.size(), 104);
         for (const QString& key : kSheetKeys)
             QVERIFY2(!styleSheetMap.value(key).trimmed().isEmpty(), qPrintable(key));
     }
@@ -338,7 +339,7 @@ private slots:
         QCOMPARE(widget.styleSheet(), QString());
         QVERIFY(styleSheetMap.contains(key));
         QCOMPARE(styleSheetMap[key], QString());
-        QCOMPARE(styleSheetMap.size(), 104);
+        QCOMPARE(styleSheetMap.size(), 105);
     }
 
     // Setting the sheet a widget already has (an empty one too) leaves the

@@ -26,7 +26,9 @@
 #include "ui/curve/CurveData.h"
 #include "ui/curve/CurveDataManager.h"
 #include "ui/curve/EQPointInfo.h"
+#include "ui/curve/WidgetCurve.h"
 #include "ui/curve/WidgetCurveConfig.h"
+#include "ui/curve/WidgetOnPainting.h"
 #include "ui/foundation/Combobox.h"
 #include "ui/foundation/DialogReset.h"
 #include "ui/foundation/Label.h"
@@ -551,13 +553,32 @@ void TestMainWindowDevice::englishAndBack()
                     out.append({ QStringLiteral("menu"), action->text() });
         return out;
     };
-    // Every text shows whole, in the channel view and on the routing page.
+    // Every text shows whole, in the channel view and on the routing page, at
+    // the design's size and maximised on the common screens (the band boxes
+    // "10000".."20000" of the channel shown among them), and so do the
+    // curve's axis labels, which the canvas writes itself.
     auto fitProblems = [this] {
         const QStringList device { window->titleBar()->deviceTextLabelWidget()->text() };
-        QStringList problems = textFitProblems(window.get(), device);
-        window->on_routeSwitch(true);
-        problems << textFitProblems(window.get(), device);
-        window->on_routeSwitch(false);
+        QStringList problems;
+        for (const QSize& size : { QSize(1200, 700), QSize(1920, 1080), QSize(2560, 1440) }) {
+            window->resize(size);
+            QCoreApplication::processEvents();
+            const QString at = QStringLiteral(" at %1x%2").arg(size.width()).arg(size.height());
+            for (const QString& p : textFitProblems(window.get(), device))
+                problems << p + at;
+            WidgetOnPainting* canvas = window->page(3)->curveFrame()->canvas();
+            const QFont font = canvas->labelFont();
+            for (const AxisLabel& label :
+                CurveDataManager::instance()->curveData(3)->axisLabels(QFontMetrics(font, canvas))) {
+                if (!canvas->rect().contains(inkRectAt(font, label.origin, label.text)))
+                    problems << QStringLiteral("curve label '%1'").arg(label.text) + at;
+            }
+            window->on_routeSwitch(true);
+            for (const QString& p : textFitProblems(window.get(), device))
+                problems << p + at;
+            window->on_routeSwitch(false);
+        }
+        window->resize(1200, 700);
         for (const QString& p : problems)
             qWarning().noquote() << p;
         return problems;
