@@ -13,6 +13,7 @@
 #include "ui/foundation/PushButtonSwitchText.h"
 #include "ui/foundation/PushButtonSystem.h"
 #include "ui/foundation/PushButtonTitle.h"
+#include "ui/foundation/RadioUSerData.h"
 #include "ui/foundation/StyleSheetRegistry.h"
 #include "ui/foundation/UIGlobalConfig.h"
 #include "ui/shell/EmbeddedImage.h"
@@ -376,6 +377,10 @@ void WidgetTitle_2::on_action_6()
     QCoreApplication::installTranslator(&titleTranslator);
     saveButton->setText(QStringLiteral("Save"));
     initButton(callButton, tr("调用"), 1141, 28, 49, 24, sheet("WidgetTitleButton"));
+    // Made again at its place in the design; in a bar of another size (a
+    // maximised window) it belongs where the re-layout keeps its neighbours.
+    if (const std::optional<RadioUSerData> data = ratioData(callButton))
+        callButton->setGeometry(ratioRect(data->ratioX, data->ratioY, data->ratioW, data->ratioH));
     emit evt_languageChanged(LANGUAGE_ENGLISH);
 }
 

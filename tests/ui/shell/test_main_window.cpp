@@ -48,6 +48,7 @@
 #include "ui/shell/WidgetTitle_2.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTextBrowser>
@@ -113,6 +114,7 @@ private slots:
     void closedWhileTyping();
 
     void language();
+    void englishInTheMaximisedWindowKeepsTheTitleBar();
     void qtTextsFollowTheLanguage();
     void deviceNameReadsOnTheTitle();
 
@@ -820,6 +822,28 @@ void TestMainWindow::language()
 
 // Qt's own dialogs speak the interface's language: its Chinese translation
 // while the interface is Chinese (as it starts), none in English.
+// The title bar makes its call button again for English: in a maximised
+// window it stays beside the save button, not at its place in the design.
+void TestMainWindow::englishInTheMaximisedWindowKeepsTheTitleBar()
+{
+    makeWindow();
+    TQ817_MainWindow& w = *window;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.resize(1920, 1080);
+    QCoreApplication::processEvents();
+    PushButtonSystem* call = w.titleBar()->callButtonWidget();
+    const QRect before = call->geometry();
+    QVERIFY(before.x() > 1141);
+    w.titleBar()->languageMenuWidget()->actions().at(0)->trigger(); // "  English"
+    QCOMPARE(call->text(), QStringLiteral("Call"));
+    QCOMPARE(call->geometry(), before);
+    w.resize(1200, 700);
+    QCoreApplication::processEvents();
+    QCOMPARE(call->geometry(), QRect(1141, 28, 49, 24));
+    w.titleBar()->languageMenuWidget()->actions().at(1)->trigger(); // "  中文"
+}
+
 void TestMainWindow::qtTextsFollowTheLanguage()
 {
     const QString lookIn = QStringLiteral("Look in:");
