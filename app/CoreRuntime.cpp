@@ -4,16 +4,8 @@
 #include "communication/CommunicationTypes.h"
 #include "config/GlobalXMLConfiguration.h"
 #include "platform/LocalTimeZone.h"
-#include "platform/StartupMemory.h"
 
 #include <QTextCodec>
-
-void CoreRuntime::prepareStartupHeap()
-{
-    // The GUI thread's heap holds a little over 10 MiB at the first frame,
-    // the curve's 650 KiB frame image included.
-    platform::prepareStartupHeap(std::size_t(10) << 20, std::size_t(1) << 20);
-}
 
 void CoreRuntime::preparePlatform()
 {

@@ -1,7 +1,6 @@
 #include "app/CoreRuntime.h"
 #include "platform/HidBackend.h"
 #include "simulator/SimulatedBackends.h"
-#include "ui/foundation/FirstFramePreload.h"
 #include "ui/foundation/StartupPreload.h"
 #include "ui/foundation/StyleSheetRegistry.h"
 #include "ui/shell/TQ817_MainWindow.h"
@@ -10,7 +9,6 @@
 
 int main(int argc, char* argv[])
 {
-    CoreRuntime::prepareStartupHeap();
     CoreRuntime::preparePlatform();
     if (platform::simulatedHidRequested())
         platform::useSimulatedDevice();
@@ -27,7 +25,6 @@ int main(int argc, char* argv[])
     {
         TQ817_MainWindow window;
         core.connectWindow(&window);
-        const FirstFramePreload frame(&window);
         window.show();
         exitCode = app.exec();
         // The device layer and the transport end before the window they

@@ -20,7 +20,6 @@
 #include "ui/channels/WidgetChannel_2.h"
 #include "ui/channels/WidgetTop_2.h"
 #include "ui/curve/WidgetCurveConfig.h"
-#include "ui/foundation/FirstFramePreload.h"
 #include "ui/foundation/PushButtonSwitch.h"
 #include "ui/foundation/StartupPreload.h"
 #include "ui/foundation/StyleSheetRegistry.h"
@@ -139,8 +138,6 @@ int startupChild(int argc, char* argv[], bool full)
 {
     QElapsedTimer clock;
     clock.start();
-    if (full)
-        CoreRuntime::prepareStartupHeap();
     // Both windows start on the platform settings the application uses.
     CoreRuntime::preparePlatform();
     // The main window starts as the application does.
@@ -165,9 +162,6 @@ int startupChild(int argc, char* argv[], bool full)
         window = std::make_unique<QWidget>();
         window->resize(kDesignWidth, kDesignHeight);
     }
-    std::unique_ptr<FirstFramePreload> frame;
-    if (full)
-        frame = std::make_unique<FirstFramePreload>(window.get());
     EventCount watch(QEvent::Paint);
     window->installEventFilter(&watch);
     window->show();
@@ -181,7 +175,6 @@ int startupChild(int argc, char* argv[], bool full)
     std::printf("total %.3f\ncpu %.3f\nrss %.3f\nat %.3f\n", clock.nsecsElapsed() / 1e6, processCpuMs(),
         peakRssMb(), monotonicMs());
     std::fflush(stdout);
-    frame.reset();
     window.reset();
     core.shutdown();
     return 0;
@@ -572,8 +565,7 @@ int main(int argc, char* argv[])
 {
     if (argc >= 3 && qstrcmp(argv[1], "--startup-child") == 0)
         return startupChild(1, argv, qstrcmp(argv[2], "main") == 0);
-    // The window's benchmarks run on the application's heap and settings.
-    CoreRuntime::prepareStartupHeap();
+    // The window's benchmarks run on the application's settings.
     CoreRuntime::preparePlatform();
 
     // Only when a start-up benchmark is among those asked for.
