@@ -1,7 +1,8 @@
 #include "app/CoreRuntime.h"
+#include "app/StartupWorker.h"
+#include "platform/FontConfiguration.h"
 #include "platform/HidBackend.h"
 #include "simulator/SimulatedBackends.h"
-#include "ui/foundation/StartupPreload.h"
 #include "ui/foundation/StyleSheetRegistry.h"
 #include "ui/shell/TQ817_MainWindow.h"
 
@@ -12,11 +13,15 @@ int main(int argc, char* argv[])
     CoreRuntime::preparePlatform();
     if (platform::simulatedHidRequested())
         platform::useSimulatedDevice();
-    StartupPreload preload;
+    // While the application object connects to the display.
+    StartupWorker fonts("dsp-fonts", platform::loadFontConfiguration);
     CoreRuntime::readConfiguration();
     QApplication app(argc, argv);
     CoreRuntime::prepareApplication();
-    preload.finish();
+    fonts.wait();
+    // Beside the window's building; made after the application object, so
+    // it has ended before the application object goes.
+    const StartupWorker plugins("dsp-plugins", loadImageFormatPlugins);
     loadStyleSheets();
 
     CoreRuntime core;

@@ -7,9 +7,11 @@
 // the wake-ups of the idle, linked process. Run under a display (Xvfb) in a
 // Release build, best pinned (taskset) on a quiet machine.
 #include "app/CoreRuntime.h"
+#include "app/StartupWorker.h"
 #include "bench/support_process.h"
 #include "device/AttributeTable.h"
 #include "device/SystemMessages.h"
+#include "platform/FontConfiguration.h"
 #include "simulator/SimulatedBackends.h"
 #include "simulator/SimulatedDspState.h"
 #include "simulator/SimulatedHidBackend.h"
@@ -21,7 +23,6 @@
 #include "ui/channels/WidgetTop_2.h"
 #include "ui/curve/WidgetCurveConfig.h"
 #include "ui/foundation/PushButtonSwitch.h"
-#include "ui/foundation/StartupPreload.h"
 #include "ui/foundation/StyleSheetRegistry.h"
 #include "ui/input/WidgetRouteSetting.h"
 #include "ui/shell/TQ817_MainWindow.h"
@@ -141,14 +142,17 @@ int startupChild(int argc, char* argv[], bool full)
     // Both windows start on the platform settings the application uses.
     CoreRuntime::preparePlatform();
     // The main window starts as the application does.
-    std::unique_ptr<StartupPreload> preload;
+    std::unique_ptr<StartupWorker> fonts;
     if (full)
-        preload = std::make_unique<StartupPreload>();
+        fonts = std::make_unique<StartupWorker>("dsp-fonts", platform::loadFontConfiguration);
     CoreRuntime::readConfiguration();
     QApplication app(argc, argv);
     CoreRuntime::prepareApplication();
-    if (preload)
-        preload->finish();
+    std::unique_ptr<StartupWorker> plugins;
+    if (full) {
+        fonts->wait();
+        plugins = std::make_unique<StartupWorker>("dsp-plugins", loadImageFormatPlugins);
+    }
     platform::useSimulatedDevice();
     CoreRuntime core;
     std::unique_ptr<QWidget> window;

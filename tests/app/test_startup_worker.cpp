@@ -1,11 +1,11 @@
-#include "ui/foundation/StartupPreload.h"
+#include "app/StartupWorker.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLibraryInfo>
 #include <QtTest>
 
-class TestStartupPreload : public QObject
+class TestStartupWorker : public QObject
 {
     Q_OBJECT
 
@@ -35,9 +35,9 @@ QByteArray mappedFiles()
 } // namespace
 
 // The first picture a style sheet reads would load them on the GUI thread;
-// after finish() they are the worker's to load. If Qt stops loading them
-// when asked for its formats, the worker is wasted and this fails.
-void TestStartupPreload::imageFormatPluginsAreLoadedByTheWorker()
+// at start-up they are a worker's to load. If Qt stops loading them when
+// asked for its formats, the worker is wasted and this fails.
+void TestStartupWorker::imageFormatPluginsAreLoadedByTheWorker()
 {
     const QStringList plugins = imageFormatPlugins();
     if (plugins.isEmpty())
@@ -48,14 +48,13 @@ void TestStartupPreload::imageFormatPluginsAreLoadedByTheWorker()
         QVERIFY2(!before.contains(plugin.toLocal8Bit()), qPrintable(plugin + " was loaded before the test"));
 
     {
-        StartupPreload preload;
-        preload.finish();
-    } // joins the worker
+        const StartupWorker plugins("test-plugins", loadImageFormatPlugins);
+    } // joined here
 
     const QByteArray after = mappedFiles();
     for (const QString& plugin : plugins)
         QVERIFY2(after.contains(plugin.toLocal8Bit()), qPrintable(plugin));
 }
 
-QTEST_MAIN(TestStartupPreload)
-#include "test_startup_preload.moc"
+QTEST_MAIN(TestStartupWorker)
+#include "test_startup_worker.moc"
