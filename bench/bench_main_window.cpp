@@ -7,12 +7,10 @@
 // the wake-ups of the idle, linked process. Run under a display (Xvfb) in a
 // Release build, best pinned (taskset) on a quiet machine.
 #include "app/CoreRuntime.h"
-#include "app/StartupWorker.h"
+#include "app/Startup.h"
 #include "bench/support_process.h"
 #include "device/AttributeTable.h"
 #include "device/SystemMessages.h"
-#include "platform/FontConfiguration.h"
-#include "simulator/SimulatedBackends.h"
 #include "simulator/SimulatedDspState.h"
 #include "simulator/SimulatedHidBackend.h"
 #include "tests/support/CoreHarness.h"
@@ -134,54 +132,67 @@ void displayRoundTrip()
     std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
 }
 
-// One start-up, measured inside a fresh process: prints its figures.
+// Prints the start-up's figures once the window's first frame has been
+// painted, flushed and taken by the display server, then ends the event
+// loop: nothing the window does after its first frame is counted (the main
+// window's focus and activation repaint).
+class FirstFrameReport : public QObject
+{
+public:
+    FirstFrameReport(QWidget* window, const QElapsedTimer& clock)
+        : QObject(window)
+        , m_clock(clock)
+    {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        // The window is painted and its frame flushed in one event; the
+        // report runs right after it.
+        if (event->type() == QEvent::Paint && !m_painted) {
+            m_painted = true;
+            QMetaObject::invokeMethod(
+                this, [this] { report(); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    void report()
+    {
+        displayRoundTrip();
+        std::printf("total %.3f\ncpu %.3f\nrss %.3f\nat %.3f\n", m_clock.nsecsElapsed() / 1e6, processCpuMs(),
+            peakRssMb(), monotonicMs());
+        std::fflush(stdout);
+        QCoreApplication::exit(0);
+    }
+
+    const QElapsedTimer& m_clock;
+    bool m_painted = false;
+};
+
+// One start-up, measured inside a fresh process: the program's own, or a
+// bare window of the same size on the same process settings.
 int startupChild(int argc, char* argv[], bool full)
 {
     QElapsedTimer clock;
     clock.start();
-    // Both windows start on the platform settings the application uses.
-    CoreRuntime::preparePlatform();
-    // The main window starts as the application does.
-    std::unique_ptr<StartupWorker> fonts;
-    if (full)
-        fonts = std::make_unique<StartupWorker>("dsp-fonts", platform::loadFontConfiguration);
-    CoreRuntime::readConfiguration();
+    if (full) {
+        qputenv("DSP_HID_BACKEND", "simulated");
+        return runApplication(argc, argv, [&clock] {
+            auto window = std::make_unique<TQ817_MainWindow>();
+            new FirstFrameReport(window.get(), clock);
+            return window;
+        });
+    }
+    prepareProcess();
     QApplication app(argc, argv);
-    CoreRuntime::prepareApplication();
-    std::unique_ptr<StartupWorker> plugins;
-    if (full) {
-        fonts->wait();
-        plugins = std::make_unique<StartupWorker>("dsp-plugins", loadImageFormatPlugins);
-    }
-    platform::useSimulatedDevice();
-    CoreRuntime core;
-    std::unique_ptr<QWidget> window;
-    if (full) {
-        loadStyleSheets();
-        core.start();
-        auto* main = new TQ817_MainWindow;
-        window.reset(main);
-        core.connectWindow(main);
-    } else {
-        window = std::make_unique<QWidget>();
-        window->resize(kDesignWidth, kDesignHeight);
-    }
-    EventCount watch(QEvent::Paint);
-    window->installEventFilter(&watch);
-    window->show();
-    // The window is painted and the frame flushed to the display server in
-    // one event.
-    waitForEvents([&] { return watch.count > 0; }, 10000);
-    // Both windows end when the server has taken their frame, and before
-    // whatever the window does after it (the main window's focus and
-    // activation repaint).
-    displayRoundTrip();
-    std::printf("total %.3f\ncpu %.3f\nrss %.3f\nat %.3f\n", clock.nsecsElapsed() / 1e6, processCpuMs(),
-        peakRssMb(), monotonicMs());
-    std::fflush(stdout);
-    window.reset();
-    core.shutdown();
-    return 0;
+    QWidget window;
+    window.resize(kDesignWidth, kDesignHeight);
+    new FirstFrameReport(&window, clock);
+    window.show();
+    return app.exec();
 }
 
 struct StartupFigures {
@@ -570,7 +581,7 @@ int main(int argc, char* argv[])
     if (argc >= 3 && qstrcmp(argv[1], "--startup-child") == 0)
         return startupChild(1, argv, qstrcmp(argv[2], "main") == 0);
     // The window's benchmarks run on the application's settings.
-    CoreRuntime::preparePlatform();
+    prepareProcess();
 
     // Only when a start-up benchmark is among those asked for.
     bool startups = true;
