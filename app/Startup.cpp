@@ -20,6 +20,12 @@ void prepareProcess()
     if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
         qputenv("QT_XCB_GL_INTEGRATION", "none");
     platform::keepLocalTimeZone();
+    // Qt 5 scales to the screen's density only when asked; unasked, a 200 %
+    // desktop shows the window at a quarter of its size. Passed through
+    // unrounded, a 150 % desktop gets 1.5 and not 2.
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
 }
 
 int runApplication(int argc, char* argv[], const MainWindowFactory& makeWindow)

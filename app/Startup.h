@@ -26,7 +26,8 @@ class TQ817_MainWindow;
 using MainWindowFactory = std::function<std::unique_ptr<TQ817_MainWindow>()>;
 int runApplication(int argc, char* argv[], const MainWindowFactory& makeWindow);
 
-// The process-wide settings every window of the program starts on. They
-// must precede the application object and every other thread; a setting
-// the user made in the environment is kept.
+// The process-wide settings every window of the program starts on: the
+// window system's, the time zone's and the scaling to the screen's density.
+// They must precede the application object and every other thread; a
+// setting the user made in the environment is kept.
 void prepareProcess();

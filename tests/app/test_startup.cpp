@@ -63,7 +63,13 @@ void TestStartup::runsToTheEventLoopAndBack()
     char* argv[] = { name, nullptr };
     int argc = 1;
     bool shown = false;
+    bool scaled = false;
     const int result = runApplication(argc, argv, [&] {
+        // What the application object was made with.
+        scaled = QCoreApplication::testAttribute(Qt::AA_EnableHighDpiScaling)
+            && QCoreApplication::testAttribute(Qt::AA_UseHighDpiPixmaps)
+            && QGuiApplication::highDpiScaleFactorRoundingPolicy()
+                == Qt::HighDpiScaleFactorRoundingPolicy::PassThrough;
         auto window = std::make_unique<TQ817_MainWindow>();
         QMetaObject::invokeMethod(
             window.get(), [&shown, w = window.get()] { shown = w->isVisible(); }, Qt::QueuedConnection);
@@ -76,6 +82,7 @@ void TestStartup::runsToTheEventLoopAndBack()
     });
     QCOMPARE(result, exitCode);
     QVERIFY(shown);
+    QVERIFY(scaled);
     QVERIFY(!QCoreApplication::instance());
 }
 
