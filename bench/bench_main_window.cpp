@@ -5,7 +5,9 @@
 // PEQ pass on a group of twelve, one resize with the twelve pages beside a
 // bare window, the GUI thread's time to show a read of the whole device, and
 // the wake-ups of the idle, linked process. Run under a display (Xvfb) in a
-// Release build, best pinned (taskset) on a quiet machine.
+// Release build, best pinned (taskset) on a quiet machine. The windows scale
+// to the screen's density: at Xvfb's default of 100 dpi Qt draws them at
+// 1.04, so give it -dpi 96 for a desktop at 100 %.
 #include "app/CoreRuntime.h"
 #include "app/Startup.h"
 #include "bench/support_process.h"
