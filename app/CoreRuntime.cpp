@@ -3,28 +3,8 @@
 #include "communication/CommunicationManager.h"
 #include "communication/CommunicationTypes.h"
 #include "config/GlobalXMLConfiguration.h"
-#include "platform/LocalTimeZone.h"
-#include "platform/StartupMemory.h"
 
 #include <QTextCodec>
-
-void CoreRuntime::prepareStartupHeap()
-{
-    // The GUI thread's heap holds a little over 10 MiB at the first frame,
-    // the curve's 650 KiB frame image included.
-    platform::prepareStartupHeap(std::size_t(10) << 20, std::size_t(1) << 20);
-}
-
-void CoreRuntime::preparePlatform()
-{
-    // Everything is painted by the raster engine. On X11 the GL integration
-    // would load the GL driver only to choose each window's visual, which
-    // with a software driver takes more of the start-up than the window's
-    // content. A value set in the environment is kept.
-    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
-        qputenv("QT_XCB_GL_INTEGRATION", "none");
-    platform::keepLocalTimeZone();
-}
 
 void CoreRuntime::readConfiguration()
 {

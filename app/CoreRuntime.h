@@ -7,10 +7,8 @@
 
 class CommunicationManager;
 
-// Start-up and shutdown of the core, in the one order both the application
-// and the headless tests use:
-//   (prepareStartupHeap(): the application only, before any other thread)
-//   (preparePlatform(): the application only, before any other thread)
+// Start-up and shutdown of the core, in the one order the application
+// (app/Startup.h) and the headless tests use:
 //   readConfiguration()            before the application object exists
 //   (application object)
 //   prepareApplication()           locale codec, metatype registration
@@ -28,11 +26,6 @@ public:
     CoreRuntime(const CoreRuntime&) = delete;
     CoreRuntime& operator=(const CoreRuntime&) = delete;
 
-    // The heap the GUI thread fills for the first frame, grown at once.
-    static void prepareStartupHeap();
-    // Window-system and time-zone settings, which must precede the
-    // application object and every other thread.
-    static void preparePlatform();
     static void readConfiguration();
     static void prepareApplication();
 

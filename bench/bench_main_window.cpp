@@ -5,12 +5,14 @@
 // PEQ pass on a group of twelve, one resize with the twelve pages beside a
 // bare window, the GUI thread's time to show a read of the whole device, and
 // the wake-ups of the idle, linked process. Run under a display (Xvfb) in a
-// Release build, best pinned (taskset) on a quiet machine.
+// Release build, best pinned (taskset) on a quiet machine. The windows scale
+// to the screen's density: at Xvfb's default of 100 dpi Qt draws them at
+// 1.04, so give it -dpi 96 for a desktop at 100 %.
 #include "app/CoreRuntime.h"
+#include "app/Startup.h"
 #include "bench/support_process.h"
 #include "device/AttributeTable.h"
 #include "device/SystemMessages.h"
-#include "simulator/SimulatedBackends.h"
 #include "simulator/SimulatedDspState.h"
 #include "simulator/SimulatedHidBackend.h"
 #include "tests/support/CoreHarness.h"
@@ -20,9 +22,7 @@
 #include "ui/channels/WidgetChannel_2.h"
 #include "ui/channels/WidgetTop_2.h"
 #include "ui/curve/WidgetCurveConfig.h"
-#include "ui/foundation/FirstFramePreload.h"
 #include "ui/foundation/PushButtonSwitch.h"
-#include "ui/foundation/StartupPreload.h"
 #include "ui/foundation/StyleSheetRegistry.h"
 #include "ui/input/WidgetRouteSetting.h"
 #include "ui/shell/TQ817_MainWindow.h"
@@ -134,57 +134,67 @@ void displayRoundTrip()
     std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
 }
 
-// One start-up, measured inside a fresh process: prints its figures.
+// Prints the start-up's figures once the window's first frame has been
+// painted, flushed and taken by the display server, then ends the event
+// loop: nothing the window does after its first frame is counted (the main
+// window's focus and activation repaint).
+class FirstFrameReport : public QObject
+{
+public:
+    FirstFrameReport(QWidget* window, const QElapsedTimer& clock)
+        : QObject(window)
+        , m_clock(clock)
+    {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        // The window is painted and its frame flushed in one event; the
+        // report runs right after it.
+        if (event->type() == QEvent::Paint && !m_painted) {
+            m_painted = true;
+            QMetaObject::invokeMethod(
+                this, [this] { report(); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    void report()
+    {
+        displayRoundTrip();
+        std::printf("total %.3f\ncpu %.3f\nrss %.3f\nat %.3f\n", m_clock.nsecsElapsed() / 1e6, processCpuMs(),
+            peakRssMb(), monotonicMs());
+        std::fflush(stdout);
+        QCoreApplication::exit(0);
+    }
+
+    const QElapsedTimer& m_clock;
+    bool m_painted = false;
+};
+
+// One start-up, measured inside a fresh process: the program's own, or a
+// bare window of the same size on the same process settings.
 int startupChild(int argc, char* argv[], bool full)
 {
     QElapsedTimer clock;
     clock.start();
-    if (full)
-        CoreRuntime::prepareStartupHeap();
-    // Both windows start on the platform settings the application uses.
-    CoreRuntime::preparePlatform();
-    // The main window starts as the application does.
-    std::unique_ptr<StartupPreload> preload;
-    if (full)
-        preload = std::make_unique<StartupPreload>();
-    CoreRuntime::readConfiguration();
-    QApplication app(argc, argv);
-    CoreRuntime::prepareApplication();
-    if (preload)
-        preload->finish();
-    platform::useSimulatedDevice();
-    CoreRuntime core;
-    std::unique_ptr<QWidget> window;
     if (full) {
-        loadStyleSheets();
-        core.start();
-        auto* main = new TQ817_MainWindow;
-        window.reset(main);
-        core.connectWindow(main);
-    } else {
-        window = std::make_unique<QWidget>();
-        window->resize(kDesignWidth, kDesignHeight);
+        qputenv("DSP_HID_BACKEND", "simulated");
+        return runApplication(argc, argv, [&clock] {
+            auto window = std::make_unique<TQ817_MainWindow>();
+            new FirstFrameReport(window.get(), clock);
+            return window;
+        });
     }
-    std::unique_ptr<FirstFramePreload> frame;
-    if (full)
-        frame = std::make_unique<FirstFramePreload>(window.get());
-    EventCount watch(QEvent::Paint);
-    window->installEventFilter(&watch);
-    window->show();
-    // The window is painted and the frame flushed to the display server in
-    // one event.
-    waitForEvents([&] { return watch.count > 0; }, 10000);
-    // Both windows end when the server has taken their frame, and before
-    // whatever the window does after it (the main window's focus and
-    // activation repaint).
-    displayRoundTrip();
-    std::printf("total %.3f\ncpu %.3f\nrss %.3f\nat %.3f\n", clock.nsecsElapsed() / 1e6, processCpuMs(),
-        peakRssMb(), monotonicMs());
-    std::fflush(stdout);
-    frame.reset();
-    window.reset();
-    core.shutdown();
-    return 0;
+    prepareProcess();
+    QApplication app(argc, argv);
+    QWidget window;
+    window.resize(kDesignWidth, kDesignHeight);
+    new FirstFrameReport(&window, clock);
+    window.show();
+    return app.exec();
 }
 
 struct StartupFigures {
@@ -572,9 +582,8 @@ int main(int argc, char* argv[])
 {
     if (argc >= 3 && qstrcmp(argv[1], "--startup-child") == 0)
         return startupChild(1, argv, qstrcmp(argv[2], "main") == 0);
-    // The window's benchmarks run on the application's heap and settings.
-    CoreRuntime::prepareStartupHeap();
-    CoreRuntime::preparePlatform();
+    // The window's benchmarks run on the application's settings.
+    prepareProcess();
 
     // Only when a start-up benchmark is among those asked for.
     bool startups = true;

@@ -1,14 +1,10 @@
 #include "tools/ImageStorage.h"
 
-#include "ui/foundation/StoredPixels.h"
-
 #include <QFile>
 #include <QHash>
 #include <QVector>
-#include <algorithm>
 #include <array>
 #include <cstdint>
-#include <iterator>
 #include <utility>
 
 namespace imagegen
@@ -135,25 +131,6 @@ bool writeStored(const QImage& image, const QString& path)
     if (stored.format() == QImage::Format_RGB32)
         return writeOpaquePng(stored, path);
     return stored.save(path, "PNG");
-}
-
-bool writeStoredPixels(const QString& pngPath, const QString& pixelsPath)
-{
-    QImage decoded(pngPath);
-    if (decoded.isNull())
-        return false;
-    const QImage pixels = decoded.convertToFormat(pixmapFormatOf(decoded));
-    StoredPixelsHeader header {};
-    std::copy(std::begin(kStoredPixelsMagic), std::end(kStoredPixelsMagic), header.magic);
-    header.width = quint32(pixels.width());
-    header.height = quint32(pixels.height());
-    header.bytesPerLine = quint32(pixels.bytesPerLine());
-    header.format = quint32(pixels.format());
-    QFile file(pixelsPath);
-    const auto size = qint64(pixels.sizeInBytes());
-    return file.open(QIODevice::WriteOnly)
-        && file.write(reinterpret_cast<const char*>(&header), sizeof header) == qint64(sizeof header)
-        && file.write(reinterpret_cast<const char*>(pixels.constBits()), size) == size && file.flush();
 }
 
 } // namespace imagegen
