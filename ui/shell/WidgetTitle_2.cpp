@@ -27,6 +27,7 @@
 #include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QStringList>
+#include <QWindow>
 #include <cmath>
 
 namespace
@@ -335,6 +336,7 @@ void WidgetTitle_2::mousePressEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return;
     dragging = true;
+    systemMoveAsked = false;
     pressPos[0] = qRound(event->screenPos().x());
     pressPos[1] = qRound(event->screenPos().y());
 }
@@ -346,6 +348,22 @@ void WidgetTitle_2::mouseMoveEvent(QMouseEvent* event)
         return;
     const int x = qRound(event->screenPos().x());
     const int y = qRound(event->screenPos().y());
+    if (!systemMoveAsked) {
+        // A hand's tremble between the clicks of a double-click is no drag:
+        // once the window system owns the pointer, the second click would
+        // not reach the bar.
+        if (QPoint(x - pressPos[0], y - pressPos[1]).manhattanLength() < QApplication::startDragDistance())
+            return;
+        systemMoveAsked = true;
+        // Where the window system moves the window (a Wayland compositor
+        // ignores a client's move(); a window manager snaps), it keeps the
+        // pointer until the release, which then never reaches the bar.
+        QWindow* handle = window()->windowHandle();
+        if (handle && handle->startSystemMove()) {
+            dragging = false;
+            return;
+        }
+    }
     w->move(w->pos() + QPoint(x - pressPos[0], y - pressPos[1]));
     pressPos[0] = x;
     pressPos[1] = y;

@@ -227,6 +227,9 @@ private:
     Combobox* usbCombo = nullptr;
     int pressPos[2] = { 0, 0 };
     bool dragging = false;
+    // This drag has asked the window system to move the window; where it
+    // refused, the bar moves the window itself.
+    bool systemMoveAsked = false;
     QTranslator titleTranslator;
     // Parentless pop-ups, deleted by the destructor.
     QMenu* optionsMenu = nullptr;

@@ -231,17 +231,29 @@ void TestTitleBar::doubleClickOnLabel_togglesMaximised()
     QVERIFY(!host.window.isMaximized());
 }
 
+// Offscreen, the platform refuses to move the window itself (as an X server
+// without a window manager does), so the bar moves it.
 void TestTitleBar::drag_data()
 {
     QTest::addColumn<int>("button");
+    QTest::addColumn<QPoint>("firstMove");
+    QTest::addColumn<QPoint>("secondMove");
     QTest::addColumn<QPoint>("expectedShift");
-    QTest::newRow("left moves by the delta") << int(Qt::LeftButton) << QPoint(37, 21);
-    QTest::newRow("right does nothing") << int(Qt::RightButton) << QPoint(0, 0);
+    QTest::newRow("left moves by the delta")
+        << int(Qt::LeftButton) << QPoint(30, 20) << QPoint(7, 1) << QPoint(37, 21);
+    QTest::newRow("right does nothing")
+        << int(Qt::RightButton) << QPoint(30, 20) << QPoint(7, 1) << QPoint(0, 0);
+    QTest::newRow("a tremble is no drag")
+        << int(Qt::LeftButton) << QPoint(2, 1) << QPoint(1, -2) << QPoint(0, 0);
+    QTest::newRow("past the drag distance it catches up")
+        << int(Qt::LeftButton) << QPoint(3, 0) << QPoint(20, 4) << QPoint(23, 4);
 }
 
 void TestTitleBar::drag()
 {
     QFETCH(int, button);
+    QFETCH(QPoint, firstMove);
+    QFETCH(QPoint, secondMove);
     QFETCH(QPoint, expectedShift);
     Host host;
     Label* label = host.bar->highSourceLabelWidget();
@@ -250,9 +262,9 @@ void TestTitleBar::drag()
     QPoint global = label->mapToGlobal(QPoint(5, 5));
     sendMouse(label, QEvent::MouseButtonPress, b, b, global);
     // Two moves: each is measured from the previous one.
-    global += QPoint(30, 20);
+    global += firstMove;
     sendMouse(label, QEvent::MouseMove, Qt::NoButton, b, global);
-    global += QPoint(7, 1);
+    global += secondMove;
     sendMouse(label, QEvent::MouseMove, Qt::NoButton, b, global);
     sendMouse(label, QEvent::MouseButtonRelease, b, Qt::NoButton, global);
     QCOMPARE(host.window.pos() - start, expectedShift);
