@@ -545,8 +545,8 @@ void SimulatedDspState::applySpeakerPresets(int channel)
         return;
     // Only the corners change; family and slope stay as they were.
     const SpeakerPreset& preset = kSpeakerPresets[type - 1];
-    std::memcpy(record.data() + kChanHighPass, m_configBlock.constData() + preset.highPassAt, 4);
-    std::memcpy(record.data() + kChanLowPass, m_configBlock.constData() + preset.lowPassAt, 4);
+    record.replace(kChanHighPass, 4, m_configBlock.constData() + preset.highPassAt, 4);
+    record.replace(kChanLowPass, 4, m_configBlock.constData() + preset.lowPassAt, 4);
 }
 
 void SimulatedDspState::resetBands(int channel)
