@@ -1,0 +1,430 @@
+// The application as a user starts it, on the display servers of a Linux
+// desktop (an X server, a Wayland compositor) at one and two device pixels a
+// point: it runs to its window's first frame on the screen, and quits.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QLibraryInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <xcb/xcb.h>
+
+namespace
+{
+
+const QSize kDesignSize(1200, 700);
+// A sanitized build starting on a machine busy with other tests.
+constexpr int kFirstFrameMs = 90000;
+constexpr int kQuitMs = 30000;
+constexpr int kServerMs = 20000;
+constexpr int kPollMs = 100;
+
+// The area of a screenshot that is not the black of the empty screen.
+QRect litArea(const QImage& screen)
+{
+    int left = screen.width(), top = screen.height(), right = -1, bottom = -1;
+    for (int y = 0; y < screen.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(screen.constScanLine(y));
+        for (int x = 0; x < screen.width(); ++x) {
+            if ((row[x] & 0xFFFFFF) == 0)
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+double litShare(const QImage& screen, const QRect& area)
+{
+    qint64 lit = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(screen.constScanLine(y));
+        for (int x = area.left(); x <= area.right(); ++x)
+            lit += (row[x] & 0xFFFFFF) != 0;
+    }
+    return area.isEmpty() ? 0 : double(lit) / (double(area.width()) * area.height());
+}
+
+void stop(QProcess& process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(5000)) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+}
+
+// One display server of the test's own, and the screenshots of it.
+class Display
+{
+public:
+    virtual ~Display() = default;
+    virtual QString name() const = 0;
+    // The environment the application is started in.
+    virtual QProcessEnvironment environment() const = 0;
+    virtual QImage grab() = 0;
+    // Asks the window to close as the desktop's close button would; false
+    // where the test has no way to.
+    virtual bool closeWindowOf(qint64 pid) = 0;
+};
+
+QProcessEnvironment applicationEnvironment(const QString& runtimeDir)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name :
+        { "QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS",
+            "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_ENABLE_HIGHDPI_SCALING", "QT_FONT_DPI" })
+        env.remove(QString::fromLatin1(name));
+    env.insert(QStringLiteral("DSP_HID_BACKEND"), QStringLiteral("simulated"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir);
+    return env;
+}
+
+// Xvfb on a display number it picks itself, the screen's density set as a
+// desktop at that scale sets it: the server's DPI and the Xft.dpi resource.
+class XDisplay : public Display
+{
+public:
+    explicit XDisplay(int scale)
+        : m_scale(scale)
+    {
+    }
+    ~XDisplay() override
+    {
+        if (m_connection)
+            xcb_disconnect(m_connection);
+        stop(m_server);
+    }
+
+    QString start()
+    {
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        if (xvfb.isEmpty())
+            return QStringLiteral("no Xvfb");
+        const QString xrdb = QStandardPaths::findExecutable(QStringLiteral("xrdb"));
+        if (m_scale != 1 && xrdb.isEmpty())
+            return QStringLiteral("no xrdb");
+        const QSize screen = (kDesignSize + QSize(200, 200)) * m_scale;
+        m_server.start(xvfb,
+            { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-br"),
+                QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-screen"),
+                QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()),
+                QStringLiteral("-dpi"), QString::number(96 * m_scale) });
+        QElapsedTimer clock;
+        clock.start();
+        while (!m_server.canReadLine() && m_server.state() != QProcess::NotRunning
+            && clock.elapsed() < kServerMs)
+            m_server.waitForReadyRead(kPollMs);
+        const QByteArray number = m_server.readLine().trimmed();
+        if (number.isEmpty())
+            return QStringLiteral("Xvfb did not start: ")
+                + QString::fromLocal8Bit(m_server.readAllStandardError());
+        m_display = QStringLiteral(":") + QString::fromLatin1(number);
+        m_connection = xcb_connect(m_display.toLatin1().constData(), nullptr);
+        if (xcb_connection_has_error(m_connection))
+            return QStringLiteral("cannot connect to ") + m_display;
+        m_screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+        if (m_scale != 1) {
+            QProcess merge;
+            merge.start(xrdb, { QStringLiteral("-display"), m_display, QStringLiteral("-merge") });
+            merge.write(QByteArray("Xft.dpi: ") + QByteArray::number(96 * m_scale) + '\n');
+            merge.closeWriteChannel();
+            if (!merge.waitForFinished(kServerMs) || merge.exitCode() != 0)
+                return QStringLiteral("xrdb failed");
+        }
+        return QString();
+    }
+
+    QString name() const override { return QStringLiteral("x11"); }
+
+    QProcessEnvironment environment() const override
+    {
+        QProcessEnvironment env = applicationEnvironment(m_runtime.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("DISPLAY"), m_display);
+        return env;
+    }
+
+    QImage grab() override
+    {
+        const xcb_get_image_cookie_t cookie = xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP,
+            m_screen->root, 0, 0, m_screen->width_in_pixels, m_screen->height_in_pixels, ~0u);
+        std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> reply(
+            xcb_get_image_reply(m_connection, cookie, nullptr), &std::free);
+        if (!reply || reply->depth != 24)
+            return QImage();
+        // Depth 24 comes as 32 bits a pixel, blue first: what RGB32 holds.
+        const QImage shared(xcb_get_image_data(reply.get()), m_screen->width_in_pixels,
+            m_screen->height_in_pixels, m_screen->width_in_pixels * 4, QImage::Format_RGB32);
+        return shared.copy();
+    }
+
+    bool closeWindowOf(qint64 pid) override
+    {
+        const xcb_window_t window = topLevelOf(pid);
+        if (window == XCB_WINDOW_NONE)
+            return false;
+        xcb_client_message_event_t event = {};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = window;
+        event.type = atom("WM_PROTOCOLS");
+        event.data.data32[0] = atom("WM_DELETE_WINDOW");
+        event.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(
+            m_connection, false, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+        xcb_flush(m_connection);
+        return true;
+    }
+
+private:
+    xcb_atom_t atom(const char* name)
+    {
+        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+            xcb_intern_atom_reply(m_connection,
+                xcb_intern_atom(m_connection, false, uint16_t(std::strlen(name)), name), nullptr),
+            &std::free);
+        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    }
+
+    // The mapped top-level window the process says is its own; with no
+    // window manager it is a child of the root.
+    xcb_window_t topLevelOf(qint64 pid)
+    {
+        const xcb_atom_t pidAtom = atom("_NET_WM_PID");
+        std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
+            xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, m_screen->root), nullptr),
+            &std::free);
+        if (!tree)
+            return XCB_WINDOW_NONE;
+        const xcb_window_t* children = xcb_query_tree_children(tree.get());
+        for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+            std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
+                xcb_get_window_attributes_reply(
+                    m_connection, xcb_get_window_attributes(m_connection, children[i]), nullptr),
+                &std::free);
+            if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
+                continue;
+            std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> owner(
+                xcb_get_property_reply(m_connection,
+                    xcb_get_property(m_connection, false, children[i], pidAtom, XCB_ATOM_CARDINAL, 0, 1),
+                    nullptr),
+                &std::free);
+            if (owner && xcb_get_property_value_length(owner.get()) == 4
+                && *static_cast<const uint32_t*>(xcb_get_property_value(owner.get())) == uint32_t(pid))
+                return children[i];
+        }
+        return XCB_WINDOW_NONE;
+    }
+
+    const int m_scale;
+    QProcess m_server;
+    QTemporaryDir m_runtime; // the application's XDG_RUNTIME_DIR
+    QString m_display;
+    xcb_connection_t* m_connection = nullptr; // the test's own, for screenshots
+    xcb_screen_t* m_screen = nullptr;
+};
+
+// A headless Weston on a socket of its own, in a fresh runtime directory,
+// its one output at the given scale. Its screenshot client needs the debug
+// protocol.
+class WaylandDisplay : public Display
+{
+public:
+    explicit WaylandDisplay(int scale)
+        : m_scale(scale)
+    {
+    }
+    ~WaylandDisplay() override { stop(m_server); }
+
+    QString start()
+    {
+        const QString weston = QStandardPaths::findExecutable(QStringLiteral("weston"));
+        m_screenshooter = QStandardPaths::findExecutable(QStringLiteral("weston-screenshooter"));
+        if (weston.isEmpty() || m_screenshooter.isEmpty())
+            return QStringLiteral("no weston or weston-screenshooter");
+        const QString plugins
+            = QLibraryInfo::location(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms");
+        if (QDir(plugins).entryList({ QStringLiteral("libqwayland-*.so") }).isEmpty())
+            return QStringLiteral("no Qt Wayland platform plugin");
+        if (!m_runtime.isValid() || !m_shots.isValid())
+            return QStringLiteral("no temporary folder");
+        // An empty black desktop that neither fades in nor animates windows.
+        const QString config = m_shots.filePath(QStringLiteral("weston.ini"));
+        QFile ini(config);
+        if (!ini.open(QIODevice::WriteOnly))
+            return QStringLiteral("cannot write ") + config;
+        ini.write("[core]\nidle-time=0\n[shell]\npanel-position=none\nbackground-color=0xff000000\n"
+                  "animation=none\nstartup-animation=none\n");
+        ini.close();
+        const QSize output = kDesignSize + QSize(200, 200); // in points
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
+        m_server.setProcessEnvironment(env);
+        m_server.setProcessChannelMode(QProcess::MergedChannels);
+        m_server.start(weston,
+            { QStringLiteral("--backend=headless-backend.so"), QStringLiteral("--use-pixman"),
+                QStringLiteral("--socket=") + m_socket, QStringLiteral("--width=%1").arg(output.width()),
+                QStringLiteral("--height=%1").arg(output.height()), QStringLiteral("--scale=%1").arg(m_scale),
+                QStringLiteral("--config=") + config, QStringLiteral("--debug") });
+        QElapsedTimer clock;
+        clock.start();
+        // Up once a screenshot of its empty desktop can be taken.
+        while (clock.elapsed() < kServerMs && m_server.state() != QProcess::NotRunning) {
+            if (!QFile::exists(m_runtime.filePath(m_socket))) {
+                m_server.waitForFinished(kPollMs);
+                continue;
+            }
+            if (!grab().isNull())
+                return QString();
+            m_server.waitForFinished(kPollMs);
+        }
+        return QStringLiteral("weston did not start: ") + QString::fromLocal8Bit(m_server.readAll());
+    }
+
+    QString name() const override { return QStringLiteral("wayland"); }
+
+    QProcessEnvironment environment() const override
+    {
+        QProcessEnvironment env = applicationEnvironment(m_runtime.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+        env.insert(QStringLiteral("WAYLAND_DISPLAY"), m_socket);
+        return env;
+    }
+
+    QImage grab() override
+    {
+        QDir shots(m_shots.path());
+        QProcess client;
+        client.setWorkingDirectory(shots.path());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
+        env.insert(QStringLiteral("WAYLAND_DISPLAY"), m_socket);
+        client.setProcessEnvironment(env);
+        client.start(m_screenshooter, QStringList());
+        if (!client.waitForFinished(kServerMs) || client.exitCode() != 0)
+            return QImage();
+        QImage shot;
+        for (const QString& file : shots.entryList({ QStringLiteral("*.png") })) {
+            shot = QImage(shots.filePath(file)).convertToFormat(QImage::Format_RGB32);
+            shots.remove(file);
+        }
+        return shot;
+    }
+
+    // Only the compositor asks a Wayland window to close.
+    bool closeWindowOf(qint64) override { return false; }
+
+private:
+    const int m_scale;
+    const QString m_socket = QStringLiteral("dsp-test");
+    QProcess m_server;
+    QTemporaryDir m_runtime; // 0700, as a login's runtime directory is
+    QTemporaryDir m_shots;
+    QString m_screenshooter;
+};
+
+} // namespace
+
+class TestStartupDisplay : public QObject
+{
+    Q_OBJECT
+private slots:
+    void firstFrame_data();
+    void firstFrame();
+
+private:
+    void runToFirstFrame(Display& display, int scale);
+};
+
+void TestStartupDisplay::firstFrame_data()
+{
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<int>("scale");
+    QTest::newRow("x11") << "x11" << 1;
+    QTest::newRow("x11 at 2x") << "x11" << 2;
+    QTest::newRow("wayland") << "wayland" << 1;
+    QTest::newRow("wayland at 2x") << "wayland" << 2;
+}
+
+void TestStartupDisplay::firstFrame()
+{
+    QFETCH(QString, server);
+    QFETCH(int, scale);
+    if (server == QLatin1String("x11")) {
+        XDisplay display(scale);
+        const QString missing = display.start();
+        if (!missing.isEmpty())
+            QSKIP(qPrintable(missing));
+        runToFirstFrame(display, scale);
+    } else {
+        WaylandDisplay display(scale);
+        const QString missing = display.start();
+        if (!missing.isEmpty())
+            QSKIP(qPrintable(missing));
+        runToFirstFrame(display, scale);
+    }
+}
+
+void TestStartupDisplay::runToFirstFrame(Display& display, int scale)
+{
+    const QSize expected = kDesignSize * scale;
+    QProcess app;
+    app.setProcessEnvironment(display.environment());
+    app.setProcessChannelMode(QProcess::MergedChannels);
+    app.start(QStringLiteral(DSP_TUNER_PROGRAM), QStringList());
+    QVERIFY2(app.waitForStarted(), qPrintable(app.errorString()));
+    struct Stop {
+        QProcess& p;
+        ~Stop() { stop(p); }
+    } stopAtEnd { app };
+
+    // The first frame comes whole: once the lit area holds still, it is the
+    // window's size in device pixels, painted over nearly all of it (the
+    // theme has dark corners, not black ones).
+    QImage screen;
+    QRect lit;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < kFirstFrameMs && app.state() == QProcess::Running) {
+        screen = display.grab();
+        const QRect before = lit;
+        lit = litArea(screen);
+        if (!lit.isEmpty() && lit == before)
+            break;
+        app.waitForFinished(kPollMs);
+    }
+    screen.save(QStringLiteral("startup-%1-%2x.png").arg(display.name()).arg(scale));
+    const QString output = QString::fromLocal8Bit(app.readAll().right(4000));
+    QVERIFY2(app.state() == QProcess::Running,
+        qPrintable(QStringLiteral("ended before its first frame (%1):\n%2").arg(app.exitCode()).arg(output)));
+    QVERIFY2(lit.size() == expected,
+        qPrintable(QStringLiteral("window shows %1x%2").arg(lit.width()).arg(lit.height())));
+    QVERIFY(litShare(screen, lit) > 0.95);
+
+    if (display.closeWindowOf(app.processId())) {
+        QVERIFY2(app.waitForFinished(kQuitMs), "the window closed, the program did not end");
+        QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(app.exitCode() == 0, qPrintable(QString::fromLocal8Bit(app.readAll().right(4000))));
+    } else {
+        // As a session ends a program: no crash on the way down either.
+        app.terminate();
+        QVERIFY(app.waitForFinished(kQuitMs));
+        QCOMPARE(app.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(app.exitCode(), int(SIGTERM));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestStartupDisplay)
+#include "test_startup_display.moc"
