@@ -37,6 +37,7 @@ int runApplication(int argc, char* argv[], const MainWindowFactory& makeWindow)
     StartupWorker fonts("dsp-fonts", platform::loadFontConfiguration);
     CoreRuntime::readConfiguration();
     QApplication app(argc, argv);
+    QGuiApplication::setDesktopFileName(QStringLiteral(DSP_APP_ID));
     CoreRuntime::prepareApplication();
     fonts.wait();
     // Made after the application object, so it has ended before that goes.

@@ -56,4 +56,14 @@ void paintAppIcon(QPainter& p, const QSize& s)
     p.drawPath(curve);
 }
 
+QImage drawAppIcon(int pixels)
+{
+    QImage image = canvas(pixels, pixels);
+    QPainter painter;
+    beginPainting(painter, image);
+    paintAppIcon(painter, image.size());
+    painter.end();
+    return image;
+}
+
 } // namespace imagegen

@@ -1,6 +1,5 @@
 #include "tools/ImageCatalog.h"
 
-#include "tools/AppIcon.h"
 #include "tools/ImagePainting.h"
 
 #include <QFont>
@@ -628,7 +627,6 @@ const std::map<QString, Entry>& catalogue()
         { "delay_dot.png", { { 17, 17 }, delayDot(0) } },
         { "delay_dot_move.png", { { 17, 17 }, delayDot(1) } },
         { "delay_dot_click.png", { { 17, 17 }, delayDot(2) } },
-        { "dsp-tuner.png", { { 256, 256 }, paintAppIcon } },
     };
     return entries;
 }

@@ -1,6 +1,7 @@
 # Installs the build tree into a fresh prefix, as `cmake --install` does for
 # a user, and checks that the program, its menu entry, its icon and the udev
-# rule land where a Linux desktop looks for them.
+# rule land where a Linux desktop looks for them, with its icons at every
+# size and the AppStream data a software centre reads.
 # Run as: cmake -DBUILD_DIR=<build tree> -DPREFIX=<empty folder> -P check_install.cmake
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
@@ -10,9 +11,11 @@ if(NOT rc EQUAL 0)
 endif()
 
 set(rules lib/udev/rules.d/70-dsp-tuner.rules)
-set(desktop share/applications/dsp-tuner.desktop)
-set(icon share/icons/hicolor/256x256/apps/dsp-tuner.png)
-foreach(f bin/dsp-tuner ${desktop} ${icon} ${rules})
+set(app_id org.dsptuner.DspTuner)
+set(desktop share/applications/${app_id}.desktop)
+set(metainfo share/metainfo/${app_id}.metainfo.xml)
+set(icon_sizes 16 22 24 32 48 64 128 256)
+foreach(f bin/dsp-tuner ${desktop} ${metainfo} ${rules})
   if(NOT EXISTS "${PREFIX}/${f}")
     message(FATAL_ERROR "not installed: ${f}")
   endif()
@@ -32,11 +35,26 @@ foreach(part [[SUBSYSTEM=="hidraw"]] [[ATTRS{idVendor}=="8888"]] [[ATTRS{idProdu
   endif()
 endforeach()
 
-# A PNG of 256 x 256 (the width and height words of its header chunk).
-file(READ "${PREFIX}/${icon}" header LIMIT 24 HEX)
-if(NOT header MATCHES "^89504e470d0a1a0a0000000d49484452" OR NOT header MATCHES "0000010000000100$")
-  message(FATAL_ERROR "the icon is not a 256 x 256 PNG: ${header}")
-endif()
+# A PNG of n x n in each size's folder (the width and height words of its
+# header chunk).
+foreach(size IN LISTS icon_sizes)
+  set(icon share/icons/hicolor/${size}x${size}/apps/dsp-tuner.png)
+  if(NOT EXISTS "${PREFIX}/${icon}")
+    message(FATAL_ERROR "not installed: ${icon}")
+  endif()
+  file(READ "${PREFIX}/${icon}" header LIMIT 24 HEX)
+  math(EXPR side "${size}" OUTPUT_FORMAT HEXADECIMAL)
+  string(REPLACE "0x" "" side "${side}")
+  string(TOLOWER "${side}" side)
+  string(LENGTH "${side}" digits)
+  while(digits LESS 8)
+    string(PREPEND side "0")
+    math(EXPR digits "${digits} + 1")
+  endwhile()
+  if(NOT header MATCHES "^89504e470d0a1a0a0000000d49484452" OR NOT header MATCHES "${side}${side}$")
+    message(FATAL_ERROR "${icon} is not a ${size} x ${size} PNG: ${header}")
+  endif()
+endforeach()
 
 file(STRINGS "${PREFIX}/${desktop}" entry)
 foreach(key "Exec=dsp-tuner" "Icon=dsp-tuner")
@@ -53,4 +71,12 @@ if(DESKTOP_FILE_VALIDATE)
     message(FATAL_ERROR "desktop-file-validate:\n${out}")
   endif()
 endif()
-message(STATUS "installed: bin/dsp-tuner, ${desktop}, ${icon}, ${rules}")
+find_program(APPSTREAMCLI appstreamcli)
+if(APPSTREAMCLI)
+  execute_process(COMMAND "${APPSTREAMCLI}" validate --no-net "${PREFIX}/${metainfo}" RESULT_VARIABLE rc
+                  OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "appstreamcli validate:\n${out}")
+  endif()
+endif()
+message(STATUS "installed: bin/dsp-tuner, ${desktop}, ${metainfo}, icons ${icon_sizes}, ${rules}")

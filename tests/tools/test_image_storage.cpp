@@ -70,12 +70,9 @@ void TestImageStorage::everyPictureAsDrawn()
             QVERIFY2(imagegen::writeStored(imagegen::drawImage(file), path), qPrintable(file));
             QVERIFY2(asStored(QImage(path)) == drawn, qPrintable(file));
             const QImage compiled(QLatin1String(kImageRoot) + file);
-            if (!compiled.isNull()) // the application icon is not a resource
-                QVERIFY2(asStored(compiled) == drawn, qPrintable(file));
+            QVERIFY2(asStored(compiled) == drawn, qPrintable(file));
         }
         const QImage one(QLatin1String(kImageRoot) + name);
-        if (one.isNull())
-            continue;
         const QImage two(QLatin1String(kImageRoot) + twice);
         QCOMPARE(two.size(), one.size() * 2);
         // Qt reads the ratio from the name.
