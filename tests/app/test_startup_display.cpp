@@ -113,7 +113,7 @@ public:
         if (xvfb.isEmpty())
             return QStringLiteral("no Xvfb");
         const QString xrdb = QStandardPaths::findExecutable(QStringLiteral("xrdb"));
-        if (m_scale != 1 && xrdb.isEmpty())
+        if (xrdb.isEmpty())
             return QStringLiteral("no xrdb");
         const QSize screen = (kDesignSize + QSize(200, 200)) * m_scale;
         m_server.start(xvfb,
@@ -135,14 +135,15 @@ public:
         if (xcb_connection_has_error(m_connection))
             return QStringLiteral("cannot connect to ") + m_display;
         m_screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
-        if (m_scale != 1) {
-            QProcess merge;
-            merge.start(xrdb, { QStringLiteral("-display"), m_display, QStringLiteral("-merge") });
-            merge.write(QByteArray("Xft.dpi: ") + QByteArray::number(96 * m_scale) + '\n');
-            merge.closeWriteChannel();
-            if (!merge.waitForFinished(kServerMs) || merge.exitCode() != 0)
-                return QStringLiteral("xrdb failed");
-        }
+        // Without Xft.dpi Qt takes the density from the screen's size in
+        // millimetres, which the server rounds: 96 dpi becomes a scale just
+        // above 1. A desktop sets the resource.
+        QProcess merge;
+        merge.start(xrdb, { QStringLiteral("-display"), m_display, QStringLiteral("-merge") });
+        merge.write(QByteArray("Xft.dpi: ") + QByteArray::number(96 * m_scale) + '\n');
+        merge.closeWriteChannel();
+        if (!merge.waitForFinished(kServerMs) || merge.exitCode() != 0)
+            return QStringLiteral("xrdb failed");
         return QString();
     }
 
