@@ -412,7 +412,8 @@ void TestStartupDisplay::runToFirstFrame(Display& display, int scale)
         qPrintable(QStringLiteral("ended before its first frame (%1):\n%2").arg(app.exitCode()).arg(output)));
     QVERIFY2(lit.size() == expected,
         qPrintable(QStringLiteral("window shows %1x%2").arg(lit.width()).arg(lit.height())));
-    QVERIFY(litShare(screen, lit) > 0.95);
+    const double share = litShare(screen, lit);
+    QVERIFY2(share > 0.95, qPrintable(QStringLiteral("painted over %1 of it").arg(share)));
 
     if (display.closeWindowOf(app.processId())) {
         QVERIFY2(app.waitForFinished(kQuitMs), "the window closed, the program did not end");
