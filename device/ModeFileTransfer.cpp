@@ -32,7 +32,9 @@ void ModeFileTransfer::saveModeFile(const QString& path, const unsigned char* im
     if (!saved) {
         qDebug() << "mode file not saved" << path;
         m_host.emitResult(makeResult(SYSTEM_RESULT_SAVE_FAILED));
+        return;
     }
+    m_host.emitResult(makePathResult(SYSTEM_RESULT_FILE_SAVED, path));
 }
 
 void ModeFileTransfer::loadModeFile(const QString& path)
@@ -209,8 +211,11 @@ void ModeFileTransfer::continueExport(const unsigned char* reply, int len)
             reinterpret_cast<const unsigned char*>(state.archiveBuffer.constData()), kArchiveFileBytes);
         if (!written)
             qDebug() << "archive file not written" << state.path;
+        const QString path = state.path;
         m_exportState.reset();
         emitExportProgress(written ? -1 : -2, written ? -1 : -2);
+        if (written)
+            m_host.emitResult(makePathResult(SYSTEM_RESULT_FILE_SAVED, path));
         return;
     }
     if (next->mode != got.mode)

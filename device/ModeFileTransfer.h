@@ -24,7 +24,7 @@ public:
     ~ModeFileTransfer();
 
     // Function 0. The image (kModeFileBytes) stays owned by the caller; a
-    // save that fails is reported with SYSTEM_RESULT_SAVE_FAILED.
+    // save is reported with SYSTEM_RESULT_FILE_SAVED, or SYSTEM_RESULT_SAVE_FAILED.
     void saveModeFile(const QString& path, const unsigned char* image);
     // Function 1: channel results from the file, then a fresh upload. A file
     // that is not a mode file is refused: nothing is published or sent.

@@ -15,6 +15,7 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
@@ -470,6 +471,9 @@ bool VirtualDeviceTQ815Executor::dispatchReply(RequestData& request, const unsig
     case ATTR_MODE_FILE:
         m_modeFiles->onModeFileReply(request, reply, len);
         return false;
+    case ATTR_MODE_SLOT:
+        reportModeSave(request, checkReply(request, reply, len));
+        return false;
     case ATTR_FIRMWARE_VERSION:
         onFirmwareReply(reply, len);
         return false;
@@ -511,6 +515,19 @@ bool VirtualDeviceTQ815Executor::dispatchReply(RequestData& request, const unsig
     }
     applyUiReply(request, *up);
     return true;
+}
+
+void VirtualDeviceTQ815Executor::reportModeSave(const RequestData& request, ReplyCheck check)
+{
+    const std::uint8_t slot = request.payload[0];
+    if (request.command != kCommandWrite || !(slot & kModeSaveFlag))
+        return;
+    // Only the device's answer says the mode is stored; the user is told either way.
+    const int mode = slot & 0x7F;
+    if (check == ReplyCheck::Acknowledged)
+        emit evt_systemResult(makeResult(SYSTEM_RESULT_MODE_SAVED, mode));
+    else if (check == ReplyCheck::Refused)
+        emit evt_systemResult(makeResult(SYSTEM_RESULT_MODE_SAVE_FAILED, mode));
 }
 
 void VirtualDeviceTQ815Executor::onLinkReply(const RequestData& request, const unsigned char* reply, int len)
@@ -661,12 +678,19 @@ bool VirtualDeviceTQ815Executor::on_systemFunc(SystemData* data, bool isEmit)
 
 bool VirtualDeviceTQ815Executor::writeFile(const QString& path, const unsigned char* data, int length)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Written beside the target and renamed over it once every byte is on
+    // disk: a save that fails (a full disk) leaves no new file, and an
+    // earlier file of that name as it was.
+    QSaveFile file(path);
+    // Unbuffered, so a short write (the disk filled up) shows here: a
+    // buffered one is flushed by commit(), which does not see it cut short.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
-    // A short write (full disk) is a failed save, not a saved file.
-    const bool written = file.write(reinterpret_cast<const char*>(data), length) == length;
-    return file.flush() && written;
+    if (file.write(reinterpret_cast<const char*>(data), length) != length) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
 }
 
 bool VirtualDeviceTQ815Executor::readFile(

@@ -92,6 +92,7 @@ private:
     // True when the request is to go up to the UI (which then owns it).
     bool dispatchReply(RequestData& request, const unsigned char* reply, int len);
     void onLinkReply(const RequestData& request, const unsigned char* reply, int len);
+    void reportModeSave(const RequestData& request, ReplyCheck check);
     void onFirmwareReply(const unsigned char* reply, int len);
     void storeModuleRecord(const unsigned char* reply, int len);
     void storeDeviceConfig(const unsigned char* reply, int len);

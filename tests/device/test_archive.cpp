@@ -6,7 +6,9 @@
 #include "device/SystemMessages.h"
 #include "device/VirtualDeviceTQ815Executor.h"
 #include "support_DspWire.h"
+#include "tests/support/FileSizeLimit.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -58,6 +60,15 @@ class TestArchive : public ExecutorFixture
         for (const SystemData* r : m_results)
             if (r->funcId == resultId)
                 out.push_back(r->intArg());
+        return out;
+    }
+
+    QStringList savedPaths() const
+    {
+        QStringList out;
+        for (const SystemData* r : m_results)
+            if (r->funcId == SYSTEM_RESULT_FILE_SAVED)
+                out << requestPath(*r);
         return out;
     }
 
@@ -163,6 +174,7 @@ private slots:
         run(SYSTEM_FUNC_EXPORT_ARCHIVE, exported);
         QVERIFY(waitForEnd(SYSTEM_RESULT_EXPORT_PROGRESS));
         QCOMPARE(readBytes(exported), deviceArchive);
+        QCOMPARE(savedPaths(), QStringList { exported });
         verifyChunkPlan(frames([](const QByteArray& f) { return isChunk(f, kRead); }));
         verifyMonotone(progress(SYSTEM_RESULT_EXPORT_PROGRESS), -1, 99);
         QCOMPARE(progress(SYSTEM_RESULT_EXPORT_PROGRESS).size(), kChunks + 1);
@@ -346,13 +358,41 @@ private slots:
         QVERIFY(!QFile::exists(path));
     }
 
+    // The file cannot be written: a missing folder, or a disk that fills up
+    // halfway through. An earlier file of that name stays as it was and
+    // nothing new is left beside it.
+    void failedFileWriteIsAFailure_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("fullDisk");
+        QTest::newRow("missing folder") << QStringLiteral("no/such/dir/x.arc") << false;
+        QTest::newRow("full disk, over an earlier file") << QStringLiteral("x.arc") << true;
+    }
+
     void failedFileWriteIsAFailure()
     {
-        run(SYSTEM_FUNC_EXPORT_ARCHIVE, m_dir.filePath("no/such/dir/x.arc"));
-        QVERIFY(waitForEnd(SYSTEM_RESULT_EXPORT_PROGRESS));
+        QFETCH(QString, name);
+        QFETCH(bool, fullDisk);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(name);
+        const QByteArray before(kArchiveFileBytes, 'e');
+        if (fullDisk)
+            QVERIFY(writeBytes(path, before));
+        {
+            FileSizeLimit disk(fullDisk ? kArchiveFileBytes / 2 : RLIM_INFINITY);
+            QVERIFY(disk.active());
+            run(SYSTEM_FUNC_EXPORT_ARCHIVE, path);
+            QVERIFY(waitForEnd(SYSTEM_RESULT_EXPORT_PROGRESS));
+        }
         QCOMPARE(frames([](const QByteArray& f) { return isChunk(f, kRead); }).size(), kChunks);
         QCOMPARE(progress(SYSTEM_RESULT_EXPORT_PROGRESS).last(), -2);
         QVERIFY(!progress(SYSTEM_RESULT_EXPORT_PROGRESS).contains(-1));
+        QVERIFY(savedPaths().isEmpty());
+        QCOMPARE(QFile::exists(path), fullDisk);
+        if (fullDisk) {
+            QCOMPARE(readBytes(path), before);
+            QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { name });
+        }
     }
 
     void strayArchiveReplyIsIgnored()

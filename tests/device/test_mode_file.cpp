@@ -6,6 +6,7 @@
 #include "device/SystemMessages.h"
 #include "device/VirtualDeviceTQ815Executor.h"
 #include "support_DspWire.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -304,12 +305,47 @@ private slots:
         QCOMPARE(QFile::exists(path), saved);
         if (saved) {
             QCOMPARE(readBytes(path), image);
-            QCOMPARE(m_results.size(), 0);
+            // Told where it went, the whole path.
+            QCOMPARE(m_results.size(), 1);
+            QCOMPARE(m_results[0]->funcId, int(SYSTEM_RESULT_FILE_SAVED));
+            QCOMPARE(requestPath(*m_results[0]), path);
         } else {
             QCOMPARE(m_results.size(), 1);
             QCOMPARE(m_results[0]->funcId, int(SYSTEM_RESULT_SAVE_FAILED));
         }
         QCOMPARE(m_wire->sent().size(), 0);
+    }
+
+    // The disk fills up halfway through the save: the earlier file of that
+    // name stays as it was, nothing new is left beside it, the user is told.
+    void fullDiskKeepsTheEarlierFile_data()
+    {
+        QTest::addColumn<bool>("earlier");
+        QTest::newRow("over an earlier file") << true;
+        QTest::newRow("new file") << false;
+    }
+
+    void fullDiskKeepsTheEarlierFile()
+    {
+        QFETCH(bool, earlier);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("preset.dat"));
+        const QByteArray before = QByteArray(kModeFileBytes, 'e');
+        if (earlier)
+            QVERIFY(writeBytes(path, before));
+        {
+            FileSizeLimit disk(kModeFileBytes / 2);
+            QVERIFY(disk.active());
+            m_executor->on_systemFunc(
+                makePathRequest(SYSTEM_FUNC_SAVE_MODE_FILE, path, modeFileImage()), false);
+        }
+        QCOMPARE(m_results.size(), 1);
+        QCOMPARE(m_results[0]->funcId, int(SYSTEM_RESULT_SAVE_FAILED));
+        QCOMPARE(QFile::exists(path), earlier);
+        if (earlier)
+            QCOMPARE(readBytes(path), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+            earlier ? QStringList { QStringLiteral("preset.dat") } : QStringList());
     }
 
     void longPathLoadsWhole()
