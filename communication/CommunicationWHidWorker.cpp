@@ -418,9 +418,10 @@ void CommunicationWHidWorker::runReplyWindow(std::uint8_t* report)
 {
     std::unique_lock<std::mutex> locker(m_lock);
     // Only the first send waits long: a device that answers none of it in
-    // that time has lost it, and the re-sends go at the usual pace.
+    // that time has lost it, and the re-sends go at the usual pace. A device
+    // known to drop copies rather than answer them late is not waited for.
     const bool patient = !m_sendQueue.isEmpty() && m_sendQueue.front()->longReplyWindow()
-        && m_sendQueue.front()->sendCount() == 1;
+        && m_sendQueue.front()->sendCount() == 1 && !m_owed.lastCopyOnly();
     const Clock::time_point deadline
         = Clock::now() + std::chrono::milliseconds(patient ? kLongReplyWindowMs : kReplyWindowMs);
     while (m_recvRunning) {

@@ -61,6 +61,16 @@ bool isShownSetting(int attrId)
     }
 }
 
+// A transfer chunk that carries data: one that reached the device twice
+// would be taken twice, so it is not sent again while a slow device may
+// still answer it. Reads, and the upload's size write, are safe to send
+// again after the usual window.
+bool writesChunk(const RequestData& request)
+{
+    return (request.attrId == ATTR_MODE_FILE && request.valueKind == VALUE_KIND_MODE_FILE_CHUNK)
+        || (request.attrId == ATTR_ARCHIVE_CHUNK && request.command == kCommandWrite);
+}
+
 bool isHoldTimer(const QObject* child)
 {
     return child->property("holdWindow").toBool();
@@ -159,9 +169,7 @@ int VirtualDeviceTQ815Executor::addRequest(RequestData* data, int delayMs)
     if (frameLen <= 0)
         return 0; // refused and logged by the encoder; nothing goes out
     job->setTxLen(frameLen);
-    // A transfer chunk that reached the device twice would be taken twice:
-    // it is not sent again while a slow device may still answer it.
-    job->setLongReplyWindow(owned->attrId == ATTR_MODE_FILE || owned->attrId == ATTR_ARCHIVE_CHUNK);
+    job->setLongReplyWindow(writesChunk(*owned));
     job->setRequest(owned.release());
     emit evt_sendMsg(job.release());
     return 0;

@@ -2,6 +2,7 @@
 
 #include "app/CoreRuntime.h"
 #include "device/AttributeTable.h"
+#include "device/DeviceTiming.h"
 #include "device/ModeFileLayout.h"
 #include "device/SystemData.h"
 #include "device/SystemMessages.h"
@@ -11,10 +12,12 @@
 #include "tests/support/ProgramState.h"
 
 #include <QFile>
+#include <QHash>
 #include <QSet>
 #include <QtTest>
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 using platform::SimulatedDsp;
@@ -28,6 +31,14 @@ constexpr int kFastHoldMs = 5;
 constexpr int kSlowDeviceMs = 250; // longer than one reply window
 constexpr int kGainChannel = 3;
 constexpr int kFirmwareVersionAddress = 9;
+// Frame byte of an archive chunk's mode number (payload byte 5).
+constexpr int kChunkModeAt = 12;
+constexpr int kChunksPerImage = 26;
+// A mode file goes as its size write (a frame of this many bytes) and chunks.
+constexpr int kUploadSizeFrameBytes = 12;
+constexpr int kUploadChunks = 23;
+// The link's first window for a job that carries data.
+constexpr int kLongReplyWindowMs = 600;
 
 struct Row {
     const char* tag;
@@ -85,10 +96,12 @@ const Row kRows[] = {
     { "upload, unplugged", Upload, Unplug, 1, 13, false, 0 },
 
     { "export, none", Export, None, 1, -1, true, 0 },
+    { "export, answers the 2nd send", Export, AnswerSecond, 1, -1, true, 0 },
     { "export, refused", Export, RefuseOperation, 1, -2, false, 0 },
     { "export, unplugged", Export, Unplug, 1, -2, false, 0 },
 
     { "import, none", Import, None, 1, -1, true, 0 },
+    { "import, answers the 2nd send", Import, AnswerSecond, 1, -1, true, 0 },
     { "import, refused", Import, RefuseOperation, 1, -2, false, 0 },
     // Cut by unplugging: the mute-off is owed and goes out on the next link.
     { "import, unplugged", Import, Unplug, 1, -2, false, 0 },
@@ -248,7 +261,10 @@ void FaultMatrix::runRow()
     dsp->editState([](SimulatedDspState& s) { s.setConfigPrefix(QByteArray::fromHex("0A0B0C")); });
     // A beat slower than a slow device's answers, so status reads do not pile up.
     const bool slow = fault == Latency || fault == AnswerSecond;
-    startCore(dsp, slow ? kQuietBeatMs : kLinkBeatMs, kFastHoldMs);
+    if (fault == AnswerSecond && operation >= Upload)
+        startCore(dsp, DeviceTiming::kHeartbeatMs, DeviceTiming::kCoalesceMs);
+    else
+        startCore(dsp, slow ? kQuietBeatMs : kLinkBeatMs, kFastHoldMs);
     CoreHarness& h = *m_harness;
     if (operation != Connect) {
         linkUp();
@@ -274,6 +290,49 @@ void FaultMatrix::runRow()
         for (int delay : { 5, 25, 45, 70, 100, 140 })
             m_dsp->injectUnsolicitedReply(reports[(delay / 20) % reports.size()], delay);
     };
+
+    // An archive transfer that loses the first copy of every frame takes
+    // about half a minute at the program's beat (measured in
+    // bench_link_speed); here the device loses copies through the first
+    // image and then answers every send. What the row checks: each chunk of
+    // that stretch went out twice, its lost copy again after the usual
+    // window, and the archive arrived whole.
+    const auto losesCopiesThroughTheFirstImage = [&] {
+        const int command = operation == Export ? kRead : kWrite;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                for (const FrameWatch::Frame& f : m_watch->framesFor(command, module, address))
+                    if (f.bytes.size() > kChunkModeAt && f.bytes[kChunkModeAt] == 2)
+                        return true;
+                return false;
+            },
+            30000));
+        m_dsp->setAnswerOnSend(1);
+    };
+    // How often each chunk that carries data, or each archive read, of the
+    // lossy stretch reached the device, and the median time between its
+    // first two copies.
+    const auto chunkCopies = [&](int command, const std::function<bool(const QByteArray&)>& inStretch) {
+        QHash<QByteArray, QVector<qint64>> copies;
+        for (const FrameWatch::Frame& f : m_watch->framesFor(command, module, address))
+            if (inStretch(f.bytes))
+                copies[f.bytes].append(f.deviceAtUs);
+        return copies;
+    };
+    const auto lostCopiesWentAgainSoon = [&](const QHash<QByteArray, QVector<qint64>>& copies, int chunks) {
+        QCOMPARE(copies.size(), chunks);
+        QVector<qint64> gapsMs;
+        for (const QVector<qint64>& at : copies) {
+            QCOMPARE(at.size(), 2);
+            gapsMs.append((at[1] - at[0]) / 1000);
+        }
+        std::sort(gapsMs.begin(), gapsMs.end());
+        const qint64 median = gapsMs[gapsMs.size() / 2];
+        QVERIFY2(median < kLongReplyWindowMs - 100, qPrintable(QString::number(median)));
+    };
+    const auto inFirstImage
+        = [](const QByteArray& b) { return b.size() > kChunkModeAt && b[kChunkModeAt] == 1; };
+    const auto isUploadChunk = [](const QByteArray& b) { return b.size() > kUploadSizeFrameBytes; };
 
     switch (operation) {
     case Connect: {
@@ -373,6 +432,15 @@ void FaultMatrix::runRow()
             QVERIFY(h.waitForStatusReplies(2));
         }
         QCOMPARE(h.countResults(SYSTEM_RESULT_UPLOAD_FAILED), outcome == SYSTEM_RESULT_UPLOAD_FAILED ? 1 : 0);
+        if (fault == AnswerSecond)
+            lostCopiesWentAgainSoon(chunkCopies(kWrite, isUploadChunk), kUploadChunks);
+        if (fault == Latency) {
+            // Waited for, never sent again: the slow device takes each chunk once.
+            const QHash<QByteArray, QVector<qint64>> copies = chunkCopies(kWrite, isUploadChunk);
+            QCOMPARE(copies.size(), kUploadChunks);
+            for (const QVector<qint64>& at : copies)
+                QCOMPARE(at.size(), 1);
+        }
         const QByteArray file = sampleModeFile();
         for (int c = 1; c <= kOutputChannelCount; ++c) {
             const QByteArray held = m_dsp->state().moduleRecord(c);
@@ -386,8 +454,12 @@ void FaultMatrix::runRow()
         emit h.evt_systemFunc(makePathRequest(SYSTEM_FUNC_EXPORT_ARCHIVE, out), false);
         if (fault == Unplug)
             unplugAfter(kRead, 5);
+        if (fault == AnswerSecond)
+            losesCopiesThroughTheFirstImage();
         QVERIFY(QTest::qWaitFor([&] { return progress(SYSTEM_RESULT_EXPORT_PROGRESS) != 0; }, 30000));
         QCOMPARE(progress(SYSTEM_RESULT_EXPORT_PROGRESS), outcome);
+        if (fault == AnswerSecond)
+            lostCopiesWentAgainSoon(chunkCopies(kRead, inFirstImage), kChunksPerImage);
         QFile file(out);
         QCOMPARE(file.exists(), holds);
         if (holds) {
@@ -403,8 +475,12 @@ void FaultMatrix::runRow()
             makePathRequest(SYSTEM_FUNC_IMPORT_ARCHIVE, path(QStringLiteral("in.arc"))), false);
         if (fault == Unplug)
             unplugAfter(kWrite, 5);
+        if (fault == AnswerSecond)
+            losesCopiesThroughTheFirstImage();
         QVERIFY(QTest::qWaitFor([&] { return progress(SYSTEM_RESULT_IMPORT_PROGRESS) != 0; }, 30000));
         QCOMPARE(progress(SYSTEM_RESULT_IMPORT_PROGRESS), outcome);
+        if (fault == AnswerSecond)
+            lostCopiesWentAgainSoon(chunkCopies(kWrite, inFirstImage), kChunksPerImage);
         QCOMPARE(m_dsp->state().archive() == archive, holds);
         if (fault == Unplug) {
             QVERIFY(h.waitForResult(SYSTEM_RESULT_LINK_STATUS, LINK_STATUS_NO_ANSWER, 10000));

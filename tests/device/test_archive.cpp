@@ -175,6 +175,9 @@ private slots:
         QVERIFY(waitForEnd(SYSTEM_RESULT_EXPORT_PROGRESS));
         QCOMPARE(readBytes(exported), deviceArchive);
         QCOMPARE(savedPaths(), QStringList { exported });
+        // The reads are safe to send again after the usual window.
+        for (const DspWire::Sent& s : m_wire->sent())
+            QVERIFY(!s.longWindow);
         verifyChunkPlan(frames([](const QByteArray& f) { return isChunk(f, kRead); }));
         verifyMonotone(progress(SYSTEM_RESULT_EXPORT_PROGRESS), -1, 99);
         QCOMPARE(progress(SYSTEM_RESULT_EXPORT_PROGRESS).size(), kChunks + 1);
@@ -197,9 +200,13 @@ private slots:
         QCOMPARE(m_wire->dsp->state().archive(), file);
         const QVector<DspWire::Sent> sent = m_wire->sent().mid(sentBefore);
         QVERIFY(isMute(sent[0].frame, 1));
+        QVERIFY(!sent[0].longWindow);
         QVector<QByteArray> writes;
-        for (int i = 1; i <= kChunks; ++i)
+        for (int i = 1; i <= kChunks; ++i) {
             writes.push_back(sent[i].frame);
+            // Each chunk carries data the device must not take twice.
+            QVERIFY(sent[i].longWindow);
+        }
         verifyChunkPlan(writes);
         QVERIFY(isMute(sent[kChunks + 1].frame, 0));
         QVERIFY(isFrameFor(sent[kChunks + 2].frame, kRead, 0, 240)); // read of the whole device

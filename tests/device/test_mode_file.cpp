@@ -113,8 +113,11 @@ private slots:
         const QVector<DspWire::Sent> sent = m_wire->sent();
         QVERIFY(sent.size() >= 24 + 14);
         QCOMPARE(payloadOf(sent[0].frame), QByteArray::fromHex("2F0B0000")); // 2863
+        // Only the chunks, which carry the file, wait long for their first answer.
+        QVERIFY(!sent[0].longWindow);
         for (int i = 1; i <= 23; ++i) {
             QVERIFY2(isFrameFor(sent[i].frame, kWrite, 0, 5), qPrintable(QString::number(i)));
+            QVERIFY(sent[i].longWindow);
             const QByteArray payload = payloadOf(sent[i].frame);
             const bool last = i == 23;
             QCOMPARE(int(payload[0]), last ? 1 : 0);
@@ -127,6 +130,7 @@ private slots:
         QVERIFY(isFrameFor(sent[24].frame, kRead, 0, 240));
         for (int m = 0; m <= kOutputChannelCount; ++m) {
             QVERIFY(isFrameFor(sent[25 + m].frame, kRead, 0, 4));
+            QVERIFY(!sent[25 + m].longWindow);
             QCOMPARE(int(payloadOf(sent[25 + m].frame)[0]), m);
         }
 
