@@ -1,5 +1,6 @@
 #include "device/ModeFileTransfer.h"
 
+#include "communication/SystemRequest.h"
 #include "config/GlobalXMLConfiguration.h"
 #include "device/AttributeTable.h"
 #include "device/ChannelParameterBlock.h"
@@ -114,18 +115,51 @@ void ModeFileTransfer::sendModeFileRequest(RequestData* data)
     m_host.sendRequest(data);
 }
 
-void ModeFileTransfer::endUpload(bool early)
+void ModeFileTransfer::endUpload(bool early, int why)
 {
     if (early)
-        m_host.emitResult(makeResult(SYSTEM_RESULT_UPLOAD_FAILED));
+        m_host.emitResult(makeResult(SYSTEM_RESULT_UPLOAD_FAILED, why));
     m_uploading = false;
     m_uploadAwaited = nullptr;
     m_uploadBuffer.clear();
     // An upload cut short leaves the device with an unknown mix; reading it
-    // back makes the UI show what the device really holds.
-    if (!m_uploadReadAllSent)
+    // back makes the UI show what the device really holds. Without a link
+    // the next one reads the whole device anyway.
+    if (!m_uploadReadAllSent && !m_host.linkIsDown())
         m_host.readAllModules();
     m_uploadReadAllSent = false;
+}
+
+void ModeFileTransfer::onLinkConfirmed()
+{
+    if (!m_uploadFailureHeld)
+        return;
+    m_uploadFailureHeld = false;
+    m_host.emitResult(makeResult(SYSTEM_RESULT_UPLOAD_FAILED, 0));
+}
+
+void ModeFileTransfer::endForLostLink(bool linkMessageShown)
+{
+    const int why = linkMessageShown ? kTransferCutByLostLink : 0;
+    if (m_uploadFailureHeld) {
+        m_uploadFailureHeld = false;
+        m_host.emitResult(makeResult(SYSTEM_RESULT_UPLOAD_FAILED, why));
+    }
+    // Nothing more will answer: every running transfer ends for its caller
+    // now, and a late answer finds none waiting for it.
+    if (m_uploading) {
+        qDebug() << "uploadModeFile ended: link lost at" << m_uploadPos << "of" << m_uploadSize;
+        endUpload(true, why);
+    }
+    if (m_importState) {
+        qDebug() << "importAllFile ended: link lost";
+        // The mute-off is owed from here until the device acknowledges it.
+        failImport();
+    }
+    if (m_exportState) {
+        qDebug() << "exportAllFile ended: link lost";
+        failExport();
+    }
 }
 
 void ModeFileTransfer::onModeFileReply(const RequestData& request, const unsigned char* reply, int len)
@@ -363,7 +397,15 @@ void ModeFileTransfer::onJobFailed(const RequestData& request, int status)
 {
     if (request.attrId == ATTR_MODE_FILE && m_uploading && &request == m_uploadAwaited) {
         qDebug() << "uploadModeFile ended: no answer, status" << status;
-        endUpload(true);
+        if (status == COMMUNICATION_ERROR_TIMEOUT && m_host.probeLink()) {
+            // Silence is most often a lost link: the failure waits for the
+            // probe, so the user is told once, by the right message.
+            endUpload(false);
+            m_uploadFailureHeld = true;
+        } else {
+            // Flushed: the device went away, which the link's message tells.
+            endUpload(true, status == COMMUNICATION_ERROR_FLUSHED ? kTransferCutByLostLink : 0);
+        }
     } else if (request.attrId == ATTR_ARCHIVE_CHUNK && m_importState && &request == m_importState->awaited) {
         qDebug() << "importAllFile ended: no answer, status" << status;
         failImport();

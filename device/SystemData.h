@@ -35,8 +35,8 @@ enum SystemResult : std::int32_t {
     SYSTEM_RESULT_MODE_SAVE_FAILED = 17, // the device refused a save into that mode slot
 };
 
-// Int argument of SYSTEM_RESULT_UPLOAD_FAILED and of a failed (-2) archive
-// progress: the link was lost, and the link's message tells the user.
+// Int argument of SYSTEM_RESULT_UPLOAD_FAILED: the link was lost, and the
+// link's message tells the user.
 constexpr std::int32_t kTransferCutByLostLink = 1;
 
 // Kind tags the panels give their requests; the device layer carries them

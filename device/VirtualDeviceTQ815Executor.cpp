@@ -196,6 +196,8 @@ int VirtualDeviceTQ815Executor::passPauseFor(const RequestData& request)
 void VirtualDeviceTQ815Executor::connectToDevice(int index)
 {
     qDebug() << "connectToDevice";
+    // The link a transfer ran on goes now.
+    m_modeFiles->endForLostLink(false);
     // Made for whichever link is selected; a worker frees it, or refuses one
     // that is not its own (and a missing one) with a failed connect.
     CommunicationManager* transport = CommunicationManager::instance();
@@ -227,6 +229,9 @@ void VirtualDeviceTQ815Executor::disconnectDevice()
     m_linkRequested = true;
     stopHeartbeat();
     m_state = LinkState::Idle;
+    // Ended before the unlink, so an import's mute-off still reaches the
+    // device; nothing else tells the user, so the upload's end is shown.
+    m_modeFiles->endForLostLink(false);
     sendLinkCommand(kUnlinkCommand);
     CommunicationManager::instance()->closeCommunication();
 }
@@ -287,7 +292,20 @@ void VirtualDeviceTQ815Executor::on_linkLost()
     m_state = LinkState::Idle;
     m_versionReadPending = false;
     stopHeartbeat();
+    m_modeFiles->endForLostLink(true);
     emitLinkStatus(LINK_STATUS_NO_ANSWER);
+}
+
+bool VirtualDeviceTQ815Executor::probeLink()
+{
+    if (m_state != LinkState::Linked)
+        return false;
+    // The beat's own read, asked early; one that is on its way serves.
+    if (!m_statusReadPending) {
+        m_statusReadPending = true;
+        sendRead(ATTR_STATUS);
+    }
+    return true;
 }
 
 void VirtualDeviceTQ815Executor::startHandshake()
@@ -342,8 +360,11 @@ void VirtualDeviceTQ815Executor::on_recvMsg(SystemRequest* request)
 
     const int status = job->status();
     // However it ended (answered, timed out, flushed), the beat may ask again.
-    if (data->attrId == ATTR_STATUS && data->command == kCommandRead)
+    if (data->attrId == ATTR_STATUS && data->command == kCommandRead) {
         m_statusReadPending = false;
+        if (status == COMMUNICATION_OK && m_state == LinkState::Linked)
+            m_modeFiles->onLinkConfirmed();
+    }
     unsigned char reply[kRxBytes] = {};
     int len = 0;
     job->getRx(reply, &len);
@@ -456,6 +477,7 @@ void VirtualDeviceTQ815Executor::handleTimeout(const RequestData& request)
     if (unlink)
         m_disconnectRequested = false;
     m_state = LinkState::Idle;
+    m_modeFiles->endForLostLink(true);
     emitLinkStatus(LINK_STATUS_NO_ANSWER);
     stopHeartbeat();
 }

@@ -66,6 +66,7 @@ private:
     void emitResult(SystemData* result) override;
     bool linkIsDown() const override { return m_linkRequested && m_state != LinkState::Linked; }
     int deviceIndex() const override { return m_deviceIndex; }
+    bool probeLink() override;
 
     // Linked is the handshake passed: a status read on every beat.
     enum class LinkState { Idle, Searching, Linking, Linked };

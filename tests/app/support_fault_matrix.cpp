@@ -29,6 +29,7 @@ namespace
 
 constexpr int kFastHoldMs = 5;
 constexpr int kSlowDeviceMs = 250; // longer than one reply window
+constexpr int kTooSlowDeviceMs = 700; // longer than a status read's four windows
 constexpr int kGainChannel = 3;
 constexpr int kFirmwareVersionAddress = 9;
 // Frame byte of an archive chunk's mode number (payload byte 5).
@@ -94,6 +95,8 @@ const Row kRows[] = {
     { "upload, refused", Upload, RefuseOperation, 1, 13, false, 0 },
     { "upload, replies claim 300", Upload, Claim300, 1, 13, false, 0 },
     { "upload, unplugged", Upload, Unplug, 1, 13, false, 0 },
+    // The link is lost mid-upload: the upload ends with it, told by the link's message.
+    { "upload, goes slow mid-transfer", Upload, GoesSlow, 3, 13, false, 0 },
 
     { "export, none", Export, None, 1, -1, true, 0 },
     { "export, answers the 2nd send", Export, AnswerSecond, 1, -1, true, 0 },
@@ -105,6 +108,9 @@ const Row kRows[] = {
     { "import, refused", Import, RefuseOperation, 1, -2, false, 0 },
     // Cut by unplugging: the mute-off is owed and goes out on the next link.
     { "import, unplugged", Import, Unplug, 1, -2, false, 0 },
+    // The mute-off may reach the slow device at once; if its answer is late it
+    // goes again on the next link, before the read of the whole device.
+    { "import, goes slow mid-transfer", Import, GoesSlow, 3, -2, false, 0 },
 };
 
 // (module, address) the operation's own frames go to.
@@ -279,6 +285,45 @@ void FaultMatrix::runRow()
             [&] { return m_watch->framesFor(command, module, address).size() >= frames; }, 10000));
         m_backend->unplug(m_dsp);
     };
+    const auto slowAfter = [&](int command, int frames) {
+        QVERIFY(QTest::qWaitFor(
+            [&] { return m_watch->framesFor(command, module, address).size() >= frames; }, 10000));
+        m_dsp->setLatencyMs(kTooSlowDeviceMs);
+    };
+    // The link's end ends the transfer: its failure comes with the lost
+    // link, once, and nothing more of it goes out.
+    const auto endsWithTheLink = [&](int failure, int command) {
+        QVERIFY(h.waitForResult(SYSTEM_RESULT_LINK_STATUS, LINK_STATUS_NO_ANSWER, 10000));
+        const auto indexOfFailure = [&] {
+            const QVector<CoreHarness::Event> events = h.events();
+            for (int i = 0; i < events.size(); ++i)
+                if (events[i].isResult && events[i].id == failure
+                    && (failure == SYSTEM_RESULT_UPLOAD_FAILED || events[i].value == -2))
+                    return i;
+            return -1;
+        };
+        QVERIFY(QTest::qWaitFor([&] { return indexOfFailure() >= 0; }, 1000));
+        const int failedAt = indexOfFailure();
+        // Before the lost link is shown (its own job may fail first), or with it.
+        const qint64 afterMs
+            = (h.events()[failedAt].atNs - h.events()[h.indexOfResult(SYSTEM_RESULT_LINK_STATUS)].atNs)
+            / 1000000;
+        QVERIFY2(afterMs < 100, qPrintable(QString::number(afterMs)));
+        QCOMPARE(h.countResults(SYSTEM_RESULT_LINK_STATUS), 1);
+        if (failure == SYSTEM_RESULT_UPLOAD_FAILED) {
+            QCOMPARE(h.countResults(failure), 1);
+            QCOMPARE(h.events()[failedAt].value, kTransferCutByLostLink);
+        }
+        // One frame may already have been on its way to the device.
+        QSet<QByteArray> sent;
+        for (const FrameWatch::Frame& f : m_watch->framesFor(command, module, address))
+            sent.insert(f.bytes);
+        const int before = sent.size();
+        QTest::qWait(3 * kLinkBeatMs);
+        for (const FrameWatch::Frame& f : m_watch->framesFor(command, module, address))
+            sent.insert(f.bytes);
+        QVERIFY2(sent.size() <= before + 1, qPrintable(QString("%1 more").arg(sent.size() - before)));
+    };
     const auto injectReports = [&] {
         // Reports the device sends on its own, spread over the operation:
         // none has the form of an answer to the operation's requests.
@@ -416,6 +461,10 @@ void FaultMatrix::runRow()
             makePathRequest(SYSTEM_FUNC_LOAD_MODE_FILE, path(QStringLiteral("mode.dat"))), false);
         if (fault == Unplug)
             unplugAfter(kWrite, 4);
+        if (fault == GoesSlow)
+            slowAfter(kWrite, 4);
+        if (fault == Unplug || fault == GoesSlow)
+            endsWithTheLink(SYSTEM_RESULT_UPLOAD_FAILED, kWrite);
         if (outcome == SYSTEM_RESULT_UPLOAD_FAILED) {
             QVERIFY(h.waitForResult(SYSTEM_RESULT_UPLOAD_FAILED, -1, 30000));
             if (fault == RefuseOperation) {
@@ -452,8 +501,10 @@ void FaultMatrix::runRow()
     case Export: {
         const QString out = path(QStringLiteral("out-%1.arc").arg(QTest::currentDataTag()).replace(' ', '_'));
         emit h.evt_systemFunc(makePathRequest(SYSTEM_FUNC_EXPORT_ARCHIVE, out), false);
-        if (fault == Unplug)
+        if (fault == Unplug) {
             unplugAfter(kRead, 5);
+            endsWithTheLink(SYSTEM_RESULT_EXPORT_PROGRESS, kRead);
+        }
         if (fault == AnswerSecond)
             losesCopiesThroughTheFirstImage();
         QVERIFY(QTest::qWaitFor([&] { return progress(SYSTEM_RESULT_EXPORT_PROGRESS) != 0; }, 30000));
@@ -475,6 +526,10 @@ void FaultMatrix::runRow()
             makePathRequest(SYSTEM_FUNC_IMPORT_ARCHIVE, path(QStringLiteral("in.arc"))), false);
         if (fault == Unplug)
             unplugAfter(kWrite, 5);
+        if (fault == GoesSlow)
+            slowAfter(kWrite, 5);
+        if (fault == Unplug || fault == GoesSlow)
+            endsWithTheLink(SYSTEM_RESULT_IMPORT_PROGRESS, kWrite);
         if (fault == AnswerSecond)
             losesCopiesThroughTheFirstImage();
         QVERIFY(QTest::qWaitFor([&] { return progress(SYSTEM_RESULT_IMPORT_PROGRESS) != 0; }, 30000));
@@ -482,10 +537,14 @@ void FaultMatrix::runRow()
         if (fault == AnswerSecond)
             lostCopiesWentAgainSoon(chunkCopies(kWrite, inFirstImage), kChunksPerImage);
         QCOMPARE(m_dsp->state().archive() == archive, holds);
-        if (fault == Unplug) {
+        if (fault == Unplug || fault == GoesSlow) {
             QVERIFY(h.waitForResult(SYSTEM_RESULT_LINK_STATUS, LINK_STATUS_NO_ANSWER, 10000));
-            QCOMPARE(int(m_dsp->state().moduleRecord(0).at(12)), 1); // left muted
-            m_backend->plug(m_dsp);
+            if (fault == Unplug) {
+                QCOMPARE(int(m_dsp->state().moduleRecord(0).at(12)), 1); // left muted
+                m_backend->plug(m_dsp);
+            } else {
+                m_dsp->setLatencyMs(0);
+            }
             const int from = m_watch->count();
             h.clear();
             linkUp();
@@ -502,8 +561,9 @@ void FaultMatrix::runRow()
                     && configRead < 0)
                     configRead = i;
             }
-            QVERIFY(muteOff >= 0);
-            QVERIFY2(muteOff < configRead, qPrintable(QString("%1 %2").arg(muteOff).arg(configRead)));
+            QVERIFY(muteOff >= 0 || fault == GoesSlow);
+            if (muteOff >= 0)
+                QVERIFY2(muteOff < configRead, qPrintable(QString("%1 %2").arg(muteOff).arg(configRead)));
         }
         QTRY_COMPARE(int(m_dsp->state().moduleRecord(0).at(12)), 0); // not left muted
         break;
@@ -511,7 +571,7 @@ void FaultMatrix::runRow()
     default:
         break;
     }
-    if (operation != Connect && fault != Unplug && fault != Silent)
+    if (operation != Connect && fault != Unplug && fault != Silent && fault != GoesSlow)
         QCOMPARE(lastLinkStatus() == 0 ? 1 : lastLinkStatus(), linkStatus);
     if (fault != VersionClaim2)
         QVERIFY2(h.countResults(SYSTEM_RESULT_LINK_STATUS, LINK_STATUS_FIRMWARE_MISMATCH) == 0,
