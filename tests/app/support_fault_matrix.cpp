@@ -30,6 +30,7 @@ namespace
 constexpr int kFastHoldMs = 5;
 constexpr int kSlowDeviceMs = 250; // longer than one reply window
 constexpr int kTooSlowDeviceMs = 700; // longer than a status read's four windows
+constexpr int kStaleReports = 64; // as many as the kernel keeps for a HID device
 constexpr int kGainChannel = 3;
 constexpr int kFirmwareVersionAddress = 9;
 // Frame byte of an archive chunk's mode number (payload byte 5).
@@ -75,6 +76,8 @@ const Row kRows[] = {
     { "read-all, module reads refused", ReadAll, RefuseOperation, 1, 0, true, 1 },
     { "read-all, module replies claim 300", ReadAll, Claim300, 1, 0, true, 1 },
     { "read-all, unsolicited reports", ReadAll, Unsolicited, 1, 13, true, 0 },
+    // Each is taken before the first read goes: the records are today's.
+    { "read-all, 64 stale reports pending", ReadAll, Stale64, 1, 13, true, 0 },
     // The lost link is the one thing shown.
     { "read-all, unplugged", ReadAll, Unplug, 3, -1, true, 0 },
     { "read-all, unplugged and replugged", ReadAll, Replug, 1, 13, true, 0 },
@@ -266,7 +269,7 @@ void FaultMatrix::runRow()
     // A count prefix before the configuration block, as some firmware sends.
     dsp->editState([](SimulatedDspState& s) { s.setConfigPrefix(QByteArray::fromHex("0A0B0C")); });
     // A beat slower than a slow device's answers, so status reads do not pile up.
-    const bool slow = fault == Latency || fault == AnswerSecond;
+    const bool slow = fault == Latency || fault == AnswerSecond || fault == Stale64;
     if (fault == AnswerSecond && operation >= Upload)
         startCore(dsp, DeviceTiming::kHeartbeatMs, DeviceTiming::kCoalesceMs);
     else
@@ -409,6 +412,30 @@ void FaultMatrix::runRow()
     case ReadAll: {
         if (fault == Unsolicited)
             injectReports();
+        if (fault == Stale64) {
+            // Right after a status reply the link is idle until the next beat.
+            QVERIFY(h.waitForStatusReplies(1));
+            SimulatedDspState earlier = m_dsp->state();
+            QVector<QByteArray> stale;
+            for (int i = 0; i < kStaleReports; ++i) {
+                platform::simframe::Frame read;
+                QCOMPARE(platform::simframe::parseFrame(
+                             platform::simframe::buildFrame(kRead, 0, address, QByteArray(1, char(i % 13))),
+                             &read),
+                    platform::simframe::FrameError::None);
+                stale << earlier.answer(read);
+            }
+            m_dsp->editState([](SimulatedDspState& s) {
+                for (int c = 1; c <= kOutputChannelCount; ++c) {
+                    QByteArray record = s.moduleRecord(c);
+                    const float gain = -1.5f * float(c);
+                    std::memcpy(record.data() + 30, &gain, sizeof gain);
+                    s.setModuleRecord(c, record);
+                }
+            });
+            for (const QByteArray& reply : qAsConst(stale))
+                m_dsp->injectUnsolicitedReply(reply);
+        }
         h.readAll();
         if (fault == Unplug || fault == Replug) {
             unplugAfter(kRead, 2);

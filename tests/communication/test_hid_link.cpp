@@ -168,6 +168,7 @@ private slots:
     void closeLetsQueuedJobsOut();
     void connectSoonAfterCloseStaysLinked();
     void oversizedFrameRefused();
+    void staleInputNotTakenAsReply_data();
     void staleInputNotTakenAsReply();
     void reportAfterReopenNotTakenByUnsentJob();
     void claimedLength_data();
@@ -565,19 +566,33 @@ void TestHidLink::oversizedFrameRefused()
     QCOMPARE(m_dsp->receivedFrames(), QVector<QByteArray> { linkFrame() });
 }
 
+void TestHidLink::staleInputNotTakenAsReply_data()
+{
+    QTest::addColumn<int>("pending");
+    QTest::newRow("one") << 1;
+    QTest::newRow("17") << 17;
+    // As many as the kernel keeps for a HID device.
+    QTest::newRow("64") << 64;
+}
+
 void TestHidLink::staleInputNotTakenAsReply()
 {
+    QFETCH(int, pending);
     QVERIFY(m_rig->connectTo(0));
-    // Left over from a job that had already timed out.
+    // Left over from jobs that had already timed out; each has the form of
+    // an answer to the job below.
     const QByteArray late = expectedAck(statusReadFrame());
-    m_dsp->injectUnsolicitedReply(late);
-    QCOMPARE(m_dsp->pendingInputReports(), 1);
+    for (int i = 0; i < pending; ++i)
+        m_dsp->injectUnsolicitedReply(late);
+    QCOMPARE(m_dsp->pendingInputReports(), pending);
 
     SystemRequest* job = makeJob(muteChannel3Frame());
     m_rig->send(job);
     QTRY_COMPARE(m_rig->returned.size(), 1);
     QCOMPARE(job->status(), COMMUNICATION_OK);
+    QCOMPARE(job->sendCount(), 1);
     QCOMPARE(rxBytes(job).toHex(), expectedAck(muteChannel3Frame()).toHex());
+    QCOMPARE(m_dsp->pendingInputReports(), 0);
 }
 
 void TestHidLink::reportAfterReopenNotTakenByUnsentJob()
