@@ -49,7 +49,9 @@ void ModeFileTransfer::loadModeFile(const QString& path)
         qDebug() << "uploadModeFile: no link, not sent" << path;
         return;
     }
-    // A new load replaces a running or stalled upload.
+    // A new load replaces a running or stalled upload; one whose failure
+    // still waits for the probe of the link is told now, before it.
+    tellHeldUploadFailure(0);
     m_uploading = false;
     m_uploadBuffer = image;
     uploadModeFile(path);
@@ -130,21 +132,23 @@ void ModeFileTransfer::endUpload(bool early, int why)
     m_uploadReadAllSent = false;
 }
 
-void ModeFileTransfer::onLinkConfirmed()
+void ModeFileTransfer::tellHeldUploadFailure(int why)
 {
     if (!m_uploadFailureHeld)
         return;
     m_uploadFailureHeld = false;
-    m_host.emitResult(makeResult(SYSTEM_RESULT_UPLOAD_FAILED, 0));
+    m_host.emitResult(makeResult(SYSTEM_RESULT_UPLOAD_FAILED, why));
+}
+
+void ModeFileTransfer::onLinkConfirmed()
+{
+    tellHeldUploadFailure(0);
 }
 
 void ModeFileTransfer::endForLostLink(bool linkMessageShown)
 {
     const int why = linkMessageShown ? kTransferCutByLostLink : 0;
-    if (m_uploadFailureHeld) {
-        m_uploadFailureHeld = false;
-        m_host.emitResult(makeResult(SYSTEM_RESULT_UPLOAD_FAILED, why));
-    }
+    tellHeldUploadFailure(why);
     // Nothing more will answer: every running transfer ends for its caller
     // now, and a late answer finds none waiting for it.
     if (m_uploading) {

@@ -68,6 +68,7 @@ private:
     // unless `why` says the link's message tells it).
     void endUpload(bool early, int why = 0);
     void sendModeFileRequest(RequestData* data);
+    void tellHeldUploadFailure(int why);
 
     void exportAllFile(const QString& path);
     void continueExport(const unsigned char* reply, int len);
