@@ -502,8 +502,12 @@ void TestMainWindowDispatch::savesSayWhereTheyWent_data()
         << true << 0 << QStringLiteral("all.arc") << QStringLiteral("Saved to all.arc");
     // Too long for the tip line: its middle gives way, start and suffix stay.
     QTest::newRow("long name, English")
-        << true << 0 << QStringLiteral("front-stage-tuning-evening-%1.dat").arg(7) << QString();
-    QTest::newRow("long name") << false << 0 << QStringLiteral("前置声场调音傍晚版本第七号.dat") << QString();
+        << true << 0 << QStringLiteral("front-stage-tuning-for-the-evening-drive-home-version-%1.dat").arg(7)
+        << QString();
+    QTest::newRow("long name")
+        << false << 0
+        << QStringLiteral("前置声场调音傍晚回家路上听的版本第七号第二稿前置声场调音傍晚回家路上听的版本.dat")
+        << QString();
 }
 
 void TestMainWindowDispatch::savesSayWhereTheyWent()
@@ -530,7 +534,7 @@ void TestMainWindowDispatch::savesSayWhereTheyWent()
             label->text().startsWith(english ? QStringLiteral("Saved to ") : QStringLiteral("已保存到 ")),
             qPrintable(label->text()));
         QVERIFY2(label->text().endsWith(QStringLiteral(".dat")), qPrintable(label->text()));
-        QVERIFY(label->text().contains(QChar(0x2026)));
+        QVERIFY2(label->text().contains(QChar(0x2026)), qPrintable(label->text()));
     }
     QCOMPARE(textFitProblemsOf(label), QStringList());
     QVERIFY(watch.texts.isEmpty());
