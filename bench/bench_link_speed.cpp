@@ -1,10 +1,15 @@
 // What a user waits for on a fast device: connect until linked, an archive
 // export and import, and what the process costs while it sits linked and
-// idle. The core runs as in the application (the program's own heartbeat and
-// hold window) against a simulated device with no latency.
+// idle; and over a lossy link: a device that answers only the second send of
+// each frame (archive export, import, mode-file upload), one that answers
+// after 250 ms (upload, with the chunks it was sent twice), and one that
+// keeps 64 stale reports pending (writes, with the longest stall of the GUI
+// thread). The core runs as in the application (the program's own heartbeat
+// and hold window) against a simulated device.
 #include "app/CoreRuntime.h"
 #include "bench/support_process.h"
 #include "device/AttributeTable.h"
+#include "device/ChannelParameterBlock.h"
 #include "device/SystemData.h"
 #include "device/SystemMessages.h"
 #include "simulator/SimulatedDsp.h"
@@ -13,10 +18,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <ctime>
 
@@ -30,6 +38,7 @@ struct Core {
     CoreHarness window;
     CoreRuntime runtime;
     std::shared_ptr<platform::SimulatedHidBackend> backend = platform::SimulatedHidBackend::withOneDsp();
+    platform::SimulatedDsp& dsp() { return *backend->dsp(0); }
 
     Core()
     {
@@ -75,7 +84,149 @@ struct Core {
         const qint64 doneAt = resultAtNs(progressKind, -1);
         return doneAt < 0 ? -1 : doneAt - start;
     }
+
+    // Nanoseconds from the load request to the end of the read of the whole
+    // device that follows the upload.
+    qint64 upload(const QString& path, int timeoutMs)
+    {
+        window.clear();
+        const qint64 start = window.clock().nsecsElapsed();
+        emit window.evt_systemFunc(makePathRequest(SYSTEM_FUNC_LOAD_MODE_FILE, path), false);
+        if (!waitForEvents([&] { return window.indexOfResult(SYSTEM_RESULT_TRANSFER_DONE) >= 0; }, timeoutMs))
+            return -1;
+        if (window.indexOfResult(SYSTEM_RESULT_UPLOAD_FAILED) >= 0)
+            return -1;
+        return window.events()[window.indexOfResult(SYSTEM_RESULT_TRANSFER_DONE)].atNs - start;
+    }
 };
+
+bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Over a device that answers only the second send of each frame: the
+// archive export (0), import (1) or a mode-file upload (2).
+void BM_LossyTransfer(benchmark::State& state)
+{
+    Core core;
+    QTemporaryDir dir;
+    core.dsp().setAnswerOnSend(2);
+    if (core.link() < 0) {
+        state.SkipWithError("no link");
+        return;
+    }
+    const int what = int(state.range(0));
+    const QString path = dir.filePath(QStringLiteral("file"));
+    const QByteArray archive = sampleArchiveFile(7, 251);
+    if (what != 0 && !writeBytes(path, what == 1 ? archive : sampleModeFile())) {
+        state.SkipWithError("no file");
+        return;
+    }
+    for (auto _ : state) {
+        qint64 ns = -1;
+        if (what == 0) {
+            QFile::remove(path);
+            ns = core.transfer(SYSTEM_FUNC_EXPORT_ARCHIVE, SYSTEM_RESULT_EXPORT_PROGRESS, path, 300000);
+            if (QFile(path).size() != kArchiveBytes)
+                ns = -1;
+        } else if (what == 1) {
+            ns = core.transfer(SYSTEM_FUNC_IMPORT_ARCHIVE, SYSTEM_RESULT_IMPORT_PROGRESS, path, 300000);
+            if (core.dsp().state().archive().mid(128) != archive.mid(128))
+                ns = -1;
+        } else {
+            ns = core.upload(path, 120000);
+        }
+        if (ns < 0) {
+            state.SkipWithError("transfer failed");
+            break;
+        }
+        state.SetIterationTime(ns / 1e9);
+    }
+}
+BENCHMARK(BM_LossyTransfer)
+    ->ArgName("export0_import1_upload2")
+    ->DenseRange(0, 2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// A mode-file upload to a device that answers after 250 ms: each chunk that
+// carries data reaches it once.
+void BM_SlowDeviceUpload(benchmark::State& state)
+{
+    Core core;
+    QTemporaryDir dir;
+    core.dsp().setLatencyMs(250);
+    if (core.link() < 0) {
+        state.SkipWithError("no link");
+        return;
+    }
+    const QString path = dir.filePath(QStringLiteral("mode.dat"));
+    if (!writeBytes(path, sampleModeFile())) {
+        state.SkipWithError("no file");
+        return;
+    }
+    double chunksSentTwice = 0;
+    for (auto _ : state) {
+        core.dsp().clearLog();
+        const qint64 ns = core.upload(path, 120000);
+        if (ns < 0) {
+            state.SkipWithError("upload failed");
+            break;
+        }
+        state.SetIterationTime(ns / 1e9);
+        QHash<QByteArray, int> copies;
+        for (const QByteArray& frame : core.dsp().receivedFrames())
+            if (frame.size() > 12 && std::uint8_t(frame[4]) == 0xB7 && frame[5] == 0 && frame[6] == 5)
+                ++copies[frame];
+        for (int n : qAsConst(copies))
+            chunksSentTwice += n > 1 ? 1 : 0;
+    }
+    state.counters["chunks_sent_twice"] = chunksSentTwice;
+}
+BENCHMARK(BM_SlowDeviceUpload)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Writes while the device keeps 64 stale reports pending: each write finds
+// 64 reports waiting. The longest gap between turns of the GUI thread's
+// event loop, against two frames at 60 Hz.
+void BM_StaleReportsPending(benchmark::State& state)
+{
+    constexpr int kStaleReports = 64;
+    constexpr int kWrites = 40;
+    Core core;
+    if (core.link() < 0) {
+        state.SkipWithError("no link");
+        return;
+    }
+    const QByteArray stale = QByteArray::fromHex("EEBB0500B7000503");
+    double maxGapMs = 0;
+    for (auto _ : state) {
+        QElapsedTimer turn;
+        turn.start();
+        QTimer ticker;
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            maxGapMs = std::max(maxGapMs, double(turn.nsecsElapsed()) / 1e6);
+            turn.restart();
+        });
+        ticker.start(1);
+        for (int i = 0; i < kWrites; ++i) {
+            for (int r = 0; r < kStaleReports; ++r)
+                core.dsp().injectUnsolicitedReply(stale);
+            core.window.writeFloat(channelAttrId(1 + i % 12, ATTR_CH_GAIN), -float(i % 20));
+            waitForEvents([&] { return core.dsp().pendingInputReports() == 0; }, 2000);
+            QEventLoop loop;
+            QTimer::singleShot(250, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        ticker.stop();
+    }
+    state.counters["max_gui_gap_ms"] = maxGapMs;
+    state.counters["two_frames_ms"] = 2 * 1000.0 / 60;
+    state.counters["still_linked"] = core.window.countResults(SYSTEM_RESULT_LINK_STATUS) == 1 ? 1 : 0;
+}
+BENCHMARK(BM_StaleReportsPending)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
 void BM_ConnectToLinked(benchmark::State& state)
 {

@@ -33,9 +33,10 @@ constexpr int kMaxSends = 4;
 // within half a second.
 constexpr int kLongReplyWindowMs = 600;
 constexpr int kCloseDelayMs = 500;
-// Bounds the drain before a job's first write, so a device that streams
-// reports cannot hold the lock for long.
-constexpr int kMaxStaleReports = 16;
+// Bounds the drain before a job's first write by time, not by count: every
+// report a device has left pending is taken, while one that streams reports
+// cannot hold the lock (and the job) for long.
+constexpr auto kStaleDrainTime = std::chrono::milliseconds(4);
 constexpr int kAccessRead = 1;
 constexpr int kAccessReadWrite = 3;
 
@@ -369,12 +370,16 @@ void CommunicationWHidWorker::drainStaleInput()
     // A reply that came after its job timed out would otherwise be taken as
     // the answer to this one.
     std::uint8_t stale[kHidReportBytes];
-    for (int i = 0; i < kMaxStaleReports; ++i) {
+    const Clock::time_point end = Clock::now() + kStaleDrainTime;
+    int dropped = 0;
+    do {
         std::memset(stale, 0, sizeof(stale));
         if (m_backend->getInputReport(m_deviceHandle, stale, kHidReportBytes, 0) <= 0)
-            return;
-        qDebug() << "stale input report dropped";
-    }
+            break;
+        ++dropped;
+    } while (Clock::now() < end);
+    if (dropped > 0)
+        qDebug() << "stale input reports dropped:" << dropped;
 }
 
 void CommunicationWHidWorker::dropOwedReply()
@@ -418,9 +423,10 @@ void CommunicationWHidWorker::runReplyWindow(std::uint8_t* report)
 {
     std::unique_lock<std::mutex> locker(m_lock);
     // Only the first send waits long: a device that answers none of it in
-    // that time has lost it, and the re-sends go at the usual pace.
+    // that time has lost it, and the re-sends go at the usual pace. A device
+    // known to drop copies rather than answer them late is not waited for.
     const bool patient = !m_sendQueue.isEmpty() && m_sendQueue.front()->longReplyWindow()
-        && m_sendQueue.front()->sendCount() == 1;
+        && m_sendQueue.front()->sendCount() == 1 && !m_owed.lastCopyOnly();
     const Clock::time_point deadline
         = Clock::now() + std::chrono::milliseconds(patient ? kLongReplyWindowMs : kReplyWindowMs);
     while (m_recvRunning) {

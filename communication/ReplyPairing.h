@@ -62,6 +62,10 @@ public:
     // While answers are pending: when (on linkClockMs) waiting for the next
     // one ends.
     qint64 waitEndsAt() const { return std::min(m_until, m_nextBy); }
+    // The device has been seen to answer only the last copy of a job: a copy
+    // it has not answered within one window it did not take, so sending it
+    // again is safe without waiting longer.
+    bool lastCopyOnly() const { return m_lastCopyOnly; }
     // A new link: nothing owed, nothing known of the device.
     void clear()
     {

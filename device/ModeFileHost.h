@@ -20,6 +20,10 @@ public:
     virtual void readAllModules() = 0;
     // A link was asked for (or ended by the user) and is not up now.
     virtual bool linkIsDown() const = 0;
+    // Asks the linked device for a sign of life now; false when there is no
+    // link to ask on. The answer comes back to the transfer as
+    // onLinkConfirmed, or the link ends.
+    virtual bool probeLink() = 0;
     // The device index of the last connect.
     virtual int deviceIndex() const = 0;
     virtual bool writeFile(const QString& path, const unsigned char* data, int length) = 0;

@@ -1,5 +1,6 @@
 #include "device/ModeFileTransfer.h"
 
+#include "communication/SystemRequest.h"
 #include "config/GlobalXMLConfiguration.h"
 #include "device/AttributeTable.h"
 #include "device/ChannelParameterBlock.h"
@@ -32,7 +33,9 @@ void ModeFileTransfer::saveModeFile(const QString& path, const unsigned char* im
     if (!saved) {
         qDebug() << "mode file not saved" << path;
         m_host.emitResult(makeResult(SYSTEM_RESULT_SAVE_FAILED));
+        return;
     }
+    m_host.emitResult(makePathResult(SYSTEM_RESULT_FILE_SAVED, path));
 }
 
 void ModeFileTransfer::loadModeFile(const QString& path)
@@ -46,7 +49,9 @@ void ModeFileTransfer::loadModeFile(const QString& path)
         qDebug() << "uploadModeFile: no link, not sent" << path;
         return;
     }
-    // A new load replaces a running or stalled upload.
+    // A new load replaces a running or stalled upload; one whose failure
+    // still waits for the probe of the link is told now, before it.
+    tellHeldUploadFailure(0);
     m_uploading = false;
     m_uploadBuffer = image;
     uploadModeFile(path);
@@ -112,18 +117,53 @@ void ModeFileTransfer::sendModeFileRequest(RequestData* data)
     m_host.sendRequest(data);
 }
 
-void ModeFileTransfer::endUpload(bool early)
+void ModeFileTransfer::endUpload(bool early, int why)
 {
     if (early)
-        m_host.emitResult(makeResult(SYSTEM_RESULT_UPLOAD_FAILED));
+        m_host.emitResult(makeResult(SYSTEM_RESULT_UPLOAD_FAILED, why));
     m_uploading = false;
     m_uploadAwaited = nullptr;
     m_uploadBuffer.clear();
     // An upload cut short leaves the device with an unknown mix; reading it
-    // back makes the UI show what the device really holds.
-    if (!m_uploadReadAllSent)
+    // back makes the UI show what the device really holds. Without a link
+    // the next one reads the whole device anyway.
+    if (!m_uploadReadAllSent && !m_host.linkIsDown())
         m_host.readAllModules();
     m_uploadReadAllSent = false;
+}
+
+void ModeFileTransfer::tellHeldUploadFailure(int why)
+{
+    if (!m_uploadFailureHeld)
+        return;
+    m_uploadFailureHeld = false;
+    m_host.emitResult(makeResult(SYSTEM_RESULT_UPLOAD_FAILED, why));
+}
+
+void ModeFileTransfer::onLinkConfirmed()
+{
+    tellHeldUploadFailure(0);
+}
+
+void ModeFileTransfer::endForLostLink(bool linkMessageShown)
+{
+    const int why = linkMessageShown ? kTransferCutByLostLink : 0;
+    tellHeldUploadFailure(why);
+    // Nothing more will answer: every running transfer ends for its caller
+    // now, and a late answer finds none waiting for it.
+    if (m_uploading) {
+        qDebug() << "uploadModeFile ended: link lost at" << m_uploadPos << "of" << m_uploadSize;
+        endUpload(true, why);
+    }
+    if (m_importState) {
+        qDebug() << "importAllFile ended: link lost";
+        // The mute-off is owed from here until the device acknowledges it.
+        failImport();
+    }
+    if (m_exportState) {
+        qDebug() << "exportAllFile ended: link lost";
+        failExport();
+    }
 }
 
 void ModeFileTransfer::onModeFileReply(const RequestData& request, const unsigned char* reply, int len)
@@ -209,8 +249,11 @@ void ModeFileTransfer::continueExport(const unsigned char* reply, int len)
             reinterpret_cast<const unsigned char*>(state.archiveBuffer.constData()), kArchiveFileBytes);
         if (!written)
             qDebug() << "archive file not written" << state.path;
+        const QString path = state.path;
         m_exportState.reset();
         emitExportProgress(written ? -1 : -2, written ? -1 : -2);
+        if (written)
+            m_host.emitResult(makePathResult(SYSTEM_RESULT_FILE_SAVED, path));
         return;
     }
     if (next->mode != got.mode)
@@ -358,7 +401,15 @@ void ModeFileTransfer::onJobFailed(const RequestData& request, int status)
 {
     if (request.attrId == ATTR_MODE_FILE && m_uploading && &request == m_uploadAwaited) {
         qDebug() << "uploadModeFile ended: no answer, status" << status;
-        endUpload(true);
+        if (status == COMMUNICATION_ERROR_TIMEOUT && m_host.probeLink()) {
+            // Silence is most often a lost link: the failure waits for the
+            // probe, so the user is told once, by the right message.
+            endUpload(false);
+            m_uploadFailureHeld = true;
+        } else {
+            // Flushed: the device went away, which the link's message tells.
+            endUpload(true, status == COMMUNICATION_ERROR_FLUSHED ? kTransferCutByLostLink : 0);
+        }
     } else if (request.attrId == ATTR_ARCHIVE_CHUNK && m_importState && &request == m_importState->awaited) {
         qDebug() << "importAllFile ended: no answer, status" << status;
         failImport();

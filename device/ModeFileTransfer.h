@@ -24,7 +24,7 @@ public:
     ~ModeFileTransfer();
 
     // Function 0. The image (kModeFileBytes) stays owned by the caller; a
-    // save that fails is reported with SYSTEM_RESULT_SAVE_FAILED.
+    // save is reported with SYSTEM_RESULT_FILE_SAVED, or SYSTEM_RESULT_SAVE_FAILED.
     void saveModeFile(const QString& path, const unsigned char* image);
     // Function 1: channel results from the file, then a fresh upload. A file
     // that is not a mode file is refused: nothing is published or sent.
@@ -42,6 +42,12 @@ public:
     // The answer to a master-mute write (false: refused, timed out or
     // flushed).
     void onMuteAnswered(const RequestData& request, bool acknowledged);
+    // The device answered the probe of a silent upload: the upload's
+    // failure was its own.
+    void onLinkConfirmed();
+    // The link has ended (linkMessageShown: the user is told of that):
+    // every running transfer ends with its failure result at once.
+    void endForLostLink(bool linkMessageShown);
     // Sends the mute-off an import still owes the device `deviceIndex`, if
     // any (called on link-up, before the read of the whole device).
     void sendOwedMuteOff(int deviceIndex);
@@ -58,9 +64,11 @@ private:
 
     QByteArray parseFileData(const QString& path);
     void uploadModeFile(const QString& path = QString());
-    // `early`: the device did not take the whole file (told to the user).
-    void endUpload(bool early);
+    // `early`: the device did not take the whole file (told to the user,
+    // unless `why` says the link's message tells it).
+    void endUpload(bool early, int why = 0);
     void sendModeFileRequest(RequestData* data);
+    void tellHeldUploadFailure(int why);
 
     void exportAllFile(const QString& path);
     void continueExport(const unsigned char* reply, int len);
@@ -82,6 +90,9 @@ private:
     int m_uploadSize = 0;
     int m_uploadPos = 0;
     bool m_uploadReadAllSent = false;
+    // An upload ended unanswered; whether by a lost link (then the link's
+    // message tells it) is known once the probe of the link comes back.
+    bool m_uploadFailureHeld = false;
     QByteArray m_uploadBuffer; // the validated image being uploaded
     const RequestData* m_uploadAwaited = nullptr; // compared only, never read
 

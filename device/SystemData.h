@@ -30,7 +30,14 @@ enum SystemResult : std::int32_t {
     SYSTEM_RESULT_SAVE_FAILED = 12, // a mode file could not be written
     SYSTEM_RESULT_UPLOAD_FAILED = 13, // a mode-file upload ended early; the device holds part of it
     SYSTEM_RESULT_READ_INCOMPLETE = 14, // a read of the whole device ended with records missing
+    SYSTEM_RESULT_FILE_SAVED = 15, // a mode file or archive was written whole; carries its path
+    SYSTEM_RESULT_MODE_SAVED = 16, // the device took a save into the mode slot in the int argument
+    SYSTEM_RESULT_MODE_SAVE_FAILED = 17, // the device refused a save into that mode slot
 };
+
+// Int argument of SYSTEM_RESULT_UPLOAD_FAILED: the link was lost, and the
+// link's message tells the user.
+constexpr std::int32_t kTransferCutByLostLink = 1;
 
 // Kind tags the panels give their requests; the device layer carries them
 // through unread.

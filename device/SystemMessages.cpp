@@ -11,6 +11,15 @@ bool carriesPath(int funcId)
         || funcId == SYSTEM_FUNC_IMPORT_ARCHIVE || funcId == SYSTEM_FUNC_EXPORT_ARCHIVE;
 }
 
+char* copyPath(const QString& path)
+{
+    // Carried whole: a cut path names another file, or splits a character.
+    const QByteArray utf8 = path.toUtf8();
+    auto* text = new char[static_cast<size_t>(utf8.size()) + 1]();
+    std::memcpy(text, utf8.constData(), static_cast<size_t>(utf8.size()));
+    return text;
+}
+
 } // namespace
 
 SystemData* makeResult(int resultId)
@@ -24,6 +33,13 @@ SystemData* makeResult(int resultId, int value)
 {
     SystemData* result = makeResult(resultId);
     result->setIntArg(value);
+    return result;
+}
+
+SystemData* makePathResult(int resultId, const QString& path)
+{
+    SystemData* result = makeResult(resultId);
+    result->setPathArg(copyPath(path));
     return result;
 }
 
@@ -55,11 +71,7 @@ SystemData* makePathRequest(int funcId, const QString& path, const QByteArray& b
 {
     auto* request = new SystemData;
     request->funcId = funcId;
-    // Carried whole: a cut path names another file, or splits a character.
-    const QByteArray utf8 = path.toUtf8();
-    auto* text = new char[static_cast<size_t>(utf8.size()) + 1]();
-    std::memcpy(text, utf8.constData(), static_cast<size_t>(utf8.size()));
-    request->setPathArg(text);
+    request->setPathArg(copyPath(path));
     if (!buffer.isEmpty()) {
         auto* copy = new unsigned char[static_cast<size_t>(buffer.size())];
         std::memcpy(copy, buffer.constData(), static_cast<size_t>(buffer.size()));
@@ -92,5 +104,7 @@ void freeResult(SystemData* result)
         return;
     if (result->funcId == SYSTEM_RESULT_MODE_BLOCK)
         delete[] result->channelRecordArg();
+    else if (result->funcId == SYSTEM_RESULT_FILE_SAVED)
+        delete[] result->pathArg();
     delete result;
 }

@@ -15,6 +15,7 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
@@ -58,6 +59,16 @@ bool isShownSetting(int attrId)
     default:
         return !isKaraoke(attrId);
     }
+}
+
+// A transfer chunk that carries data: one that reached the device twice
+// would be taken twice, so it is not sent again while a slow device may
+// still answer it. Reads, and the upload's size write, are safe to send
+// again after the usual window.
+bool writesChunk(const RequestData& request)
+{
+    return (request.attrId == ATTR_MODE_FILE && request.valueKind == VALUE_KIND_MODE_FILE_CHUNK)
+        || (request.attrId == ATTR_ARCHIVE_CHUNK && request.command == kCommandWrite);
 }
 
 bool isHoldTimer(const QObject* child)
@@ -158,9 +169,7 @@ int VirtualDeviceTQ815Executor::addRequest(RequestData* data, int delayMs)
     if (frameLen <= 0)
         return 0; // refused and logged by the encoder; nothing goes out
     job->setTxLen(frameLen);
-    // A transfer chunk that reached the device twice would be taken twice:
-    // it is not sent again while a slow device may still answer it.
-    job->setLongReplyWindow(owned->attrId == ATTR_MODE_FILE || owned->attrId == ATTR_ARCHIVE_CHUNK);
+    job->setLongReplyWindow(writesChunk(*owned));
     job->setRequest(owned.release());
     emit evt_sendMsg(job.release());
     return 0;
@@ -187,6 +196,8 @@ int VirtualDeviceTQ815Executor::passPauseFor(const RequestData& request)
 void VirtualDeviceTQ815Executor::connectToDevice(int index)
 {
     qDebug() << "connectToDevice";
+    // The link a transfer ran on goes now.
+    m_modeFiles->endForLostLink(false);
     // Made for whichever link is selected; a worker frees it, or refuses one
     // that is not its own (and a missing one) with a failed connect.
     CommunicationManager* transport = CommunicationManager::instance();
@@ -218,6 +229,9 @@ void VirtualDeviceTQ815Executor::disconnectDevice()
     m_linkRequested = true;
     stopHeartbeat();
     m_state = LinkState::Idle;
+    // Ended before the unlink, so an import's mute-off still reaches the
+    // device; nothing else tells the user, so the upload's end is shown.
+    m_modeFiles->endForLostLink(false);
     sendLinkCommand(kUnlinkCommand);
     CommunicationManager::instance()->closeCommunication();
 }
@@ -278,7 +292,20 @@ void VirtualDeviceTQ815Executor::on_linkLost()
     m_state = LinkState::Idle;
     m_versionReadPending = false;
     stopHeartbeat();
+    m_modeFiles->endForLostLink(true);
     emitLinkStatus(LINK_STATUS_NO_ANSWER);
+}
+
+bool VirtualDeviceTQ815Executor::probeLink()
+{
+    if (m_state != LinkState::Linked)
+        return false;
+    // The beat's own read, asked early; one that is on its way serves.
+    if (!m_statusReadPending) {
+        m_statusReadPending = true;
+        sendRead(ATTR_STATUS);
+    }
+    return true;
 }
 
 void VirtualDeviceTQ815Executor::startHandshake()
@@ -333,8 +360,11 @@ void VirtualDeviceTQ815Executor::on_recvMsg(SystemRequest* request)
 
     const int status = job->status();
     // However it ended (answered, timed out, flushed), the beat may ask again.
-    if (data->attrId == ATTR_STATUS && data->command == kCommandRead)
+    if (data->attrId == ATTR_STATUS && data->command == kCommandRead) {
         m_statusReadPending = false;
+        if (status == COMMUNICATION_OK && m_state == LinkState::Linked)
+            m_modeFiles->onLinkConfirmed();
+    }
     unsigned char reply[kRxBytes] = {};
     int len = 0;
     job->getRx(reply, &len);
@@ -447,6 +477,7 @@ void VirtualDeviceTQ815Executor::handleTimeout(const RequestData& request)
     if (unlink)
         m_disconnectRequested = false;
     m_state = LinkState::Idle;
+    m_modeFiles->endForLostLink(true);
     emitLinkStatus(LINK_STATUS_NO_ANSWER);
     stopHeartbeat();
 }
@@ -469,6 +500,9 @@ bool VirtualDeviceTQ815Executor::dispatchReply(RequestData& request, const unsig
         return false;
     case ATTR_MODE_FILE:
         m_modeFiles->onModeFileReply(request, reply, len);
+        return false;
+    case ATTR_MODE_SLOT:
+        reportModeSave(request, checkReply(request, reply, len));
         return false;
     case ATTR_FIRMWARE_VERSION:
         onFirmwareReply(reply, len);
@@ -511,6 +545,19 @@ bool VirtualDeviceTQ815Executor::dispatchReply(RequestData& request, const unsig
     }
     applyUiReply(request, *up);
     return true;
+}
+
+void VirtualDeviceTQ815Executor::reportModeSave(const RequestData& request, ReplyCheck check)
+{
+    const std::uint8_t slot = request.payload[0];
+    if (request.command != kCommandWrite || !(slot & kModeSaveFlag))
+        return;
+    // Only the device's answer says the mode is stored; the user is told either way.
+    const int mode = slot & 0x7F;
+    if (check == ReplyCheck::Acknowledged)
+        emit evt_systemResult(makeResult(SYSTEM_RESULT_MODE_SAVED, mode));
+    else if (check == ReplyCheck::Refused)
+        emit evt_systemResult(makeResult(SYSTEM_RESULT_MODE_SAVE_FAILED, mode));
 }
 
 void VirtualDeviceTQ815Executor::onLinkReply(const RequestData& request, const unsigned char* reply, int len)
@@ -661,12 +708,19 @@ bool VirtualDeviceTQ815Executor::on_systemFunc(SystemData* data, bool isEmit)
 
 bool VirtualDeviceTQ815Executor::writeFile(const QString& path, const unsigned char* data, int length)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Written beside the target and renamed over it once every byte is on
+    // disk: a save that fails (a full disk) leaves no new file, and an
+    // earlier file of that name as it was.
+    QSaveFile file(path);
+    // Unbuffered, so a short write (the disk filled up) shows here: a
+    // buffered one is flushed by commit(), which does not see it cut short.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
-    // A short write (full disk) is a failed save, not a saved file.
-    const bool written = file.write(reinterpret_cast<const char*>(data), length) == length;
-    return file.flush() && written;
+    if (file.write(reinterpret_cast<const char*>(data), length) != length) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
 }
 
 bool VirtualDeviceTQ815Executor::readFile(

@@ -66,6 +66,7 @@ private:
     void emitResult(SystemData* result) override;
     bool linkIsDown() const override { return m_linkRequested && m_state != LinkState::Linked; }
     int deviceIndex() const override { return m_deviceIndex; }
+    bool probeLink() override;
 
     // Linked is the handshake passed: a status read on every beat.
     enum class LinkState { Idle, Searching, Linking, Linked };
@@ -92,6 +93,7 @@ private:
     // True when the request is to go up to the UI (which then owns it).
     bool dispatchReply(RequestData& request, const unsigned char* reply, int len);
     void onLinkReply(const RequestData& request, const unsigned char* reply, int len);
+    void reportModeSave(const RequestData& request, ReplyCheck check);
     void onFirmwareReply(const unsigned char* reply, int len);
     void storeModuleRecord(const unsigned char* reply, int len);
     void storeDeviceConfig(const unsigned char* reply, int len);

@@ -998,6 +998,18 @@ Freq</translation>
         <source>部分参数未能读取!</source>
         <translation>Some settings could not be read!</translation>
     </message>
+    <message>
+        <source>已保存到 %1</source>
+        <translation>Saved to %1</translation>
+    </message>
+    <message>
+        <source>已保存到 M%1</source>
+        <translation>Saved to M%1</translation>
+    </message>
+    <message>
+        <source>未能保存到 M%1!</source>
+        <translation>Not saved to M%1!</translation>
+    </message>
 </context>
 <context>
     <name>DeviceOpenNotice</name>

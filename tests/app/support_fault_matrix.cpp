@@ -2,6 +2,7 @@
 
 #include "app/CoreRuntime.h"
 #include "device/AttributeTable.h"
+#include "device/DeviceTiming.h"
 #include "device/ModeFileLayout.h"
 #include "device/SystemData.h"
 #include "device/SystemMessages.h"
@@ -11,10 +12,12 @@
 #include "tests/support/ProgramState.h"
 
 #include <QFile>
+#include <QHash>
 #include <QSet>
 #include <QtTest>
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 using platform::SimulatedDsp;
@@ -26,8 +29,18 @@ namespace
 
 constexpr int kFastHoldMs = 5;
 constexpr int kSlowDeviceMs = 250; // longer than one reply window
+constexpr int kTooSlowDeviceMs = 700; // longer than a status read's four windows
+constexpr int kStaleReports = 64; // as many as the kernel keeps for a HID device
 constexpr int kGainChannel = 3;
 constexpr int kFirmwareVersionAddress = 9;
+// Frame byte of an archive chunk's mode number (payload byte 5).
+constexpr int kChunkModeAt = 12;
+constexpr int kChunksPerImage = 26;
+// A mode file goes as its size write (a frame of this many bytes) and chunks.
+constexpr int kUploadSizeFrameBytes = 12;
+constexpr int kUploadChunks = 23;
+// The link's first window for a job that carries data.
+constexpr int kLongReplyWindowMs = 600;
 
 struct Row {
     const char* tag;
@@ -63,6 +76,8 @@ const Row kRows[] = {
     { "read-all, module reads refused", ReadAll, RefuseOperation, 1, 0, true, 1 },
     { "read-all, module replies claim 300", ReadAll, Claim300, 1, 0, true, 1 },
     { "read-all, unsolicited reports", ReadAll, Unsolicited, 1, 13, true, 0 },
+    // Each is taken before the first read goes: the records are today's.
+    { "read-all, 64 stale reports pending", ReadAll, Stale64, 1, 13, true, 0 },
     // The lost link is the one thing shown.
     { "read-all, unplugged", ReadAll, Unplug, 3, -1, true, 0 },
     { "read-all, unplugged and replugged", ReadAll, Replug, 1, 13, true, 0 },
@@ -83,15 +98,22 @@ const Row kRows[] = {
     { "upload, refused", Upload, RefuseOperation, 1, 13, false, 0 },
     { "upload, replies claim 300", Upload, Claim300, 1, 13, false, 0 },
     { "upload, unplugged", Upload, Unplug, 1, 13, false, 0 },
+    // The link is lost mid-upload: the upload ends with it, told by the link's message.
+    { "upload, goes slow mid-transfer", Upload, GoesSlow, 3, 13, false, 0 },
 
     { "export, none", Export, None, 1, -1, true, 0 },
+    { "export, answers the 2nd send", Export, AnswerSecond, 1, -1, true, 0 },
     { "export, refused", Export, RefuseOperation, 1, -2, false, 0 },
     { "export, unplugged", Export, Unplug, 1, -2, false, 0 },
 
     { "import, none", Import, None, 1, -1, true, 0 },
+    { "import, answers the 2nd send", Import, AnswerSecond, 1, -1, true, 0 },
     { "import, refused", Import, RefuseOperation, 1, -2, false, 0 },
     // Cut by unplugging: the mute-off is owed and goes out on the next link.
     { "import, unplugged", Import, Unplug, 1, -2, false, 0 },
+    // The mute-off may reach the slow device at once; if its answer is late it
+    // goes again on the next link, before the read of the whole device.
+    { "import, goes slow mid-transfer", Import, GoesSlow, 3, -2, false, 0 },
 };
 
 // (module, address) the operation's own frames go to.
@@ -247,8 +269,11 @@ void FaultMatrix::runRow()
     // A count prefix before the configuration block, as some firmware sends.
     dsp->editState([](SimulatedDspState& s) { s.setConfigPrefix(QByteArray::fromHex("0A0B0C")); });
     // A beat slower than a slow device's answers, so status reads do not pile up.
-    const bool slow = fault == Latency || fault == AnswerSecond;
-    startCore(dsp, slow ? kQuietBeatMs : kLinkBeatMs, kFastHoldMs);
+    const bool slow = fault == Latency || fault == AnswerSecond || fault == Stale64;
+    if (fault == AnswerSecond && operation >= Upload)
+        startCore(dsp, DeviceTiming::kHeartbeatMs, DeviceTiming::kCoalesceMs);
+    else
+        startCore(dsp, slow ? kQuietBeatMs : kLinkBeatMs, kFastHoldMs);
     CoreHarness& h = *m_harness;
     if (operation != Connect) {
         linkUp();
@@ -263,6 +288,45 @@ void FaultMatrix::runRow()
             [&] { return m_watch->framesFor(command, module, address).size() >= frames; }, 10000));
         m_backend->unplug(m_dsp);
     };
+    const auto slowAfter = [&](int command, int frames) {
+        QVERIFY(QTest::qWaitFor(
+            [&] { return m_watch->framesFor(command, module, address).size() >= frames; }, 10000));
+        m_dsp->setLatencyMs(kTooSlowDeviceMs);
+    };
+    // The link's end ends the transfer: its failure comes with the lost
+    // link, once, and nothing more of it goes out.
+    const auto endsWithTheLink = [&](int failure, int command) {
+        QVERIFY(h.waitForResult(SYSTEM_RESULT_LINK_STATUS, LINK_STATUS_NO_ANSWER, 10000));
+        const auto indexOfFailure = [&] {
+            const QVector<CoreHarness::Event> events = h.events();
+            for (int i = 0; i < events.size(); ++i)
+                if (events[i].isResult && events[i].id == failure
+                    && (failure == SYSTEM_RESULT_UPLOAD_FAILED || events[i].value == -2))
+                    return i;
+            return -1;
+        };
+        QVERIFY(QTest::qWaitFor([&] { return indexOfFailure() >= 0; }, 1000));
+        const int failedAt = indexOfFailure();
+        // Before the lost link is shown (its own job may fail first), or with it.
+        const qint64 afterMs
+            = (h.events()[failedAt].atNs - h.events()[h.indexOfResult(SYSTEM_RESULT_LINK_STATUS)].atNs)
+            / 1000000;
+        QVERIFY2(afterMs < 100, qPrintable(QString::number(afterMs)));
+        QCOMPARE(h.countResults(SYSTEM_RESULT_LINK_STATUS), 1);
+        if (failure == SYSTEM_RESULT_UPLOAD_FAILED) {
+            QCOMPARE(h.countResults(failure), 1);
+            QCOMPARE(h.events()[failedAt].value, kTransferCutByLostLink);
+        }
+        // One frame may already have been on its way to the device.
+        QSet<QByteArray> sent;
+        for (const FrameWatch::Frame& f : m_watch->framesFor(command, module, address))
+            sent.insert(f.bytes);
+        const int before = sent.size();
+        QTest::qWait(3 * kLinkBeatMs);
+        for (const FrameWatch::Frame& f : m_watch->framesFor(command, module, address))
+            sent.insert(f.bytes);
+        QVERIFY2(sent.size() <= before + 1, qPrintable(QString("%1 more").arg(sent.size() - before)));
+    };
     const auto injectReports = [&] {
         // Reports the device sends on its own, spread over the operation:
         // none has the form of an answer to the operation's requests.
@@ -274,6 +338,49 @@ void FaultMatrix::runRow()
         for (int delay : { 5, 25, 45, 70, 100, 140 })
             m_dsp->injectUnsolicitedReply(reports[(delay / 20) % reports.size()], delay);
     };
+
+    // An archive transfer that loses the first copy of every frame takes
+    // about half a minute at the program's beat (measured in
+    // bench_link_speed); here the device loses copies through the first
+    // image and then answers every send. What the row checks: each chunk of
+    // that stretch went out twice, its lost copy again after the usual
+    // window, and the archive arrived whole.
+    const auto losesCopiesThroughTheFirstImage = [&] {
+        const int command = operation == Export ? kRead : kWrite;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                for (const FrameWatch::Frame& f : m_watch->framesFor(command, module, address))
+                    if (f.bytes.size() > kChunkModeAt && f.bytes[kChunkModeAt] == 2)
+                        return true;
+                return false;
+            },
+            30000));
+        m_dsp->setAnswerOnSend(1);
+    };
+    // How often each chunk that carries data, or each archive read, of the
+    // lossy stretch reached the device, and the median time between its
+    // first two copies.
+    const auto chunkCopies = [&](int command, const std::function<bool(const QByteArray&)>& inStretch) {
+        QHash<QByteArray, QVector<qint64>> copies;
+        for (const FrameWatch::Frame& f : m_watch->framesFor(command, module, address))
+            if (inStretch(f.bytes))
+                copies[f.bytes].append(f.deviceAtUs);
+        return copies;
+    };
+    const auto lostCopiesWentAgainSoon = [&](const QHash<QByteArray, QVector<qint64>>& copies, int chunks) {
+        QCOMPARE(copies.size(), chunks);
+        QVector<qint64> gapsMs;
+        for (const QVector<qint64>& at : copies) {
+            QCOMPARE(at.size(), 2);
+            gapsMs.append((at[1] - at[0]) / 1000);
+        }
+        std::sort(gapsMs.begin(), gapsMs.end());
+        const qint64 median = gapsMs[gapsMs.size() / 2];
+        QVERIFY2(median < kLongReplyWindowMs - 100, qPrintable(QString::number(median)));
+    };
+    const auto inFirstImage
+        = [](const QByteArray& b) { return b.size() > kChunkModeAt && b[kChunkModeAt] == 1; };
+    const auto isUploadChunk = [](const QByteArray& b) { return b.size() > kUploadSizeFrameBytes; };
 
     switch (operation) {
     case Connect: {
@@ -305,6 +412,30 @@ void FaultMatrix::runRow()
     case ReadAll: {
         if (fault == Unsolicited)
             injectReports();
+        if (fault == Stale64) {
+            // Right after a status reply the link is idle until the next beat.
+            QVERIFY(h.waitForStatusReplies(1));
+            SimulatedDspState earlier = m_dsp->state();
+            QVector<QByteArray> stale;
+            for (int i = 0; i < kStaleReports; ++i) {
+                platform::simframe::Frame read;
+                QCOMPARE(platform::simframe::parseFrame(
+                             platform::simframe::buildFrame(kRead, 0, address, QByteArray(1, char(i % 13))),
+                             &read),
+                    platform::simframe::FrameError::None);
+                stale << earlier.answer(read);
+            }
+            m_dsp->editState([](SimulatedDspState& s) {
+                for (int c = 1; c <= kOutputChannelCount; ++c) {
+                    QByteArray record = s.moduleRecord(c);
+                    const float gain = -1.5f * float(c);
+                    std::memcpy(record.data() + 30, &gain, sizeof gain);
+                    s.setModuleRecord(c, record);
+                }
+            });
+            for (const QByteArray& reply : qAsConst(stale))
+                m_dsp->injectUnsolicitedReply(reply);
+        }
         h.readAll();
         if (fault == Unplug || fault == Replug) {
             unplugAfter(kRead, 2);
@@ -357,6 +488,10 @@ void FaultMatrix::runRow()
             makePathRequest(SYSTEM_FUNC_LOAD_MODE_FILE, path(QStringLiteral("mode.dat"))), false);
         if (fault == Unplug)
             unplugAfter(kWrite, 4);
+        if (fault == GoesSlow)
+            slowAfter(kWrite, 4);
+        if (fault == Unplug || fault == GoesSlow)
+            endsWithTheLink(SYSTEM_RESULT_UPLOAD_FAILED, kWrite);
         if (outcome == SYSTEM_RESULT_UPLOAD_FAILED) {
             QVERIFY(h.waitForResult(SYSTEM_RESULT_UPLOAD_FAILED, -1, 30000));
             if (fault == RefuseOperation) {
@@ -373,6 +508,15 @@ void FaultMatrix::runRow()
             QVERIFY(h.waitForStatusReplies(2));
         }
         QCOMPARE(h.countResults(SYSTEM_RESULT_UPLOAD_FAILED), outcome == SYSTEM_RESULT_UPLOAD_FAILED ? 1 : 0);
+        if (fault == AnswerSecond)
+            lostCopiesWentAgainSoon(chunkCopies(kWrite, isUploadChunk), kUploadChunks);
+        if (fault == Latency) {
+            // Waited for, never sent again: the slow device takes each chunk once.
+            const QHash<QByteArray, QVector<qint64>> copies = chunkCopies(kWrite, isUploadChunk);
+            QCOMPARE(copies.size(), kUploadChunks);
+            for (const QVector<qint64>& at : copies)
+                QCOMPARE(at.size(), 1);
+        }
         const QByteArray file = sampleModeFile();
         for (int c = 1; c <= kOutputChannelCount; ++c) {
             const QByteArray held = m_dsp->state().moduleRecord(c);
@@ -384,10 +528,16 @@ void FaultMatrix::runRow()
     case Export: {
         const QString out = path(QStringLiteral("out-%1.arc").arg(QTest::currentDataTag()).replace(' ', '_'));
         emit h.evt_systemFunc(makePathRequest(SYSTEM_FUNC_EXPORT_ARCHIVE, out), false);
-        if (fault == Unplug)
+        if (fault == Unplug) {
             unplugAfter(kRead, 5);
+            endsWithTheLink(SYSTEM_RESULT_EXPORT_PROGRESS, kRead);
+        }
+        if (fault == AnswerSecond)
+            losesCopiesThroughTheFirstImage();
         QVERIFY(QTest::qWaitFor([&] { return progress(SYSTEM_RESULT_EXPORT_PROGRESS) != 0; }, 30000));
         QCOMPARE(progress(SYSTEM_RESULT_EXPORT_PROGRESS), outcome);
+        if (fault == AnswerSecond)
+            lostCopiesWentAgainSoon(chunkCopies(kRead, inFirstImage), kChunksPerImage);
         QFile file(out);
         QCOMPARE(file.exists(), holds);
         if (holds) {
@@ -403,13 +553,25 @@ void FaultMatrix::runRow()
             makePathRequest(SYSTEM_FUNC_IMPORT_ARCHIVE, path(QStringLiteral("in.arc"))), false);
         if (fault == Unplug)
             unplugAfter(kWrite, 5);
+        if (fault == GoesSlow)
+            slowAfter(kWrite, 5);
+        if (fault == Unplug || fault == GoesSlow)
+            endsWithTheLink(SYSTEM_RESULT_IMPORT_PROGRESS, kWrite);
+        if (fault == AnswerSecond)
+            losesCopiesThroughTheFirstImage();
         QVERIFY(QTest::qWaitFor([&] { return progress(SYSTEM_RESULT_IMPORT_PROGRESS) != 0; }, 30000));
         QCOMPARE(progress(SYSTEM_RESULT_IMPORT_PROGRESS), outcome);
+        if (fault == AnswerSecond)
+            lostCopiesWentAgainSoon(chunkCopies(kWrite, inFirstImage), kChunksPerImage);
         QCOMPARE(m_dsp->state().archive() == archive, holds);
-        if (fault == Unplug) {
+        if (fault == Unplug || fault == GoesSlow) {
             QVERIFY(h.waitForResult(SYSTEM_RESULT_LINK_STATUS, LINK_STATUS_NO_ANSWER, 10000));
-            QCOMPARE(int(m_dsp->state().moduleRecord(0).at(12)), 1); // left muted
-            m_backend->plug(m_dsp);
+            if (fault == Unplug) {
+                QCOMPARE(int(m_dsp->state().moduleRecord(0).at(12)), 1); // left muted
+                m_backend->plug(m_dsp);
+            } else {
+                m_dsp->setLatencyMs(0);
+            }
             const int from = m_watch->count();
             h.clear();
             linkUp();
@@ -426,8 +588,9 @@ void FaultMatrix::runRow()
                     && configRead < 0)
                     configRead = i;
             }
-            QVERIFY(muteOff >= 0);
-            QVERIFY2(muteOff < configRead, qPrintable(QString("%1 %2").arg(muteOff).arg(configRead)));
+            QVERIFY(muteOff >= 0 || fault == GoesSlow);
+            if (muteOff >= 0)
+                QVERIFY2(muteOff < configRead, qPrintable(QString("%1 %2").arg(muteOff).arg(configRead)));
         }
         QTRY_COMPARE(int(m_dsp->state().moduleRecord(0).at(12)), 0); // not left muted
         break;
@@ -435,7 +598,7 @@ void FaultMatrix::runRow()
     default:
         break;
     }
-    if (operation != Connect && fault != Unplug && fault != Silent)
+    if (operation != Connect && fault != Unplug && fault != Silent && fault != GoesSlow)
         QCOMPARE(lastLinkStatus() == 0 ? 1 : lastLinkStatus(), linkStatus);
     if (fault != VersionClaim2)
         QVERIFY2(h.countResults(SYSTEM_RESULT_LINK_STATUS, LINK_STATUS_FIRMWARE_MISMATCH) == 0,

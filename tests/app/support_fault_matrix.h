@@ -32,7 +32,13 @@ enum Fault {
     Unsolicited,
     Unplug,
     // Unplugged, then plugged back in as soon as the link is shown lost.
-    Replug
+    Replug,
+    // Answers only after 700 ms from a few frames into the operation on, so
+    // the link is lost while the transfer runs; later it answers at once again.
+    GoesSlow,
+    // 64 late answers to an earlier read of the whole device are pending
+    // when the operation starts; the device has changed since.
+    Stale64
 };
 
 // The row columns, and the rows of the given operations in table order:

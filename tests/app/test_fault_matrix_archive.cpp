@@ -12,7 +12,11 @@ private slots:
     void initTestCase() { prepare(); }
     void cleanup() { finish(); }
 
-    void faultMatrix_data() { faultmatrix::addRows({ faultmatrix::Export, faultmatrix::Import }); }
+    // The lossy device's rows run in test_fault_matrix_archive_lossy.
+    void faultMatrix_data()
+    {
+        faultmatrix::addRows({ faultmatrix::Export, faultmatrix::Import }, {}, { faultmatrix::AnswerSecond });
+    }
     void faultMatrix() { runRow(); }
 };
 

@@ -6,9 +6,9 @@
 
 namespace
 {
-// Faults after which every chunk waits a reply window or more; they run in
-// test_fault_matrix_upload_slow.
-constexpr std::initializer_list<int> kSlowFaults = { faultmatrix::AnswerSecond, faultmatrix::Latency };
+// A device that answers late: every chunk waits a long reply window; it runs
+// in test_fault_matrix_upload_slow.
+constexpr std::initializer_list<int> kSlowFaults = { faultmatrix::Latency };
 } // namespace
 
 class TestFaultMatrixUpload : public QObject, private FaultMatrix

@@ -1,12 +1,12 @@
-// A mode-file upload to a device that answers late or only the second send:
-// each chunk waits its reply window, so these rows run apart from the rest.
+// A mode-file upload to a device that answers late: each chunk waits a long
+// reply window, so this row runs apart from the rest.
 #include "tests/app/support_fault_matrix.h"
 
 #include <QtTest>
 
 namespace
 {
-constexpr std::initializer_list<int> kSlowFaults = { faultmatrix::AnswerSecond, faultmatrix::Latency };
+constexpr std::initializer_list<int> kSlowFaults = { faultmatrix::Latency };
 } // namespace
 
 class TestFaultMatrixUploadSlow : public QObject, private FaultMatrix

@@ -159,6 +159,8 @@ private slots:
     void retries();
     void longReplyWindow_data();
     void longReplyWindow();
+    void longWindowNotWaitedOnADeviceThatDropsCopies_data();
+    void longWindowNotWaitedOnADeviceThatDropsCopies();
     void reopenFlushesQueuedJobs();
     void unplugEndsTheLink();
     void interfaceSelection_data();
@@ -166,6 +168,7 @@ private slots:
     void closeLetsQueuedJobsOut();
     void connectSoonAfterCloseStaysLinked();
     void oversizedFrameRefused();
+    void staleInputNotTakenAsReply_data();
     void staleInputNotTakenAsReply();
     void reportAfterReopenNotTakenByUnsentJob();
     void claimedLength_data();
@@ -329,6 +332,43 @@ void TestHidLink::longReplyWindow()
     QTRY_COMPARE_WITH_TIMEOUT(m_rig->returned.size(), 2, 8000);
     QCOMPARE(next->status(), COMMUNICATION_OK);
     QCOMPARE(rxBytes(next).toHex(), expectedAck(muteChannel3Frame()).toHex());
+}
+
+void TestHidLink::longWindowNotWaitedOnADeviceThatDropsCopies_data()
+{
+    QTest::addColumn<bool>("learned");
+    // A job before it, answered only on its second copy, shows the device
+    // drops copies: the chunk's lost copy goes again after the usual window.
+    QTest::newRow("after a job answered on its 2nd copy") << true;
+    // Nothing known of the device yet: the chunk waits the long window.
+    QTest::newRow("first job of the link") << false;
+}
+
+void TestHidLink::longWindowNotWaitedOnADeviceThatDropsCopies()
+{
+    QFETCH(bool, learned);
+    m_dsp->setAnswerOnSend(2);
+    QVERIFY(m_rig->connectTo(0));
+    if (learned) {
+        SystemRequest* before = makeJob(statusReadFrame());
+        m_rig->send(before);
+        QTRY_COMPARE_WITH_TIMEOUT(m_rig->returned.size(), 1, 5000);
+        QCOMPARE(before->sendCount(), 2);
+    }
+    const int from = m_dsp->receivedFrames().size();
+    SystemRequest* chunk = makeJob(muteChannel3Frame());
+    chunk->setLongReplyWindow(true);
+    m_rig->send(chunk);
+    QTRY_COMPARE_WITH_TIMEOUT(m_rig->returned.size(), learned ? 2 : 1, 5000);
+    QCOMPARE(chunk->status(), COMMUNICATION_OK);
+    QCOMPARE(chunk->sendCount(), 2);
+    const QVector<qint64> at = m_dsp->receivedFrameTimesUs().mid(from);
+    QCOMPARE(at.size(), 2);
+    const qint64 gapMs = (at[1] - at[0]) / 1000;
+    if (learned)
+        QVERIFY2(gapMs < kLongReplyWindowMs - 100, qPrintable(QString::number(gapMs)));
+    else
+        QVERIFY2(gapMs >= kLongReplyWindowMs, qPrintable(QString::number(gapMs)));
 }
 
 void TestHidLink::reopenFlushesQueuedJobs()
@@ -526,19 +566,33 @@ void TestHidLink::oversizedFrameRefused()
     QCOMPARE(m_dsp->receivedFrames(), QVector<QByteArray> { linkFrame() });
 }
 
+void TestHidLink::staleInputNotTakenAsReply_data()
+{
+    QTest::addColumn<int>("pending");
+    QTest::newRow("one") << 1;
+    QTest::newRow("17") << 17;
+    // As many as the kernel keeps for a HID device.
+    QTest::newRow("64") << 64;
+}
+
 void TestHidLink::staleInputNotTakenAsReply()
 {
+    QFETCH(int, pending);
     QVERIFY(m_rig->connectTo(0));
-    // Left over from a job that had already timed out.
+    // Left over from jobs that had already timed out; each has the form of
+    // an answer to the job below.
     const QByteArray late = expectedAck(statusReadFrame());
-    m_dsp->injectUnsolicitedReply(late);
-    QCOMPARE(m_dsp->pendingInputReports(), 1);
+    for (int i = 0; i < pending; ++i)
+        m_dsp->injectUnsolicitedReply(late);
+    QCOMPARE(m_dsp->pendingInputReports(), pending);
 
     SystemRequest* job = makeJob(muteChannel3Frame());
     m_rig->send(job);
     QTRY_COMPARE(m_rig->returned.size(), 1);
     QCOMPARE(job->status(), COMMUNICATION_OK);
+    QCOMPARE(job->sendCount(), 1);
     QCOMPARE(rxBytes(job).toHex(), expectedAck(muteChannel3Frame()).toHex());
+    QCOMPARE(m_dsp->pendingInputReports(), 0);
 }
 
 void TestHidLink::reportAfterReopenNotTakenByUnsentJob()

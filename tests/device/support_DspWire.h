@@ -26,6 +26,7 @@ public:
     struct Sent {
         QByteArray frame;
         int attrId = 0;
+        bool longWindow = false; // the job asked the link to wait long for its first answer
     };
 
     explicit DspWire(VirtualDeviceTQ815Executor& executor)
@@ -104,6 +105,7 @@ private:
         Sent sent;
         sent.frame = QByteArray(reinterpret_cast<const char*>(job->txBuffer()), job->txLen());
         sent.attrId = job->request() ? job->request()->attrId : -1;
+        sent.longWindow = job->longReplyWindow();
         m_sent.push_back(sent);
         const int status = statusFor ? statusFor(sent, m_sent.size() - 1) : 0;
         if (status != 0) {

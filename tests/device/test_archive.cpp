@@ -6,7 +6,9 @@
 #include "device/SystemMessages.h"
 #include "device/VirtualDeviceTQ815Executor.h"
 #include "support_DspWire.h"
+#include "tests/support/FileSizeLimit.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -58,6 +60,15 @@ class TestArchive : public ExecutorFixture
         for (const SystemData* r : m_results)
             if (r->funcId == resultId)
                 out.push_back(r->intArg());
+        return out;
+    }
+
+    QStringList savedPaths() const
+    {
+        QStringList out;
+        for (const SystemData* r : m_results)
+            if (r->funcId == SYSTEM_RESULT_FILE_SAVED)
+                out << requestPath(*r);
         return out;
     }
 
@@ -163,6 +174,10 @@ private slots:
         run(SYSTEM_FUNC_EXPORT_ARCHIVE, exported);
         QVERIFY(waitForEnd(SYSTEM_RESULT_EXPORT_PROGRESS));
         QCOMPARE(readBytes(exported), deviceArchive);
+        QCOMPARE(savedPaths(), QStringList { exported });
+        // The reads are safe to send again after the usual window.
+        for (const DspWire::Sent& s : m_wire->sent())
+            QVERIFY(!s.longWindow);
         verifyChunkPlan(frames([](const QByteArray& f) { return isChunk(f, kRead); }));
         verifyMonotone(progress(SYSTEM_RESULT_EXPORT_PROGRESS), -1, 99);
         QCOMPARE(progress(SYSTEM_RESULT_EXPORT_PROGRESS).size(), kChunks + 1);
@@ -185,9 +200,13 @@ private slots:
         QCOMPARE(m_wire->dsp->state().archive(), file);
         const QVector<DspWire::Sent> sent = m_wire->sent().mid(sentBefore);
         QVERIFY(isMute(sent[0].frame, 1));
+        QVERIFY(!sent[0].longWindow);
         QVector<QByteArray> writes;
-        for (int i = 1; i <= kChunks; ++i)
+        for (int i = 1; i <= kChunks; ++i) {
             writes.push_back(sent[i].frame);
+            // Each chunk carries data the device must not take twice.
+            QVERIFY(sent[i].longWindow);
+        }
         verifyChunkPlan(writes);
         QVERIFY(isMute(sent[kChunks + 1].frame, 0));
         QVERIFY(isFrameFor(sent[kChunks + 2].frame, kRead, 0, 240)); // read of the whole device
@@ -346,13 +365,41 @@ private slots:
         QVERIFY(!QFile::exists(path));
     }
 
+    // The file cannot be written: a missing folder, or a disk that fills up
+    // halfway through. An earlier file of that name stays as it was and
+    // nothing new is left beside it.
+    void failedFileWriteIsAFailure_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("fullDisk");
+        QTest::newRow("missing folder") << QStringLiteral("no/such/dir/x.arc") << false;
+        QTest::newRow("full disk, over an earlier file") << QStringLiteral("x.arc") << true;
+    }
+
     void failedFileWriteIsAFailure()
     {
-        run(SYSTEM_FUNC_EXPORT_ARCHIVE, m_dir.filePath("no/such/dir/x.arc"));
-        QVERIFY(waitForEnd(SYSTEM_RESULT_EXPORT_PROGRESS));
+        QFETCH(QString, name);
+        QFETCH(bool, fullDisk);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(name);
+        const QByteArray before(kArchiveFileBytes, 'e');
+        if (fullDisk)
+            QVERIFY(writeBytes(path, before));
+        {
+            FileSizeLimit disk(fullDisk ? kArchiveFileBytes / 2 : RLIM_INFINITY);
+            QVERIFY(disk.active());
+            run(SYSTEM_FUNC_EXPORT_ARCHIVE, path);
+            QVERIFY(waitForEnd(SYSTEM_RESULT_EXPORT_PROGRESS));
+        }
         QCOMPARE(frames([](const QByteArray& f) { return isChunk(f, kRead); }).size(), kChunks);
         QCOMPARE(progress(SYSTEM_RESULT_EXPORT_PROGRESS).last(), -2);
         QVERIFY(!progress(SYSTEM_RESULT_EXPORT_PROGRESS).contains(-1));
+        QVERIFY(savedPaths().isEmpty());
+        QCOMPARE(QFile::exists(path), fullDisk);
+        if (fullDisk) {
+            QCOMPARE(readBytes(path), before);
+            QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { name });
+        }
     }
 
     void strayArchiveReplyIsIgnored()

@@ -6,6 +6,7 @@
 #include "device/SystemMessages.h"
 #include "device/VirtualDeviceTQ815Executor.h"
 #include "support_DspWire.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -112,8 +113,11 @@ private slots:
         const QVector<DspWire::Sent> sent = m_wire->sent();
         QVERIFY(sent.size() >= 24 + 14);
         QCOMPARE(payloadOf(sent[0].frame), QByteArray::fromHex("2F0B0000")); // 2863
+        // Only the chunks, which carry the file, wait long for their first answer.
+        QVERIFY(!sent[0].longWindow);
         for (int i = 1; i <= 23; ++i) {
             QVERIFY2(isFrameFor(sent[i].frame, kWrite, 0, 5), qPrintable(QString::number(i)));
+            QVERIFY(sent[i].longWindow);
             const QByteArray payload = payloadOf(sent[i].frame);
             const bool last = i == 23;
             QCOMPARE(int(payload[0]), last ? 1 : 0);
@@ -126,6 +130,7 @@ private slots:
         QVERIFY(isFrameFor(sent[24].frame, kRead, 0, 240));
         for (int m = 0; m <= kOutputChannelCount; ++m) {
             QVERIFY(isFrameFor(sent[25 + m].frame, kRead, 0, 4));
+            QVERIFY(!sent[25 + m].longWindow);
             QCOMPARE(int(payloadOf(sent[25 + m].frame)[0]), m);
         }
 
@@ -304,12 +309,47 @@ private slots:
         QCOMPARE(QFile::exists(path), saved);
         if (saved) {
             QCOMPARE(readBytes(path), image);
-            QCOMPARE(m_results.size(), 0);
+            // Told where it went, the whole path.
+            QCOMPARE(m_results.size(), 1);
+            QCOMPARE(m_results[0]->funcId, int(SYSTEM_RESULT_FILE_SAVED));
+            QCOMPARE(requestPath(*m_results[0]), path);
         } else {
             QCOMPARE(m_results.size(), 1);
             QCOMPARE(m_results[0]->funcId, int(SYSTEM_RESULT_SAVE_FAILED));
         }
         QCOMPARE(m_wire->sent().size(), 0);
+    }
+
+    // The disk fills up halfway through the save: the earlier file of that
+    // name stays as it was, nothing new is left beside it, the user is told.
+    void fullDiskKeepsTheEarlierFile_data()
+    {
+        QTest::addColumn<bool>("earlier");
+        QTest::newRow("over an earlier file") << true;
+        QTest::newRow("new file") << false;
+    }
+
+    void fullDiskKeepsTheEarlierFile()
+    {
+        QFETCH(bool, earlier);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("preset.dat"));
+        const QByteArray before = QByteArray(kModeFileBytes, 'e');
+        if (earlier)
+            QVERIFY(writeBytes(path, before));
+        {
+            FileSizeLimit disk(kModeFileBytes / 2);
+            QVERIFY(disk.active());
+            m_executor->on_systemFunc(
+                makePathRequest(SYSTEM_FUNC_SAVE_MODE_FILE, path, modeFileImage()), false);
+        }
+        QCOMPARE(m_results.size(), 1);
+        QCOMPARE(m_results[0]->funcId, int(SYSTEM_RESULT_SAVE_FAILED));
+        QCOMPARE(QFile::exists(path), earlier);
+        if (earlier)
+            QCOMPARE(readBytes(path), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+            earlier ? QStringList { QStringLiteral("preset.dat") } : QStringList());
     }
 
     void longPathLoadsWhole()

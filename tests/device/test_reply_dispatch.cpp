@@ -291,12 +291,16 @@ private slots:
         QCOMPARE(saved.readAll(), image);
 
         // An echoed request comes back without the pointers it gave up.
+        // (Each save also says where it went, with a path of its own.)
         m_executor->on_systemFunc(makePathRequest(SYSTEM_FUNC_SAVE_MODE_FILE, path, image), true);
         m_executor->on_systemFunc(makeRequest(2), true);
-        QCOMPARE(m_results.size(), 2);
-        QVERIFY(m_results[0]->pathArg() == nullptr);
-        QVERIFY(m_results[0]->bufferArg() == nullptr);
-        QCOMPARE(m_results[1]->funcId, 2);
+        QCOMPARE(m_results.size(), 4);
+        QCOMPARE(m_results[1]->funcId, int(SYSTEM_RESULT_FILE_SAVED));
+        QCOMPARE(requestPath(*m_results[1]), path);
+        QCOMPARE(m_results[2]->funcId, int(SYSTEM_FUNC_SAVE_MODE_FILE));
+        QVERIFY(m_results[2]->pathArg() == nullptr);
+        QVERIFY(m_results[2]->bufferArg() == nullptr);
+        QCOMPARE(m_results[3]->funcId, 2);
     }
 };
 

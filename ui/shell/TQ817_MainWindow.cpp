@@ -70,6 +70,8 @@ namespace
 {
 
 constexpr int kChannelCount = 12;
+// How long the title bar says where a save went.
+constexpr int kSavedTipMs = 3000;
 constexpr int kPageY = 56;
 constexpr int kRoutePageX = 8;
 constexpr int kBottomY = 463;
@@ -504,8 +506,19 @@ void TQ817_MainWindow::on_systemResult(SystemData* data)
     case SYSTEM_RESULT_SAVE_FAILED:
         showMessage(tr("文件保存失败!"));
         break;
+    case SYSTEM_RESULT_FILE_SAVED:
+        title->showTip(kSavedTipMs, tr("已保存到 %1").arg(QFileInfo(requestPath(*data)).fileName()));
+        break;
+    case SYSTEM_RESULT_MODE_SAVED:
+        title->showTip(kSavedTipMs, tr("已保存到 M%1").arg(data->intArg()));
+        break;
+    case SYSTEM_RESULT_MODE_SAVE_FAILED:
+        showMessage(tr("未能保存到 M%1!").arg(data->intArg()));
+        break;
     case SYSTEM_RESULT_UPLOAD_FAILED:
-        showMessage(tr("模式文件未写入设备!"));
+        // Cut by a lost link: the link's own message is the one the user sees.
+        if (data->intArg() != kTransferCutByLostLink)
+            showMessage(tr("模式文件未写入设备!"));
         break;
     case SYSTEM_RESULT_READ_INCOMPLETE:
         showMessage(tr("部分参数未能读取!"));

@@ -38,6 +38,12 @@ QString sheet(const char* key)
     return styleSheetMap.value(QString::fromLatin1(key));
 }
 
+// The tip line, left of the window buttons.
+constexpr int kTipX = 780;
+constexpr int kTipY = 5;
+constexpr int kTipWidth = 315;
+constexpr int kTipHeight = 20;
+
 const char* const kDeviceTextStyle = "Label{font-family:Microsoft YaHei;font-size:10px;color:#1A1A1A;}";
 const char* const kLogoStyle = "border-image:url(:res/img/K905_R460_PC/logo-ZQF402-775T.png)";
 
@@ -168,7 +174,11 @@ void WidgetTitle_2::buildChildren()
     dspLabel->hide();
     dspSwitch->hide();
     tipLabel = new Label(this);
-    Label::init(tipLabel, QStringLiteral("DSP:"), 1000, 10, 100, 12, sheet("styleLabelWarn"));
+    // Wide enough to say where a save went; it ends where it ended when it
+    // only said whether the DSP effects were on, left of the window buttons.
+    Label::init(
+        tipLabel, QStringLiteral("DSP:"), kTipX, kTipY, kTipWidth, kTipHeight, sheet("styleLabelWarn"));
+    tipLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     tipLabel->hide();
 }
 
@@ -556,7 +566,10 @@ void WidgetTitle_2::setLowSourceIndexQuiet(int index)
 
 void WidgetTitle_2::showTip(int ms, const QString& text)
 {
-    tipLabel->setText(text);
+    // A long file name gives up its middle, so the start and the suffix stay.
+    tipLabel->ensurePolished();
+    const int room = tipLabel->contentsRect().width();
+    tipLabel->setText(tipLabel->fontMetrics().elidedText(text, Qt::ElideMiddle, room));
     tipLabel->show();
     tipTimer.stop();
     if (ms > 0)

@@ -342,6 +342,27 @@ void TestMainWindowDevice::recallFromCallDialog()
     onNextModal(pickSlot3);
     QTest::mouseClick(window->titleBar()->saveButtonWidget(), Qt::LeftButton);
     QTRY_COMPARE(modeBytes(from), QByteArray(1, char(0x83)));
+    // Said once the device has taken it.
+    QTRY_COMPARE(window->titleBar()->tipLabelWidget()->text(), QStringLiteral("已保存到 M3"));
+    QVERIFY(window->titleBar()->tipLabelWidget()->isVisibleTo(window->titleBar()));
+
+    // A save the device refuses is told, and no tip says otherwise.
+    window->titleBar()->on_timeoutTips();
+    dsp->refuseAt(slot.module, slot.address);
+    from = frames->count();
+    QString refusal;
+    onNextModal(pickSlot3);
+    QTest::mouseClick(window->titleBar()->saveButtonWidget(), Qt::LeftButton);
+    onNextModal([&refusal](QWidget* box) {
+        const QList<Label*> labels = box->findChildren<Label*>();
+        for (Label* label : labels)
+            if (label->text().contains(QStringLiteral("M3")))
+                refusal = label->text();
+    });
+    QTRY_COMPARE(refusal, QStringLiteral("未能保存到 M3!"));
+    QVERIFY(!window->titleBar()->tipLabelWidget()->isVisibleTo(window->titleBar()));
+    dsp->clearRefusals();
+
     LineEditNum* edit = window->bottomPanel()->channelPanel()->strip(2)->gainEdit();
     edit->setFocus();
     edit->selectAll();
@@ -371,6 +392,7 @@ void TestMainWindowDevice::modeFileRoundTrip()
     const QString second = dir.filePath(QStringLiteral("second.dat"));
     window->on_saveModeFile(first);
     QTRY_COMPARE(readFile(first).size(), 2863);
+    QTRY_COMPARE(window->titleBar()->tipLabelWidget()->text(), QStringLiteral("已保存到 round-trip.dat"));
     const QByteArray saved = readFile(first);
     for (int c = 1; c <= 12; ++c)
         QCOMPARE(saved.mid(5 + 238 * (c - 1), 238).toHex(), records[c - 1].toHex());

@@ -10,6 +10,7 @@
 #include "tests/support/PostedEvents.h"
 #include "tests/support/ProgramState.h"
 #include "tests/support/RequestRecorder.h"
+#include "tests/support/TextFit.h"
 #include "ui/channels/WidgetBottom_2.h"
 #include "ui/channels/WidgetCar.h"
 #include "ui/channels/WidgetChannel_2.h"
@@ -162,6 +163,9 @@ private slots:
     void noticeFreedWithWindow();
     void transferFailures_data();
     void transferFailures();
+    void savesSayWhereTheyWent_data();
+    void savesSayWhereTheyWent();
+    void uploadCutByLostLinkToldOnce();
     void modeBlockRefreshesOverlays();
     void linkedRecordShowsOnPageInView_data();
     void linkedRecordShowsOnPageInView();
@@ -467,6 +471,8 @@ void TestMainWindowDispatch::transferFailures_data()
         << int(SYSTEM_RESULT_UPLOAD_FAILED) << QStringLiteral("模式文件未写入设备!");
     QTest::newRow("14 read incomplete")
         << int(SYSTEM_RESULT_READ_INCOMPLETE) << QStringLiteral("部分参数未能读取!");
+    QTest::newRow("17 mode save refused")
+        << int(SYSTEM_RESULT_MODE_SAVE_FAILED) << QStringLiteral("未能保存到 M50!");
     QTest::newRow("8 archive progress") << int(SYSTEM_RESULT_IMPORT_PROGRESS) << QString();
 }
 
@@ -480,6 +486,73 @@ void TestMainWindowDispatch::transferFailures()
     QVERIFY(drainPostedEvents());
     QCOMPARE(watch.texts, message.isEmpty() ? QStringList() : QStringList { message });
     QCOMPARE(log.contains(QStringLiteral("不识别的属性ID")), message.isEmpty());
+}
+
+void TestMainWindowDispatch::savesSayWhereTheyWent_data()
+{
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<int>("mode"); // 0: a file
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("tip");
+    QTest::newRow("M3") << false << 3 << QString() << QStringLiteral("已保存到 M3");
+    QTest::newRow("M6, English") << true << 6 << QString() << QStringLiteral("Saved to M6");
+    QTest::newRow("mode file") << false << 0 << QStringLiteral("车载预设.dat")
+                               << QStringLiteral("已保存到 车载预设.dat");
+    QTest::newRow("archive, English")
+        << true << 0 << QStringLiteral("all.arc") << QStringLiteral("Saved to all.arc");
+    // Too long for the tip line: its middle gives way, start and suffix stay.
+    QTest::newRow("long name, English")
+        << true << 0 << QStringLiteral("front-stage-tuning-for-the-evening-drive-home-version-%1.dat").arg(7)
+        << QString();
+    QTest::newRow("long name")
+        << false << 0
+        << QStringLiteral("前置声场调音傍晚回家路上听的版本第七号第二稿前置声场调音傍晚回家路上听的版本.dat")
+        << QString();
+}
+
+void TestMainWindowDispatch::savesSayWhereTheyWent()
+{
+    QFETCH(bool, english);
+    QFETCH(int, mode);
+    QFETCH(QString, name);
+    QFETCH(QString, tip);
+    TQ817_MainWindow& w = *window;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    if (english)
+        w.on_languageChanged(LANGUAGE_ENGLISH);
+    BoxWatch watch;
+    w.on_systemResult(mode > 0 ? makeResult(SYSTEM_RESULT_MODE_SAVED, mode)
+                               : makePathResult(SYSTEM_RESULT_FILE_SAVED, dir.filePath(name)));
+    QVERIFY(drainPostedEvents());
+    Label* label = w.titleBar()->tipLabelWidget();
+    QVERIFY(label->isVisibleTo(w.titleBar()));
+    if (!tip.isEmpty()) {
+        QCOMPARE(label->text(), tip);
+    } else {
+        QVERIFY2(
+            label->text().startsWith(english ? QStringLiteral("Saved to ") : QStringLiteral("已保存到 ")),
+            qPrintable(label->text()));
+        QVERIFY2(label->text().endsWith(QStringLiteral(".dat")), qPrintable(label->text()));
+        QVERIFY2(label->text().contains(QChar(0x2026)), qPrintable(label->text()));
+    }
+    QCOMPARE(textFitProblemsOf(label), QStringList());
+    QVERIFY(watch.texts.isEmpty());
+    // The tip goes again by itself.
+    QVERIFY(w.titleBar()->tipTimerActive());
+    if (english)
+        w.on_languageChanged(LANGUAGE_GERMAN);
+}
+
+// The link's message is the one the user sees when a link lost mid-upload
+// cuts the upload; an upload that ends otherwise has its own.
+void TestMainWindowDispatch::uploadCutByLostLinkToldOnce()
+{
+    BoxWatch watch;
+    window->on_systemResult(makeResult(SYSTEM_RESULT_UPLOAD_FAILED, kTransferCutByLostLink));
+    window->on_systemResult(makeResult(SYSTEM_RESULT_LINK_STATUS, LINK_STATUS_NO_ANSWER));
+    QVERIFY(drainPostedEvents());
+    QTRY_COMPARE(watch.texts, QStringList { QStringLiteral("连接超时!") });
 }
 
 void TestMainWindowDispatch::modeBlockRefreshesOverlays()

@@ -142,7 +142,7 @@ void TestTitleBar::construction_children_data()
     QTest::newRow("dsp label") << 20 << "Label"
                                << "DSP:" << QRect(895, 10, 40, 12) << true << key("LabelText");
     QTest::newRow("tip") << 21 << "Label"
-                         << "DSP:" << QRect(1000, 10, 100, 12) << true << key("styleLabelWarn");
+                         << "DSP:" << QRect(780, 5, 315, 20) << true << key("styleLabelWarn");
 }
 
 void TestTitleBar::construction_children()
