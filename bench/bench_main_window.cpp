@@ -34,6 +34,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QX11Info>
 #include <algorithm>
@@ -55,8 +56,11 @@ constexpr int kDesignHeight = 700;
 constexpr double kTwoFramesMs = 33.0;
 constexpr int kSettleMs = 3000;
 
-// The application object times every event it hands out at the top level:
-// the longest is the longest the GUI thread kept input waiting.
+// The application object times every event the GUI thread hands out at the
+// top level: the longest is the longest it kept input waiting. Qt calls
+// notify() in every thread with an event loop; the transport's and the
+// device layer's events (the transport sleeps between spaced writes) are
+// not the GUI thread's.
 class TimedApplication : public QApplication
 {
 public:
@@ -65,7 +69,7 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override
     {
-        if (m_depth > 0)
+        if (m_depth > 0 || QThread::currentThread() != thread())
             return QApplication::notify(receiver, event);
         ++m_depth;
         QElapsedTimer clock;
@@ -77,7 +81,7 @@ public:
     }
 
 private:
-    int m_depth = 0;
+    int m_depth = 0; // GUI thread only
 };
 
 TimedApplication* timedApp()
@@ -107,6 +111,13 @@ double processCpuMs()
 {
     timespec now {};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+double threadCpuMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
@@ -321,13 +332,19 @@ struct Application {
     }
 };
 
-// The longest GUI-thread event from the trigger until the widget has been
-// painted and the events that follow have run.
-double stallUntilPainted(QWidget* shown, const std::function<void()>& trigger)
+// A view, from the trigger until the widget has been painted and the events
+// that follow have run: the longest GUI-thread event, and the GUI thread's
+// CPU time, which other work on a busy machine does not stretch.
+struct ViewCost {
+    QVector<double> stallMs, cpuMs;
+};
+
+void viewUntilPainted(QWidget* shown, const std::function<void()>& trigger, ViewCost& cost)
 {
     EventCount watch(QEvent::Paint);
     shown->installEventFilter(&watch);
     timedApp()->worstNs = 0;
+    const double cpuFrom = threadCpuMs();
     QElapsedTimer clock;
     clock.start();
     trigger();
@@ -335,16 +352,19 @@ double stallUntilPainted(QWidget* shown, const std::function<void()>& trigger)
     waitForEvents([&] { return watch.count > 0; }, 5000);
     waitForEvents([] { return false; }, 100);
     shown->removeEventFilter(&watch);
-    return std::max(triggerNs, timedApp()->worstNs) / 1e6;
+    cost.stallMs.append(std::max(triggerNs, timedApp()->worstNs) / 1e6);
+    cost.cpuMs.append(threadCpuMs() - cpuFrom);
 }
 
-void reportStall(
-    benchmark::State& state, const QVector<double>& first, const QVector<double>& later, double settleWorstMs)
+void reportStall(benchmark::State& state, const ViewCost& first, const ViewCost& later, double settleWorstMs)
 {
-    state.counters["first_worst_ms"] = worst(first);
-    state.counters["later_median_ms"] = median(later);
-    state.counters["ratio"] = ratio(worst(first), median(later));
-    state.counters["of_two_frames"] = worst(first) / kTwoFramesMs;
+    state.counters["first_worst_ms"] = worst(first.stallMs);
+    state.counters["later_median_ms"] = median(later.stallMs);
+    state.counters["ratio"] = ratio(worst(first.stallMs), median(later.stallMs));
+    state.counters["of_two_frames"] = worst(first.stallMs) / kTwoFramesMs;
+    state.counters["first_cpu_worst_ms"] = worst(first.cpuMs);
+    state.counters["later_cpu_median_ms"] = median(later.cpuMs);
+    state.counters["cpu_ratio"] = ratio(worst(first.cpuMs), median(later.cpuMs));
     state.counters["settle_worst_ms"] = settleWorstMs;
 }
 
@@ -355,14 +375,13 @@ void BM_FirstViewChannelPage(benchmark::State& state)
     for (auto _ : state) {
         Application app;
         TQ817_MainWindow* w = app.window.get();
-        QVector<double> first, later;
+        ViewCost first, later;
         for (int pass = 0; pass < 2; ++pass) {
-            for (int c = 2; c <= 12; ++c) {
-                const double ms = stallUntilPainted(w->page(c), [&] { w->on_channelChecked(c); });
-                (pass == 0 ? first : later).append(ms);
-            }
+            for (int c = 2; c <= 12; ++c)
+                viewUntilPainted(
+                    w->page(c), [&] { w->on_channelChecked(c); }, pass == 0 ? first : later);
         }
-        state.SetIterationTime(worst(first) / 1e3);
+        state.SetIterationTime(worst(first.stallMs) / 1e3);
         reportStall(state, first, later, app.settleWorstMs);
     }
 }
@@ -374,13 +393,14 @@ void BM_FirstOpenRoutingPage(benchmark::State& state)
     for (auto _ : state) {
         Application app;
         TQ817_MainWindow* w = app.window.get();
-        QVector<double> first, later;
+        ViewCost first, later, back;
         for (int open = 0; open < 6; ++open) {
-            const double ms = stallUntilPainted(w->routingPage(), [&] { w->on_routeSwitch(true); });
-            (open == 0 ? first : later).append(ms);
-            stallUntilPainted(w->selectedPage(), [&] { w->on_routeSwitch(false); });
+            viewUntilPainted(
+                w->routingPage(), [&] { w->on_routeSwitch(true); }, open == 0 ? first : later);
+            viewUntilPainted(
+                w->selectedPage(), [&] { w->on_routeSwitch(false); }, back);
         }
-        state.SetIterationTime(worst(first) / 1e3);
+        state.SetIterationTime(worst(first.stallMs) / 1e3);
         reportStall(state, first, later, app.settleWorstMs);
     }
 }
