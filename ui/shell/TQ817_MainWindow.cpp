@@ -45,6 +45,7 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLibraryInfo>
 #include <QTimer>
@@ -291,6 +292,28 @@ void TQ817_MainWindow::queueLatePieces()
     latePieces.append([this] { routePage->ensureStyled(); });
     for (int rows = kCellRowsAPiece; rows <= kRouteRows; rows += kCellRowsAPiece)
         latePieces.append([this, rows] { routePage->routeInput()->ensureCellRows(rows); });
+    for (int channel = 2; channel <= kChannelCount; ++channel) {
+        for (int part = 0; part < kPaintPartsAPage; ++part)
+            latePieces.append([this, channel, part] { paintAhead(channel, part); });
+    }
+}
+
+void TQ817_MainWindow::paintAhead(int channel, int part)
+{
+    // A widget's first paint computes what later ones reuse (the style
+    // sheet's rules for each sub-control and state, the canvas's frame);
+    // painting a hidden page off screen, a band of it a turn, spares its
+    // first view that work.
+    WidgetTop_2* hidden = page(channel);
+    if (!hidden || hidden->isVisible())
+        return;
+    const int width = hidden->width();
+    const int left = width * part / kPaintPartsAPage;
+    const QRect band(left, 0, width * (part + 1) / kPaintPartsAPage - left, hidden->height());
+    const qreal ratio = devicePixelRatioF();
+    QImage scratch(band.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    scratch.setDevicePixelRatio(ratio);
+    hidden->render(&scratch, QPoint(), QRegion(band));
 }
 
 void TQ817_MainWindow::buildNextPiece()

@@ -111,6 +111,7 @@ private:
     void queueLatePieces();
     void startLateBuild();
     void buildNextPiece();
+    void paintAhead(int channel, int part);
 
     void applyChannelRecord(int channel, const unsigned char* record);
     void applySystemBlock(const unsigned char* block);
@@ -151,6 +152,7 @@ private:
     // turn; begun once the start-up timer has fired and the first frame is out.
     static constexpr int kCellRowsAPiece = 3;
     static constexpr int kBandRowsAPiece = 8;
+    static constexpr int kPaintPartsAPage = 4;
     QTimer* pieceTimer = nullptr;
     QVector<std::function<void()>> latePieces;
     int nextPiece = 0;

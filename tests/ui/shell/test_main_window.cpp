@@ -93,6 +93,7 @@ private slots:
     void forwarding();
     void resizeDoubles();
     void latePagesFollowTheFirstFrame();
+    void latePagesArePaintedAhead();
     void firstNeedBuildsEveryPage_data();
     void firstNeedBuildsEveryPage();
     void latePageFitsTheWindow();
@@ -368,6 +369,30 @@ void TestMainWindow::latePagesFollowTheFirstFrame()
     QCOMPARE(UIGlobalConfig::instance()->focusList(ROUTE_FOCUS_HIGH), grid->focusHigh() + bottom);
     QCOMPARE(rec.count(), 0);
     QVERIFY(rec.systems().isEmpty());
+}
+
+// After the late pieces, a hidden page has had its first paint off screen:
+// its first view draws from what that paint made.
+void TestMainWindow::latePagesArePaintedAhead()
+{
+    makeWindow();
+    TQ817_MainWindow& w = *window;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTRY_VERIFY_WITH_TIMEOUT(w.routingPage()->routeInput()->cellsBuilt(), 30000);
+    // The last page painted ahead; the pages before it are done.
+    QTRY_VERIFY_WITH_TIMEOUT(w.page(12)->curveFrame()->canvas()->frameRenders() > 0, 30000);
+
+    WidgetTop_2* page = w.page(7);
+    WidgetOnPainting* canvas = page->curveFrame()->canvas();
+    QVERIFY(page->isHidden());
+    const int rendered = canvas->frameRenders();
+    QCOMPARE(rendered, 1);
+    EventCount paints(QEvent::Paint);
+    canvas->installEventFilter(&paints);
+    w.on_channelChecked(7);
+    QTRY_VERIFY(paints.count > 0);
+    QCOMPARE(canvas->frameRenders(), rendered);
 }
 
 void TestMainWindow::firstNeedBuildsEveryPage_data()
