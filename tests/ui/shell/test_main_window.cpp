@@ -462,7 +462,14 @@ void TestMainWindow::latePageRepaintsNothingInView()
     EventCount paints(QEvent::Paint);
     WidgetTop_2* inView = w.page(1);
     inView->installEventFilter(&paints);
-    QTest::qWait(200); // the first frames
+    // Settled: the start-up timer's repaint done, no edit with a blinking
+    // cursor (activation gives band 1's edit the focus), and every update
+    // asked so far painted.
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QTRY_VERIFY(!w.startTimer()->isActive());
+    if (QWidget* focused = QApplication::focusWidget())
+        focused->clearFocus();
+    QCoreApplication::sendPostedEvents();
     paints.count = 0;
 
     WidgetTop_2* late = w.page(7);
