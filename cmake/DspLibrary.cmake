@@ -8,6 +8,11 @@ function(dsp_library name)
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
 endfunction()
 
+# A hang is QtTest's to catch: its watchdog ends a test function that runs
+# five minutes. A whole test program may take far longer on a loaded machine
+# (the end-to-end programs are mostly CPU under the sanitizers).
+set(DSP_TEST_TIMEOUT_S 1200)
+
 # dsp_tests(LIBS <deps...>)
 # Every test_*.cpp in the calling folder becomes one QtTest executable under ctest.
 function(dsp_tests)
@@ -34,7 +39,7 @@ function(dsp_tests)
     add_test(NAME ${target} COMMAND ${target})
     set_tests_properties(${target} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;DSP_HID_BACKEND=simulated"
-      TIMEOUT 300)
+      TIMEOUT ${DSP_TEST_TIMEOUT_S})
   endforeach()
 endfunction()
 
@@ -47,6 +52,6 @@ function(dsp_scaled_test target)
     add_test(NAME ${target}@${scale}x COMMAND ${target} ${ARGN})
     set_tests_properties(${target}@${scale}x PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;DSP_HID_BACKEND=simulated;QT_SCALE_FACTOR=${scale}"
-      TIMEOUT 300)
+      TIMEOUT ${DSP_TEST_TIMEOUT_S})
   endforeach()
 endfunction()

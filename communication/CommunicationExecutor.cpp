@@ -58,6 +58,8 @@ bool CommunicationExecutor::setCommunicationType(int type)
         Qt::QueuedConnection);
     connect(worker.get(), &CommunicationWorker::evt_linkLost, this, &CommunicationExecutor::evt_linkLost,
         Qt::QueuedConnection);
+    connect(worker.get(), &CommunicationWorker::evt_linkClosed, this, &CommunicationExecutor::evt_linkClosed,
+        Qt::QueuedConnection);
 
     worker->moveToThread(thread.get());
     {

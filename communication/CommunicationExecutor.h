@@ -42,6 +42,7 @@ signals:
     void evt_logger(QString str);
     void evt_linkOpened();
     void evt_linkLost();
+    void evt_linkClosed();
     void evt_startWorkThread();
     void evt_sendPacket(void* requestData);
     void evt_changeCommunicationInfo(void* info);

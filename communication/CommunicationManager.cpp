@@ -38,6 +38,8 @@ CommunicationManager::CommunicationManager()
         &CommunicationManager::evt_linkOpened, Qt::QueuedConnection);
     connect(m_executor.get(), &CommunicationExecutor::evt_linkLost, this, &CommunicationManager::evt_linkLost,
         Qt::QueuedConnection);
+    connect(m_executor.get(), &CommunicationExecutor::evt_linkClosed, this,
+        &CommunicationManager::evt_linkClosed, Qt::QueuedConnection);
     connect(this, &CommunicationManager::evt_sendPacket, m_executor.get(),
         &CommunicationExecutor::evt_sendPacket, Qt::QueuedConnection);
 }

@@ -57,6 +57,8 @@ signals:
     void evt_linkOpened();
     // The device the link had open is gone.
     void evt_linkLost();
+    // The link closed as asked.
+    void evt_linkClosed();
     void evt_startExecutorThread();
 
 private:

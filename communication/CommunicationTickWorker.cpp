@@ -80,6 +80,7 @@ void CommunicationTickWorker::closeNow()
     m_reply.clear();
     m_owed.clear();
     flushQueue(COMMUNICATION_ERROR_FLUSHED);
+    emit evt_linkClosed();
 }
 
 void CommunicationTickWorker::prepareReopen()

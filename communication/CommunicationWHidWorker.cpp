@@ -219,14 +219,17 @@ void CommunicationWHidWorker::dropLink()
 void CommunicationWHidWorker::closeNow()
 {
     m_closePending = false;
-    std::lock_guard<std::mutex> locker(m_lock);
-    m_isOpen = false;
-    m_connectState = kTransportClosed;
-    if (m_deviceHandle != kInvalidHidHandle) {
-        qDebug() << "当前HID通讯中，关闭HANDLE";
-        m_backend->close(m_deviceHandle);
-        m_deviceHandle = kInvalidHidHandle;
+    {
+        std::lock_guard<std::mutex> locker(m_lock);
+        m_isOpen = false;
+        m_connectState = kTransportClosed;
+        if (m_deviceHandle != kInvalidHidHandle) {
+            qDebug() << "当前HID通讯中，关闭HANDLE";
+            m_backend->close(m_deviceHandle);
+            m_deviceHandle = kInvalidHidHandle;
+        }
     }
+    emit evt_linkClosed();
 }
 
 void CommunicationWHidWorker::scanDevices()

@@ -44,6 +44,9 @@ signals:
     // The open device was unplugged: the link closed and its jobs were
     // handed back flushed.
     void evt_linkLost();
+    // The link closed as asked (closeCommunication, after its delay); no
+    // answer comes to a job still on its way.
+    void evt_linkClosed();
 
 protected:
     // Oldest first. Guarded as the concrete worker says.

@@ -205,6 +205,8 @@ void VirtualDeviceTQ815Executor::connectToDevice(int index)
         &VirtualDeviceTQ815Executor::on_linkOpened, Qt::UniqueConnection);
     connect(transport, &CommunicationManager::evt_linkLost, this, &VirtualDeviceTQ815Executor::on_linkLost,
         Qt::UniqueConnection);
+    connect(transport, &CommunicationManager::evt_linkClosed, this,
+        &VirtualDeviceTQ815Executor::on_linkClosed, Qt::UniqueConnection);
     transport->changeCommunicationInfo(QString(), transport->newConnectionInfo(index));
     if (!m_heartbeatTimer) {
         m_heartbeatTimer = new QTimer(this);
@@ -294,6 +296,15 @@ void VirtualDeviceTQ815Executor::on_linkLost()
     stopHeartbeat();
     m_modeFiles->endForLostLink(true);
     emitLinkStatus(LINK_STATUS_NO_ANSWER);
+}
+
+void VirtualDeviceTQ815Executor::on_linkClosed()
+{
+    // An unlink still behind other jobs, or not yet at the transport, when
+    // the close came (a slow device, a busy machine) is never answered; the
+    // link is closed as the user asked all the same.
+    if (!m_stopped)
+        endDisconnect();
 }
 
 bool VirtualDeviceTQ815Executor::probeLink()
@@ -586,10 +597,16 @@ void VirtualDeviceTQ815Executor::onLinkReply(const RequestData& request, const u
         }
         return;
     }
-    if (request.payload[0] == kUnlinkCommand && !heartbeatActive() && m_disconnectRequested) {
-        m_disconnectRequested = false;
-        emit evt_systemResult(makeResult(SYSTEM_RESULT_DISCONNECTED));
-    }
+    if (request.payload[0] == kUnlinkCommand)
+        endDisconnect();
+}
+
+void VirtualDeviceTQ815Executor::endDisconnect()
+{
+    if (heartbeatActive() || !m_disconnectRequested)
+        return;
+    m_disconnectRequested = false;
+    emit evt_systemResult(makeResult(SYSTEM_RESULT_DISCONNECTED));
 }
 
 void VirtualDeviceTQ815Executor::onFirmwareReply(const unsigned char* reply, int len)

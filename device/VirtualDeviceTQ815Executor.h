@@ -56,6 +56,8 @@ public slots:
     void on_linkOpened();
     // The transport's open device was unplugged.
     void on_linkLost();
+    // The transport closed the link as asked.
+    void on_linkClosed();
     void on_limitTimeOut();
     void readAllModes();
     void readAllModules() override;
@@ -93,6 +95,9 @@ private:
     // True when the request is to go up to the UI (which then owns it).
     bool dispatchReply(RequestData& request, const unsigned char* reply, int len);
     void onLinkReply(const RequestData& request, const unsigned char* reply, int len);
+    // The user's disconnect is over: its unlink was answered, or the link
+    // closed first.
+    void endDisconnect();
     void reportModeSave(const RequestData& request, ReplyCheck check);
     void onFirmwareReply(const unsigned char* reply, int len);
     void storeModuleRecord(const unsigned char* reply, int len);

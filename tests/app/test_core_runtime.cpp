@@ -8,6 +8,7 @@
 #include "tests/support/PostedEvents.h"
 
 #include <QFile>
+#include <QThread>
 #include <QtTest>
 #include <cstring>
 #include <memory>
@@ -222,6 +223,47 @@ private slots:
         QCOMPARE(unlink.last().bytes, QByteArray::fromHex("E0A20500B70003AA44"));
         QVERIFY(QTest::qWaitFor([&] { return m_backend->openHandleCount() == 0; }, 2000));
         QVERIFY(heartbeatStopped(kLinkBeatMs));
+        QCOMPARE(m_harness->countResults(SYSTEM_RESULT_DISCONNECTED), 1);
+    }
+
+    void disconnectEndsUnanswered_data()
+    {
+        QTest::addColumn<bool>("slowDevice");
+        QTest::newRow("unlink behind a slow device's queue") << true;
+        QTest::newRow("unlink held up by a busy GUI thread") << false;
+    }
+
+    // An unlink not answered when the transport closes (still behind other
+    // jobs, or not yet handed over) never will be; the disconnect still
+    // ends for the window, and the next connect links.
+    void disconnectEndsUnanswered()
+    {
+        QFETCH(bool, slowDevice);
+        auto dsp = std::make_shared<SimulatedDsp>();
+        startCore(dsp);
+        linkUp();
+        if (slowDevice) {
+            dsp->setLatencyMs(90);
+            for (int c = 1; c <= 8; ++c)
+                m_harness->writeByte(channelAttrId(c, ATTR_CH_MUTE), 2, 1);
+        }
+        m_harness->disconnectDevice();
+        if (!slowDevice) {
+            // Jobs reach the transport through this thread, the close
+            // request does not: with this thread busy past the close delay
+            // once the request is on its way, the close comes first.
+            QCoreApplication::sendPostedEvents(m_core->device(), QEvent::MetaCall);
+            QThread::msleep(700);
+        }
+        QVERIFY(m_harness->waitForResult(SYSTEM_RESULT_DISCONNECTED, -1, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return m_backend->openHandleCount() == 0; }, 2000));
+        QCOMPARE(m_harness->countResults(SYSTEM_RESULT_LINK_STATUS, 3), 0);
+
+        dsp->setLatencyMs(0);
+        m_harness->connectDevice(0);
+        QVERIFY(QTest::qWaitFor(
+            [&] { return m_harness->countResults(SYSTEM_RESULT_LINK_STATUS, 1) == 2; }, 6000));
+        QVERIFY(m_harness->settle());
         QCOMPARE(m_harness->countResults(SYSTEM_RESULT_DISCONNECTED), 1);
     }
 
