@@ -8,10 +8,12 @@ function(dsp_library name)
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
 endfunction()
 
-# A hang is QtTest's to catch: its watchdog ends a test function that runs
-# five minutes. A whole test program may take far longer on a loaded machine
-# (the end-to-end programs are mostly CPU under the sanitizers).
+# Limits for a test program and for one of its test functions (QtTest's
+# watchdog, which prints the stack of one that hangs). On a loaded machine
+# the end-to-end programs, mostly CPU under the sanitizers, take ten times
+# what they take on a quiet one.
 set(DSP_TEST_TIMEOUT_S 1200)
+set(DSP_TEST_ENVIRONMENT "QT_QPA_PLATFORM=offscreen;DSP_HID_BACKEND=simulated;QTEST_FUNCTION_TIMEOUT=900000")
 
 # dsp_tests(LIBS <deps...>)
 # Every test_*.cpp in the calling folder becomes one QtTest executable under ctest.
@@ -38,7 +40,7 @@ function(dsp_tests)
     target_link_libraries(${target} PRIVATE ${support_lib} Qt5::Test ${ARG_LIBS} dsp_simulator)
     add_test(NAME ${target} COMMAND ${target})
     set_tests_properties(${target} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;DSP_HID_BACKEND=simulated"
+      ENVIRONMENT "${DSP_TEST_ENVIRONMENT}"
       TIMEOUT ${DSP_TEST_TIMEOUT_S})
   endforeach()
 endfunction()
@@ -51,7 +53,7 @@ function(dsp_scaled_test target)
   foreach(scale 1.5 2)
     add_test(NAME ${target}@${scale}x COMMAND ${target} ${ARGN})
     set_tests_properties(${target}@${scale}x PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;DSP_HID_BACKEND=simulated;QT_SCALE_FACTOR=${scale}"
+      ENVIRONMENT "${DSP_TEST_ENVIRONMENT};QT_SCALE_FACTOR=${scale}"
       TIMEOUT ${DSP_TEST_TIMEOUT_S})
   endforeach()
 endfunction()
