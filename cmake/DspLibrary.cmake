@@ -1,9 +1,9 @@
-# dsp_library(<name> LIBS <deps...>)
-# One static library per source folder, built from every .cpp/.h in it.
+# dsp_library(<name> SOURCES <files...> LIBS <deps...>)
+# One static library per source folder. The files are listed, so a file left
+# behind by a checkout or an editor never lands in the build unseen.
 function(dsp_library name)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-  add_library(${name} STATIC ${sources})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
 endfunction()
