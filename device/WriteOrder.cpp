@@ -1,0 +1,33 @@
+#include "device/WriteOrder.h"
+
+#include "communication/LittleEndian.h"
+#include "device/AttributeTable.h"
+
+WriteOrder::Stamp WriteOrder::take(const RequestData& request, int module)
+{
+    ++m_last;
+    if (request.command != kCommandWrite)
+        return m_last;
+    if (module >= 0 && module < static_cast<int>(m_lastWrite.size()))
+        m_lastWrite[static_cast<std::size_t>(module)] = m_last;
+    if (request.attrId == ATTR_MASTER_VOLUME)
+        m_lastVolumeWrite = m_last;
+    return m_last;
+}
+
+bool WriteOrder::recordIsOlder(int module, Stamp readAt) const
+{
+    if (module < 0 || module >= static_cast<int>(m_lastWrite.size()))
+        return false;
+    return m_lastWrite[static_cast<std::size_t>(module)] > readAt;
+}
+
+void setOrderStamp(RequestData& request, WriteOrder::Stamp stamp)
+{
+    putLe32(request.payload + kOrderStampOffset, stamp);
+}
+
+WriteOrder::Stamp orderStamp(const RequestData& request)
+{
+    return le32At(request.payload + kOrderStampOffset);
+}
