@@ -2,6 +2,7 @@
 
 #include "communication/CommunicationManager.h"
 #include "communication/CommunicationTypes.h"
+#include "config/FileFunction.h"
 #include "config/GlobalXMLConfiguration.h"
 #include "device/AttributeTable.h"
 #include "device/ChannelParameterBlock.h"
@@ -15,7 +16,6 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
@@ -128,6 +128,10 @@ void VirtualDeviceTQ815Executor::on_dataChanged(RequestData* data, bool limitFla
         qDebug() << "不识别的属性ID" << owned->attrId;
         return;
     }
+    if (owned->command == kCommandWrite && isShownSetting(owned->attrId) && m_modeFiles->writesDevice()) {
+        m_heldEdits.hold(std::move(owned));
+        return;
+    }
     // Numbered as taken, before any hold: a held write still goes ahead of
     // every bypassing read that is taken after it.
     const WriteOrder::Stamp taken = m_order.take(*owned, attribute->module());
@@ -227,11 +231,15 @@ void VirtualDeviceTQ815Executor::connectToDevice(int index)
     m_readAllRunning = false;
     // A connect supersedes a disconnect whose unlink is still on its way.
     m_disconnectRequested = false;
+    // Edits held for a transfer of the link that went are dropped: the read
+    // of the new link shows what the device holds.
+    m_heldEdits.clear();
     m_heartbeatTimer->start(deviceTiming().heartbeatMs.load());
 }
 
 void VirtualDeviceTQ815Executor::disconnectDevice()
 {
+    m_heldEdits.clear();
     m_disconnectRequested = true;
     m_linkRequested = true;
     stopHeartbeat();
@@ -413,18 +421,21 @@ void VirtualDeviceTQ815Executor::on_recvMsg(SystemRequest* request)
     const bool linkAttr = data->attrId == TQ815_System_Connect_Status || data->attrId == ATTR_STATUS;
     if (status == COMMUNICATION_ERROR_TIMEOUT || (status == COMMUNICATION_ERROR_BAD_REPLY && linkAttr)) {
         handleTimeout(*data);
+        releaseHeldEdits();
         return;
     }
     if (status == COMMUNICATION_ERROR_FLUSHED) {
         qDebug() << "清理垃圾消息";
         if (data->attrId == ATTR_FIRMWARE_VERSION)
             m_versionReadPending = false;
+        releaseHeldEdits();
         return;
     }
     if (status != COMMUNICATION_OK) {
         qDebug() << "reply dropped, status" << status << "attribute" << data->attrId;
         if (data->attrId == ATTR_FIRMWARE_VERSION)
             onFirmwareReply(QString());
+        releaseHeldEdits();
         return;
     }
 
@@ -433,6 +444,15 @@ void VirtualDeviceTQ815Executor::on_recvMsg(SystemRequest* request)
         setOrderStamp(*data, m_uiRequestsTaken);
         emit evt_updateUi(data.release());
     }
+    releaseHeldEdits();
+}
+
+void VirtualDeviceTQ815Executor::releaseHeldEdits()
+{
+    if (m_heldEdits.empty() || m_modeFiles->writesDevice())
+        return;
+    for (auto& edit : m_heldEdits.release())
+        on_dataChanged(edit.release(), false);
 }
 
 void VirtualDeviceTQ815Executor::endReadAll()
@@ -730,19 +750,9 @@ bool VirtualDeviceTQ815Executor::on_systemFunc(SystemData* data, bool isEmit)
 
 bool VirtualDeviceTQ815Executor::writeFile(const QString& path, const unsigned char* data, int length)
 {
-    // Written beside the target and renamed over it once every byte is on
-    // disk: a save that fails (a full disk) leaves no new file, and an
-    // earlier file of that name as it was.
-    QSaveFile file(path);
-    // Unbuffered, so a short write (the disk filled up) shows here: a
-    // buffered one is flushed by commit(), which does not see it cut short.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
-    if (file.write(reinterpret_cast<const char*>(data), length) != length) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    // A save that fails (a full disk) leaves no new file, and an earlier
+    // file of that name as it was.
+    return FileFunction::writeWhole(path, reinterpret_cast<const char*>(data), length);
 }
 
 bool VirtualDeviceTQ815Executor::readFile(

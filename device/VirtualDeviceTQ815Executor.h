@@ -91,6 +91,8 @@ private:
 
     void handleTimeout(const RequestData& request);
     void endReadAll();
+    // Sends the edits held for a transfer once it no longer writes the device.
+    void releaseHeldEdits();
     void readBackRefusedWrite(const RequestData& request);
     // True when the request is to go up to the UI (which then owns it).
     bool dispatchReply(RequestData& request, const Reply& parsed, const unsigned char* reply, int len);
@@ -123,6 +125,7 @@ private:
     std::unique_ptr<unsigned char[]> m_configBuffer { new unsigned char[kConfigBufferBytes]() };
     WriteCoalescer m_coalescer;
     WriteOrder m_order;
+    EditsHeldByTransfer m_heldEdits;
     QElapsedTimer m_passClock;
     qint64 m_lastPassMs = -1; // on m_passClock; -1 before the first PEQ pass write
     std::unique_ptr<ModeFileTransfer> m_modeFiles;

@@ -31,3 +31,14 @@ WriteOrder::Stamp orderStamp(const RequestData& request)
 {
     return le32At(request.payload + kOrderStampOffset);
 }
+
+void EditsHeldByTransfer::hold(std::unique_ptr<RequestData> edit)
+{
+    for (auto& held : m_held) {
+        if (held->attrId == edit->attrId && held->command == edit->command) {
+            held = std::move(edit);
+            return;
+        }
+    }
+    m_held.push_back(std::move(edit));
+}

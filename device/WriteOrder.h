@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 // Which answers are older than an edit. The link answers jobs one at a time
 // in the order they were made, so a read's answer holds the device as it was
@@ -44,3 +46,20 @@ private:
 constexpr int kOrderStampOffset = kPayloadBytes - 4;
 void setOrderStamp(RequestData& request, WriteOrder::Stamp stamp);
 WriteOrder::Stamp orderStamp(const RequestData& request);
+
+// Edits made while a transfer writes the device (a mode-file upload, an
+// archive import): the device takes the file's values as the transfer ends,
+// so an edit sent meanwhile would be lost there. They wait, the newest value
+// of each parameter in the order first edited, and go when the transfer has
+// ended.
+class EditsHeldByTransfer
+{
+public:
+    void hold(std::unique_ptr<RequestData> edit);
+    std::vector<std::unique_ptr<RequestData>> release() { return std::move(m_held); }
+    bool empty() const { return m_held.empty(); }
+    void clear() { m_held.clear(); }
+
+private:
+    std::vector<std::unique_ptr<RequestData>> m_held;
+};

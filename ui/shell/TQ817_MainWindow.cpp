@@ -574,6 +574,8 @@ void TQ817_MainWindow::on_systemResult(SystemData* data)
         showTransferNotice();
         break;
     case SYSTEM_RESULT_SAVE_FAILED:
+        // The tip of an earlier save must not stand beside the failure.
+        title->clearTip();
         showMessage(tr("文件保存失败!"));
         break;
     case SYSTEM_RESULT_FILE_SAVED:
@@ -583,6 +585,7 @@ void TQ817_MainWindow::on_systemResult(SystemData* data)
         title->showTip(kSavedTipMs, tr("已保存到 M%1").arg(data->intArg()));
         break;
     case SYSTEM_RESULT_MODE_SAVE_FAILED:
+        title->clearTip();
         showMessage(tr("未能保存到 M%1!").arg(data->intArg()));
         break;
     case SYSTEM_RESULT_UPLOAD_FAILED:

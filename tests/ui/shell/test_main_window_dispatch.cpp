@@ -466,26 +466,35 @@ void TestMainWindowDispatch::transferFailures_data()
 {
     QTest::addColumn<int>("result");
     QTest::addColumn<QString>("message");
-    QTest::newRow("12 save failed") << int(SYSTEM_RESULT_SAVE_FAILED) << QStringLiteral("文件保存失败!");
+    QTest::addColumn<bool>("savedTipStays"); // the tip of a save just before
+    QTest::newRow("12 save failed") << int(SYSTEM_RESULT_SAVE_FAILED) << QStringLiteral("文件保存失败!")
+                                    << false;
     QTest::newRow("13 upload failed")
-        << int(SYSTEM_RESULT_UPLOAD_FAILED) << QStringLiteral("模式文件未写入设备!");
+        << int(SYSTEM_RESULT_UPLOAD_FAILED) << QStringLiteral("模式文件未写入设备!") << true;
     QTest::newRow("14 read incomplete")
-        << int(SYSTEM_RESULT_READ_INCOMPLETE) << QStringLiteral("部分参数未能读取!");
+        << int(SYSTEM_RESULT_READ_INCOMPLETE) << QStringLiteral("部分参数未能读取!") << true;
     QTest::newRow("17 mode save refused")
-        << int(SYSTEM_RESULT_MODE_SAVE_FAILED) << QStringLiteral("未能保存到 M50!");
-    QTest::newRow("8 archive progress") << int(SYSTEM_RESULT_IMPORT_PROGRESS) << QString();
+        << int(SYSTEM_RESULT_MODE_SAVE_FAILED) << QStringLiteral("未能保存到 M50!") << false;
+    QTest::newRow("8 archive progress") << int(SYSTEM_RESULT_IMPORT_PROGRESS) << QString() << true;
 }
 
 void TestMainWindowDispatch::transferFailures()
 {
     QFETCH(int, result);
     QFETCH(QString, message);
+    QFETCH(bool, savedTipStays);
+    window->on_systemResult(
+        makePathResult(SYSTEM_RESULT_FILE_SAVED, dir.filePath(QStringLiteral("mode.dat"))));
+    Label* tip = window->titleBar()->tipLabelWidget();
+    QVERIFY(tip->isVisibleTo(window->titleBar()));
     LogCapture log;
     BoxWatch watch;
     window->on_systemResult(makeResult(result, 50));
     QVERIFY(drainPostedEvents());
     QCOMPARE(watch.texts, message.isEmpty() ? QStringList() : QStringList { message });
     QCOMPARE(log.contains(QStringLiteral("不识别的属性ID")), message.isEmpty());
+    // A failed save never stands beside the tip of the one before it.
+    QCOMPARE(tip->isVisibleTo(window->titleBar()), savedTipStays);
 }
 
 void TestMainWindowDispatch::savesSayWhereTheyWent_data()
