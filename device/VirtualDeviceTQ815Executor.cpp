@@ -533,7 +533,8 @@ bool VirtualDeviceTQ815Executor::dispatchReply(
             // A write to the module went after this read: the device holds
             // the write, so the module is read again behind it.
             qDebug() << "record of module" << parsed.module << "older than a write: read again";
-            sendModuleRead(parsed.module);
+            if (m_order.readAgain(parsed.module, orderStamp(request)))
+                sendModuleRead(parsed.module);
             return false;
         }
         storeModuleRecord(parsed);

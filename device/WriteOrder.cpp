@@ -22,6 +22,17 @@ bool WriteOrder::recordIsOlder(int module, Stamp readAt) const
     return m_lastWrite[static_cast<std::size_t>(module)] > readAt;
 }
 
+bool WriteOrder::readAgain(int module, Stamp readAt)
+{
+    if (!recordIsOlder(module, readAt))
+        return false;
+    const auto at = static_cast<std::size_t>(module);
+    if (m_readAgainFor[at] == m_lastWrite[at])
+        return false;
+    m_readAgainFor[at] = m_lastWrite[at];
+    return true;
+}
+
 void setOrderStamp(RequestData& request, WriteOrder::Stamp stamp)
 {
     putLe32(request.payload + kOrderStampOffset, stamp);

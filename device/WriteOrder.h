@@ -31,6 +31,10 @@ public:
 
     // A record of `module` whose read was number `readAt`.
     bool recordIsOlder(int module, Stamp readAt) const;
+    // Whether to read the module again for such a record: once per write
+    // (a read asked after the write is behind it), so answers that can never
+    // catch up, should the counts ever part, do not keep the link reading.
+    bool readAgain(int module, Stamp readAt);
     // A status reply whose read was number `readAt`.
     bool volumeIsOlder(Stamp readAt) const { return m_lastVolumeWrite > readAt; }
 
@@ -38,6 +42,7 @@ private:
     Stamp m_last = 0;
     Stamp m_lastVolumeWrite = 0;
     std::array<Stamp, 256> m_lastWrite {}; // by module
+    std::array<Stamp, 256> m_readAgainFor {}; // by module: the write a read was asked behind
 };
 
 // Where a read carries its number down, and an answer going up the count of

@@ -106,6 +106,24 @@ private slots:
         QCOMPARE(runScript(script), answers);
     }
 
+    // One read again per write, however many older records come.
+    void readAgainOncePerWrite()
+    {
+        WriteOrder order;
+        const WriteOrder::Stamp first = order.take(request(ATTR_MODULE_INFO, kCommandRead), 0);
+        const WriteOrder::Stamp second = order.take(request(ATTR_MODULE_INFO, kCommandRead), 0);
+        order.take(request(channelAttrId(5, ATTR_CH_GAIN), kCommandWrite), 5);
+        QVERIFY(!order.readAgain(6, first));
+        QVERIFY(order.readAgain(5, first));
+        QVERIFY(!order.readAgain(5, second));
+        QVERIFY(order.recordIsOlder(5, second));
+        const WriteOrder::Stamp again = order.take(request(ATTR_MODULE_INFO, kCommandRead), 0);
+        QVERIFY(!order.readAgain(5, again));
+        // A newer write: once more.
+        order.take(request(channelAttrId(5, ATTR_CH_GAIN), kCommandWrite), 5);
+        QVERIFY(order.readAgain(5, again));
+    }
+
     void stampTravelsInThePayloadTail()
     {
         RequestData r = request(ATTR_MODULE_INFO, kCommandRead, 7);

@@ -413,7 +413,7 @@ void TQ817_MainWindow::onModuleRecordReply(const RequestData& reply)
         // A write of ours was still on its way down when the device layer
         // sent this record up: the device ends with the write, so the module
         // is read again behind it rather than shown as it was.
-        if (module <= kChannelCount)
+        if (requestOrder.readAgain(module, orderStamp(reply)))
             emit evt_dataChanged(makeModuleInfoRead(module).release());
         return;
     }
