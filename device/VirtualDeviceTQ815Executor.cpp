@@ -128,12 +128,14 @@ void VirtualDeviceTQ815Executor::on_dataChanged(RequestData* data, bool limitFla
         qDebug() << "不识别的属性ID" << owned->attrId;
         return;
     }
+    // The device takes a transfer's values as it ends: an edit sent meanwhile
+    // would be lost there, so it waits.
     if (owned->command == kCommandWrite && isShownSetting(owned->attrId) && m_modeFiles->writesDevice()) {
         m_heldEdits.hold(std::move(owned));
         return;
     }
-    // Numbered as taken, before any hold: a held write still goes ahead of
-    // every bypassing read that is taken after it.
+    // Numbered as taken, ahead of the coalescer: a write it holds back still
+    // goes before every bypassing read taken after it.
     const WriteOrder::Stamp taken = m_order.take(*owned, attribute->module());
     if (owned->command == kCommandRead)
         setOrderStamp(*owned, taken);
