@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace
 {
@@ -28,8 +29,22 @@ QByteArray bytesAfterAck(const unsigned char* reply, int len, int count)
     return out;
 }
 
-} // namespace
+// A module record inside a reply to ATTR_MODULE_INFO.
+struct ModuleRecord {
+    int module = -1;
+    QByteArray bytes; // the record from reply byte 7
+};
 
+// The device configuration reply: count byte n, n bytes, then the 44-byte
+// block. `stored` is what the executor keeps, `block` what goes up.
+struct DeviceConfigReply {
+    int sourceModule = 0; // reply byte 5
+    QByteArray stored;
+    QByteArray block;
+};
+
+// Empty when the reply is not a data reply carrying a whole record of a
+// known module (0, 1..12, 192..194).
 std::optional<ModuleRecord> parseModuleReply(const unsigned char* reply, int len)
 {
     if (isRefusalReply(reply, len) || len <= kReplyDataOffset)
@@ -73,23 +88,8 @@ std::optional<DeviceConfigReply> parseDeviceConfigReply(const unsigned char* rep
     return out;
 }
 
-QString parseFirmwareText(const unsigned char* reply, int len)
-{
-    if (isRefusalReply(reply, len))
-        return QString();
-    int end = kReplyDataOffset;
-    while (end < len && end < kReplyDataOffset + kFirmwareTextBytes && reply[end] != 0)
-        ++end;
-    if (end <= kReplyDataOffset)
-        return QString();
-    return QString::fromUtf8(reinterpret_cast<const char*>(reply + kReplyDataOffset), end - kReplyDataOffset);
-}
-
-bool firmwareMatches(const QString& deviceText, const QString& configured)
-{
-    return !deviceText.isEmpty() && configured.contains(deviceText, Qt::CaseSensitive);
-}
-
+// The device text (reply to attribute 42) from byte 7 up to the first zero;
+// empty for a refusal or a reply cut inside its header, which carry no text.
 std::optional<QString> parseDeviceText(const unsigned char* reply, int len)
 {
     if (isRefusalReply(reply, len) || len < kReplyDataOffset)
@@ -101,9 +101,6 @@ std::optional<QString> parseDeviceText(const unsigned char* reply, int len)
         return QString();
     return QString::fromUtf8(reinterpret_cast<const char*>(reply + kReplyDataOffset), end - kReplyDataOffset);
 }
-
-namespace
-{
 
 Reply valueOf(const QByteArray& bytes)
 {
@@ -161,6 +158,23 @@ Reply parseReadReply(int attrId, const unsigned char* reply, int len)
 }
 
 } // namespace
+
+QString parseFirmwareText(const unsigned char* reply, int len)
+{
+    if (isRefusalReply(reply, len))
+        return QString();
+    int end = kReplyDataOffset;
+    while (end < len && end < kReplyDataOffset + kFirmwareTextBytes && reply[end] != 0)
+        ++end;
+    if (end <= kReplyDataOffset)
+        return QString();
+    return QString::fromUtf8(reinterpret_cast<const char*>(reply + kReplyDataOffset), end - kReplyDataOffset);
+}
+
+bool firmwareMatches(const QString& deviceText, const QString& configured)
+{
+    return !deviceText.isEmpty() && configured.contains(deviceText, Qt::CaseSensitive);
+}
 
 Reply parseReply(const RequestData& request, const unsigned char* reply, int len)
 {

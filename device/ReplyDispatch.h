@@ -6,7 +6,6 @@
 
 #include <QByteArray>
 #include <QString>
-#include <optional>
 
 // How the device layer reads a reply, once: by the command of the request it
 // answers, a write expects an acknowledge (EE BB) or a refusal (EE 55); a
@@ -19,34 +18,12 @@ constexpr int kModuleImageBytes = 12800;
 constexpr int kConfigBufferBytes = 1024;
 constexpr int kFirmwareTextBytes = 11;
 
-// A module record inside a reply to ATTR_MODULE_INFO.
-struct ModuleRecord {
-    int module = -1;
-    QByteArray bytes; // the record from reply byte 7
-};
-// Empty when the reply is not a data reply carrying a whole record of a
-// known module (0, 1..12, 192..194).
-std::optional<ModuleRecord> parseModuleReply(const unsigned char* reply, int len);
-
-// The device configuration reply: count byte n, n bytes, then the 44-byte
-// block. `stored` is what the executor keeps, `block` what goes up.
-struct DeviceConfigReply {
-    int sourceModule = 0; // reply byte 5
-    QByteArray stored;
-    QByteArray block;
-};
-std::optional<DeviceConfigReply> parseDeviceConfigReply(const unsigned char* reply, int len);
-
 // The firmware version text of a version reply; empty when the reply is a
 // refusal, too short or carries no text.
 QString parseFirmwareText(const unsigned char* reply, int len);
 // The device's version text must occur inside the configured one; an empty
 // text proves nothing and fails.
 bool firmwareMatches(const QString& deviceText, const QString& configured);
-
-// The device text (reply to attribute 42) from byte 7 up to the first zero;
-// empty for a refusal or a reply cut inside its header, which carry no text.
-std::optional<QString> parseDeviceText(const unsigned char* reply, int len);
 
 // One reply, read once in the light of the request it answers; the
 // executor acts on it and the window's record is built from it.
