@@ -128,6 +128,13 @@ void VirtualDeviceTQ815Executor::on_dataChanged(RequestData* data, bool limitFla
         qDebug() << "不识别的属性ID" << owned->attrId;
         return;
     }
+    // Without a link a save to a mode slot would wait in the transport for
+    // some later link, or vanish: it is told as failed now.
+    if (owned->attrId == ATTR_MODE_SLOT && owned->command == kCommandWrite
+        && (owned->payload[0] & kModeSaveFlag) && m_state != LinkState::Linked) {
+        reportModeSave(*owned, false);
+        return;
+    }
     // The device takes a transfer's values as it ends: an edit sent meanwhile
     // would be lost there, so it waits.
     if (owned->command == kCommandWrite && isShownSetting(owned->attrId) && m_modeFiles->writesDevice()) {

@@ -298,6 +298,27 @@ private slots:
         QCOMPARE(m_results.size(), 1);
     }
 
+    void modeSaveWithoutALinkIsToldAtOnce()
+    {
+        int sent = 0;
+        connect(m_executor.get(), &VirtualDeviceExecutor::evt_sendMsg, this, [&sent](void* job) {
+            ++sent;
+            auto* request = static_cast<SystemRequest*>(job);
+            delete request->request();
+            request->setRequest(nullptr);
+            delete request;
+        });
+        m_executor->on_dataChanged(makeModeSlotRequest(5, true).release());
+        QCOMPARE(sent, 0);
+        QCOMPARE(m_results.size(), 1);
+        QCOMPARE(m_results[0]->funcId, int(SYSTEM_RESULT_MODE_SAVE_FAILED));
+        QCOMPARE(m_results[0]->intArg(), 5);
+        // A recall goes out as ever.
+        m_executor->on_dataChanged(makeModeSlotRequest(5, false).release());
+        QCOMPARE(sent, 1);
+        QCOMPARE(m_results.size(), 1);
+    }
+
     void longSystemBlockStaysInItsSlot()
     {
         deliver(4, kCommandRead, 0, dataReply(0, systemBlock(255)));
