@@ -1,7 +1,9 @@
 // The screen is the device: the real main window on the simulated device,
-// each row a short sequence a user makes, then a read of the whole device.
-// Afterwards every page shows what the device holds, and a mode file saved
-// then holds the device's channel records byte for byte.
+// each row a short sequence a user makes (some while a read of the whole
+// device, a recall or a load is under way, or across a reconnect), then,
+// once every job is answered, a read of the whole device. Afterwards every
+// page shows what the device holds, the device holds the gains typed last,
+// and a mode file saved then holds the device's channel records byte for byte.
 #include "app/CoreRuntime.h"
 #include "device/AttributeTable.h"
 #include "device/ChannelRecord.h"
