@@ -1,14 +1,13 @@
 #include "config/FileFunction.h"
 #include "config/GlobalConfig.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <csignal>
 #include <functional>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,14 +38,14 @@ QByteArray readAll(const QString& path)
 }
 
 // Runs body in a child process and returns its exit status (-1: it did not
-// exit). Permission bits do not bind root, so a child that must meet them
-// gives up root first; `dropRoot` false keeps the caller's user.
-int inChild(bool dropRoot, const std::function<int()>& body)
+// exit). Permission bits do not bind root, so the child gives up root first
+// (77: it could not).
+int inChild(const std::function<int()>& body)
 {
     const pid_t pid = fork();
     if (pid == 0) {
         constexpr uid_t kNobody = 65534;
-        if (dropRoot && geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0))
+        if (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0))
             _exit(77);
         _exit(body());
     }
@@ -177,7 +176,7 @@ private slots:
         QVERIFY(QFile::setPermissions(
             folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
         const QByteArray image(2863, 'n');
-        const int status = inChild(true, [&] {
+        const int status = inChild([&] {
             // The folder really is closed to this user: a file written beside
             // the target cannot be made.
             QSaveFile strict(path);
@@ -203,14 +202,11 @@ private slots:
         const QByteArray before(2863, 'o');
         writeFile(path, before);
         const QByteArray image(2863, 'n');
-        const int status = inChild(false, [&] {
-            std::signal(SIGXFSZ, SIG_IGN);
-            const rlimit limit { 1000, 1000 };
-            if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
-                return 3;
-            return FileFunction::writeWhole(path, image.constData(), image.size()) ? 0 : 1;
-        });
-        QCOMPARE(status, 1);
+        {
+            const FileSizeLimit limit(1000);
+            QVERIFY(limit.active());
+            QVERIFY(!FileFunction::writeWhole(path, image.constData(), image.size()));
+        }
         QCOMPARE(readAll(path), before);
         QCOMPARE(QDir(tmp.path()).entryList(QDir::Files), QStringList { QStringLiteral("mode.dat") });
         // And without the limit it is saved whole.
