@@ -8,6 +8,7 @@
 
 #include <QDebug>
 #include <QTimer>
+#include <utility>
 
 namespace
 {
@@ -20,23 +21,53 @@ constexpr int kTextWidthPx = kBoxWidthPx - 2 * kTextX;
 constexpr int kTextHeightPx = 120;
 } // namespace
 
-void DeviceOpenNotice::scanned(QWidget* parent, const QMap<QString, int>& failed)
+DeviceOpenNotice::~DeviceOpenNotice()
 {
-    for (auto it = failed.cbegin(); it != failed.cend(); ++it) {
-        if (told.contains(it.key()))
+    QObject::disconnect(upgradeEnds);
+}
+
+void DeviceOpenNotice::scanned(QWidget* parent, const QVector<platform::RefusedInterface>& refused)
+{
+    QSet<QString> nowFailing;
+    for (const platform::RefusedInterface& node : refused) {
+        nowFailing.insert(node.path);
+        if (failing.contains(node.path))
             continue;
-        const QString message = text(it.key(), it.value());
+        const QString message = text(node.path, node.error);
         qWarning().noquote()
             << message.simplified()
-            << QStringLiteral("(errno %1: %2)").arg(it.value()).arg(platform::systemErrorText(it.value()));
-        // After the current event: at start-up the window is shown first.
-        QTimer::singleShot(0, parent, [parent, message] {
-            if (UIGlobalConfig::instance()->isUpgrading())
-                return;
-            makeBox(parent, message)->show();
-        });
+            << QStringLiteral("(errno %1: %2)").arg(node.error).arg(platform::systemErrorText(node.error));
+        waiting.insert(node.path, message);
     }
-    told = QSet<QString>(failed.keyBegin(), failed.keyEnd());
+    // A node that opens now or is gone has nothing left to tell.
+    for (auto it = waiting.begin(); it != waiting.end();) {
+        if (nowFailing.contains(it.key()))
+            ++it;
+        else
+            it = waiting.erase(it);
+    }
+    failing = nowFailing;
+    if (waiting.isEmpty())
+        return;
+    boxParent = parent;
+    if (!upgradeEnds) {
+        upgradeEnds = QObject::connect(UIGlobalConfig::instance(), &UIGlobalConfig::evt_upgradingChanged,
+            parent, [this, parent](bool upgrading) {
+                if (!upgrading)
+                    QTimer::singleShot(0, parent, [this] { showWaiting(); });
+            });
+    }
+    // After the current event: at start-up the window is shown first.
+    QTimer::singleShot(0, parent, [this] { showWaiting(); });
+}
+
+void DeviceOpenNotice::showWaiting()
+{
+    if (!boxParent || UIGlobalConfig::instance()->isUpgrading())
+        return;
+    const QMap<QString, QString> texts = std::exchange(waiting, {});
+    for (const QString& message : texts)
+        makeBox(boxParent, message)->show();
 }
 
 QString DeviceOpenNotice::text(const QString& node, int error)

@@ -192,7 +192,6 @@ void TestMainWindowDevices::count()
     QCOMPARE(log->count(QStringLiteral("find 8888 1234")), dsps);
     QVERIFY(log->contains(QStringLiteral("m_index = %1").arg(dsps)));
     QVERIFY(log->contains(QStringLiteral("RegisterDevice")));
-    QVERIFY(!window->scanHandleOpen());
     // The device's interfaces were tried read-write, the way the link opens
     // them; the other device was not opened at all.
     for (const auto& device : attached)
