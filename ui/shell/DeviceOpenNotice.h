@@ -40,6 +40,7 @@ public:
     static QWidget* makeBox(QWidget* parent, const QString& text);
 
 private:
+    class ExposeWatch;
     void showWaiting();
 
     // The nodes refused in the last scan: each has been told, or waits.
@@ -48,4 +49,5 @@ private:
     QMap<QString, QString> waiting;
     QPointer<QWidget> boxParent;
     QMetaObject::Connection upgradeEnds;
+    QPointer<QObject> exposeWatch;
 };
