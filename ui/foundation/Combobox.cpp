@@ -45,9 +45,8 @@ void Combobox::showPopup()
     // A plain list view lets the style sheet reach the pop-up's entries. It
     // is made at the first opening: a pop-up and its view for each of the
     // window's many boxes would cost the start-up more than all else a box
-    // needs.
-    // The kept changes go first, so the view set here takes the pop-up's
-    // font and look as any later change reaches it.
+    // needs. The kept changes reach the pop-up first, so the view set here
+    // takes its font and look.
     handOnKeptChanges();
     if (!m_listViewSet) {
         m_listViewSet = true;
