@@ -397,6 +397,8 @@ void TestMainWindowDevices::openFailureDuringUpgradeToldAfterIt()
     }
 
     UIGlobalConfig::instance()->setUpgrading(false);
+    if (!goneFirst)
+        QTRY_COMPARE(shownMessages(window.get()).size(), 1);
     QVERIFY(drainPostedEvents());
     QVERIFY(drainPostedEvents());
     QCOMPARE(shownMessages(window.get()).size(), goneFirst ? 0 : 1);
