@@ -35,8 +35,7 @@ public:
     // What the user is told of node, which failed to open with error.
     static QString text(const QString& node, int error);
 
-    // The message box for text, centred on parent's window when shown;
-    // shown by the caller, deleted when closed.
+    // The message box for text; shown by the caller, deleted when closed.
     static QWidget* makeBox(QWidget* parent, const QString& text);
 
 private:
