@@ -47,10 +47,12 @@ endfunction()
 
 # dsp_scaled_test(<test program> <test function>...)
 # Runs those functions of a test program again on screens at 1.5x and 2x,
-# where every text must still show whole and every picture at the screen's
-# pixels.
+# and at the factors the program fits itself to on common screens where the
+# desktop's would not fit (1366x768 with and without a panel, 1920x1080 at
+# 150 % with one), where every text must still show whole and every picture
+# at the screen's pixels.
 function(dsp_scaled_test target)
-  foreach(scale 1.5 2)
+  foreach(scale 1.04 1.097 1.474 1.5 2)
     add_test(NAME ${target}@${scale}x COMMAND ${target} ${ARGN})
     set_tests_properties(${target}@${scale}x PROPERTIES
       ENVIRONMENT "${DSP_TEST_ENVIRONMENT};QT_SCALE_FACTOR=${scale}"

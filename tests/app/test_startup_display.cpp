@@ -1,11 +1,14 @@
 // The application as a user starts it, on the display servers of a Linux
-// desktop (an X server, a Wayland compositor) at one and two device pixels a
-// point: it runs to its window's first frame on the screen, and quits.
+// desktop (an X server, a Wayland compositor) at one, one and a half and two
+// device pixels a point, and on screens where the window at the desktop's
+// scale would not fit: it runs to its window's first frame on the screen,
+// whole and inside the work area, and quits.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLibraryInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -74,6 +77,8 @@ public:
     // The environment the application is started in.
     virtual QProcessEnvironment environment() const = 0;
     virtual QImage grab() = 0;
+    // Where a window may lie, in the screenshot's pixels.
+    virtual QRect workArea() const = 0;
     // Asks the window to close as the desktop's close button would; false
     // where the test has no way to.
     virtual bool closeWindowOf(qint64 pid) = 0;
@@ -93,11 +98,14 @@ QProcessEnvironment applicationEnvironment(const QString& runtimeDir)
 
 // Xvfb on a display number it picks itself, the screen's density set as a
 // desktop at that scale sets it: the server's DPI and the Xft.dpi resource.
+// A panel is the work area a window manager would publish for it.
 class XDisplay : public Display
 {
 public:
-    explicit XDisplay(int scale)
-        : m_scale(scale)
+    XDisplay(const QSize& screen, int dpi, const QRect& workArea)
+        : m_size(screen)
+        , m_dpi(dpi)
+        , m_workArea(workArea)
     {
     }
     ~XDisplay() override
@@ -115,12 +123,11 @@ public:
         const QString xrdb = QStandardPaths::findExecutable(QStringLiteral("xrdb"));
         if (xrdb.isEmpty())
             return QStringLiteral("no xrdb");
-        const QSize screen = (kDesignSize + QSize(200, 200)) * m_scale;
         m_server.start(xvfb,
             { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-br"),
                 QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-screen"),
-                QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()),
-                QStringLiteral("-dpi"), QString::number(96 * m_scale) });
+                QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(m_size.width()).arg(m_size.height()),
+                QStringLiteral("-dpi"), QString::number(m_dpi) });
         QElapsedTimer clock;
         clock.start();
         while (!m_server.canReadLine() && m_server.state() != QProcess::NotRunning
@@ -140,11 +147,23 @@ public:
         // above 1. A desktop sets the resource.
         QProcess merge;
         merge.start(xrdb, { QStringLiteral("-display"), m_display, QStringLiteral("-merge") });
-        merge.write(QByteArray("Xft.dpi: ") + QByteArray::number(96 * m_scale) + '\n');
+        merge.write(QByteArray("Xft.dpi: ") + QByteArray::number(m_dpi) + '\n');
         merge.closeWriteChannel();
         if (!merge.waitForFinished(kServerMs) || merge.exitCode() != 0)
             return QStringLiteral("xrdb failed");
+        if (!m_workArea.isEmpty()) {
+            const uint32_t area[] = { uint32_t(m_workArea.x()), uint32_t(m_workArea.y()),
+                uint32_t(m_workArea.width()), uint32_t(m_workArea.height()) };
+            xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_screen->root, atom("_NET_WORKAREA"),
+                XCB_ATOM_CARDINAL, 32, 4, area);
+            xcb_flush(m_connection);
+        }
         return QString();
+    }
+
+    QRect workArea() const override
+    {
+        return m_workArea.isEmpty() ? QRect(QPoint(0, 0), m_size) : m_workArea;
     }
 
     QString name() const override { return QStringLiteral("x11"); }
@@ -229,7 +248,9 @@ private:
         return XCB_WINDOW_NONE;
     }
 
-    const int m_scale;
+    const QSize m_size;
+    const int m_dpi;
+    const QRect m_workArea;
     QProcess m_server;
     QTemporaryDir m_runtime; // the application's XDG_RUNTIME_DIR
     QString m_display;
@@ -238,13 +259,14 @@ private:
 };
 
 // A headless Weston on a socket of its own, in a fresh runtime directory,
-// its one output at the given scale. Its screenshot client needs the debug
-// protocol.
+// its one output of the given size in points at the given scale. Its
+// screenshot client needs the debug protocol.
 class WaylandDisplay : public Display
 {
 public:
-    explicit WaylandDisplay(int scale)
-        : m_scale(scale)
+    WaylandDisplay(const QSize& points, int scale)
+        : m_points(points)
+        , m_scale(scale)
     {
     }
     ~WaylandDisplay() override { stop(m_server); }
@@ -269,7 +291,7 @@ public:
         ini.write("[core]\nidle-time=0\n[shell]\npanel-position=none\nbackground-color=0xff000000\n"
                   "animation=none\nstartup-animation=none\n");
         ini.close();
-        const QSize output = kDesignSize + QSize(200, 200); // in points
+        const QSize output = m_points;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
         m_server.setProcessEnvironment(env);
@@ -295,6 +317,8 @@ public:
     }
 
     QString name() const override { return QStringLiteral("wayland"); }
+
+    QRect workArea() const override { return QRect(QPoint(0, 0), m_points * m_scale); }
 
     QProcessEnvironment environment() const override
     {
@@ -328,6 +352,7 @@ public:
     bool closeWindowOf(qint64) override { return false; }
 
 private:
+    const QSize m_points;
     const int m_scale;
     const QString m_socket = QStringLiteral("dsp-test");
     QProcess m_server;
@@ -346,41 +371,62 @@ private slots:
     void firstFrame();
 
 private:
-    void runToFirstFrame(Display& display, int scale);
+    void runToFirstFrame(Display& display, const QSize& expected);
 };
 
 void TestStartupDisplay::firstFrame_data()
 {
     QTest::addColumn<QString>("server");
-    QTest::addColumn<int>("scale");
-    QTest::newRow("x11") << "x11" << 1;
-    QTest::newRow("x11 at 2x") << "x11" << 2;
-    QTest::newRow("wayland") << "wayland" << 1;
-    QTest::newRow("wayland at 2x") << "wayland" << 2;
+    // The X screen in pixels, a Wayland output in points.
+    QTest::addColumn<QSize>("screen");
+    // The X desktop's density; a Wayland output's scale times 96.
+    QTest::addColumn<int>("dpi");
+    // Left by a panel; none is the whole screen.
+    QTest::addColumn<QRect>("workArea");
+    // The window in device pixels.
+    QTest::addColumn<QSize>("window");
+    const QSize roomy = kDesignSize + QSize(200, 200);
+    QTest::newRow("x11") << "x11" << roomy << 96 << QRect() << kDesignSize;
+    QTest::newRow("x11 at 1.5x") << "x11" << roomy * 1.5 << 144 << QRect() << kDesignSize * 1.5;
+    QTest::newRow("x11 at 2x") << "x11" << roomy * 2 << 192 << QRect() << kDesignSize * 2;
+    // 1032 / 700 points a point: the window as high as the work area.
+    QTest::newRow("x11 1920x1080 at 150 % with a 48 px panel")
+        << "x11" << QSize(1920, 1080) << 144 << QRect(0, 0, 1920, 1032) << QSize(1769, 1032);
+    QTest::newRow("x11 1366x768 at 125 %") << "x11" << QSize(1366, 768) << 120 << QRect() << QSize(1317, 768);
+    QTest::newRow("x11 1366x768 at 125 % with a 40 px panel")
+        << "x11" << QSize(1366, 768) << 120 << QRect(0, 0, 1366, 728) << QSize(1248, 728);
+    QTest::newRow("wayland") << "wayland" << roomy << 96 << QRect() << kDesignSize;
+    QTest::newRow("wayland at 2x") << "wayland" << roomy << 192 << QRect() << kDesignSize * 2;
+    // 960 x 540 points: the window drawn at 2 x 0.77 pixels a point, the
+    // largest hundredth at which it fits.
+    QTest::newRow("wayland 1920x1080 at 2x")
+        << "wayland" << QSize(960, 540) << 192 << QRect() << QSize(1848, 1078);
 }
 
 void TestStartupDisplay::firstFrame()
 {
     QFETCH(QString, server);
-    QFETCH(int, scale);
+    QFETCH(QSize, screen);
+    QFETCH(int, dpi);
+    QFETCH(QRect, workArea);
+    QFETCH(QSize, window);
     if (server == QLatin1String("x11")) {
-        XDisplay display(scale);
+        XDisplay display(screen, dpi, workArea);
         const QString missing = display.start();
         if (!missing.isEmpty())
             QSKIP(qPrintable(missing));
-        runToFirstFrame(display, scale);
+        runToFirstFrame(display, window);
     } else {
-        WaylandDisplay display(scale);
+        WaylandDisplay display(screen, dpi / 96);
         const QString missing = display.start();
         if (!missing.isEmpty())
             QSKIP(qPrintable(missing));
-        runToFirstFrame(display, scale);
+        runToFirstFrame(display, window);
     }
 }
 
-void TestStartupDisplay::runToFirstFrame(Display& display, int scale)
+void TestStartupDisplay::runToFirstFrame(Display& display, const QSize& expected)
 {
-    const QSize expected = kDesignSize * scale;
     QProcess app;
     app.setProcessEnvironment(display.environment());
     app.setProcessChannelMode(QProcess::MergedChannels);
@@ -406,12 +452,16 @@ void TestStartupDisplay::runToFirstFrame(Display& display, int scale)
             break;
         app.waitForFinished(kPollMs);
     }
-    screen.save(QStringLiteral("startup-%1-%2x.png").arg(display.name()).arg(scale));
+    QString shot = QString::fromLatin1(QTest::currentDataTag());
+    shot.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9.]+")), QStringLiteral("-"));
+    screen.save(QStringLiteral("startup-%1.png").arg(shot));
     const QString output = QString::fromLocal8Bit(app.readAll().right(4000));
     QVERIFY2(app.state() == QProcess::Running,
         qPrintable(QStringLiteral("ended before its first frame (%1):\n%2").arg(app.exitCode()).arg(output)));
     QVERIFY2(lit.size() == expected,
         qPrintable(QStringLiteral("window shows %1x%2").arg(lit.width()).arg(lit.height())));
+    QVERIFY2(display.workArea().contains(lit),
+        qPrintable(QStringLiteral("window at %1,%2, outside the work area").arg(lit.x()).arg(lit.y())));
     const double share = litShare(screen, lit);
     QVERIFY2(share > 0.95, qPrintable(QStringLiteral("painted over %1 of it").arg(share)));
 

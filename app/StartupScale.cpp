@@ -1,0 +1,126 @@
+#include "app/StartupScale.h"
+
+#include "platform/ProcessRestart.h"
+#include "platform/X11Desktop.h"
+#include "ui/shell/TQ817_MainWindow.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QtGlobal>
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+
+constexpr double kBaseDpi = 96;
+constexpr double kMillimetresAnInch = 25.4;
+constexpr double kHundredths = 100;
+constexpr double kRoundingSlack = 1e-9;
+const QSize kDesignSize(TQ817_MainWindow::kDesignWidth, TQ817_MainWindow::kDesignHeight);
+
+// Qt's own variable: a factor over the screen's, read when the application
+// object is made.
+constexpr char kQtScaleFactor[] = "QT_SCALE_FACTOR";
+// Set beside it where the program set it, so neither this run's children
+// nor a restarted run take it for the user's.
+constexpr char kFittedMark[] = "DSP_FITTED_SCALE";
+
+// A scale the user asked for is theirs, fitting or not.
+bool userSetScale()
+{
+    return qEnvironmentVariableIsSet(kQtScaleFactor) || qEnvironmentVariableIsSet("QT_SCREEN_SCALE_FACTORS")
+        || qEnvironmentVariableIsSet("QT_USE_PHYSICAL_DPI");
+}
+
+// The plugin Qt will load: the first of QT_QPA_PLATFORM's names, without
+// its options; X11 where none is named.
+QByteArray requestedPlatform()
+{
+    const QByteArray named = qgetenv("QT_QPA_PLATFORM").split(';').value(0).split(':').value(0);
+    return named.isEmpty() ? QByteArrayLiteral("xcb") : named;
+}
+
+// The density Qt's X11 plugin derives its factor from: QT_FONT_DPI, else
+// Xft.dpi, else the screen's size in millimetres.
+double qtDpiOf(const platform::X11Desktop& desktop)
+{
+    const int forced = qEnvironmentVariableIntValue("QT_FONT_DPI");
+    if (forced > 0)
+        return forced;
+    if (desktop.xftDpi > 0)
+        return desktop.xftDpi;
+    if (desktop.millimetres.width() > 0)
+        return kMillimetresAnInch * desktop.screen.width() / desktop.millimetres.width();
+    return kBaseDpi;
+}
+
+// `factor` is over the one Qt takes from the screen.
+void setFittedFactor(double factor)
+{
+    qputenv(kQtScaleFactor, QByteArray::number(factor, 'g', 17));
+    qputenv(kFittedMark, "1");
+}
+
+} // namespace
+
+double fittedScaleFactor(const QSize& screen, const QRect& workArea, double dpi)
+{
+    const double desktop = dpi / kBaseDpi;
+    const QRect whole(QPoint(0, 0), screen);
+    QRect area = workArea.isEmpty() ? whole : whole.intersected(workArea);
+    // An area off the screen is no area a window manager meant.
+    if (area.isEmpty())
+        area = whole;
+    if (area.isEmpty())
+        return desktop;
+    const double fits
+        = std::min(double(area.width()) / kDesignSize.width(), double(area.height()) / kDesignSize.height());
+    return std::min(desktop, fits);
+}
+
+void fitScaleToX11Desktop()
+{
+    if (userSetScale() || qEnvironmentVariableIsSet(kFittedMark) || requestedPlatform() != "xcb")
+        return;
+    const std::optional<platform::X11Desktop> desktop = platform::readX11Desktop();
+    if (!desktop)
+        return;
+    const double dpi = qtDpiOf(*desktop);
+    const double fitted = fittedScaleFactor(desktop->screen, desktop->workArea, dpi);
+    const double desktopFactor = dpi / kBaseDpi;
+    if (fitted < desktopFactor)
+        setFittedFactor(fitted / desktopFactor);
+}
+
+void fitScaleToScreen(const QByteArrayList& arguments)
+{
+    if (qEnvironmentVariableIsSet(kFittedMark)) {
+        qunsetenv(kQtScaleFactor);
+        qunsetenv(kFittedMark);
+        return;
+    }
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")) || userSetScale())
+        return;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    // In device pixels, as the fit takes them; the compositor's scale is
+    // the desktop's factor.
+    const double ratio = screen->devicePixelRatio();
+    const QRect available = screen->availableGeometry().translated(-screen->geometry().topLeft());
+    const double fitted = fittedScaleFactor(screen->geometry().size() * ratio,
+        QRect(available.topLeft() * ratio, available.size() * ratio), kBaseDpi * ratio);
+    if (fitted >= ratio)
+        return;
+    // In hundredths, the design's sides are whole points (12 and 7 a
+    // hundredth), so each buffer side is a whole multiple of the output's
+    // scale, as the compositor requires.
+    setFittedFactor(std::floor(fitted / ratio * kHundredths + kRoundingSlack) / kHundredths);
+    platform::restartProgram(arguments);
+    qWarning("cannot restart at the scale that fits the screen: %s", std::strerror(errno));
+    qunsetenv(kQtScaleFactor);
+    qunsetenv(kFittedMark);
+}

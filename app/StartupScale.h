@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArrayList>
+#include <QRect>
+#include <QSize>
+
+// The factor the main window draws at. Where its design size (1200 x 700
+// points) at the desktop's factor fits the work area, that factor, exactly;
+// where it does not, the largest factor at which it fits. The window has no
+// frame, so its size is all it needs.
+//
+//   screen     the screen's size in device pixels
+//   workArea   its part left beside the desktop's panels, in device pixels;
+//              empty (none set) is the whole screen
+//   dpi        the desktop's density; 96 is a factor of 1
+double fittedScaleFactor(const QSize& screen, const QRect& workArea, double dpi);
+
+// On X11, before the application object: reads the display's density and
+// work area and, where the design does not fit at the desktop's factor,
+// sets Qt's scale factor so that it draws at the fitted one. Elsewhere, and
+// where the user set a scale in the environment, nothing.
+void fitScaleToX11Desktop();
+
+// After the application object: on Wayland, where Qt knows no work area
+// and the compositor scales by whole numbers only, a design that does not
+// fit the output restarts the program once at the fitted factor (it does
+// not return then), with `arguments` as the program was given them. Also
+// ends the fitted factor's reach: what the program starts later sees the
+// environment it was started in.
+void fitScaleToScreen(const QByteArrayList& arguments);
