@@ -39,10 +39,8 @@ int runApplication(int argc, char* argv[], const MainWindowFactory& makeWindow)
         platform::useSimulatedDevice();
     StartupWorker fonts("dsp-fonts", platform::loadFontConfiguration);
     CoreRuntime::readConfiguration();
-    // The application object takes its own options out of argv.
-    const QByteArrayList arguments(argv, argv + argc);
     QApplication app(argc, argv);
-    fitScaleToScreen(arguments);
+    fitScaleToScreen();
     QGuiApplication::setDesktopFileName(QStringLiteral(DSP_APP_ID));
     CoreRuntime::prepareApplication();
     fonts.wait();

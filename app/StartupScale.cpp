@@ -95,7 +95,7 @@ void fitScaleToX11Desktop()
         setFittedFactor(fitted / desktopFactor);
 }
 
-void fitScaleToScreen(const QByteArrayList& arguments)
+void fitScaleToScreen()
 {
     if (qEnvironmentVariableIsSet(kFittedMark)) {
         qunsetenv(kQtScaleFactor);
@@ -119,7 +119,7 @@ void fitScaleToScreen(const QByteArrayList& arguments)
     // hundredth), so each buffer side is a whole multiple of the output's
     // scale, as the compositor requires.
     setFittedFactor(std::floor(fitted / ratio * kHundredths + kRoundingSlack) / kHundredths);
-    platform::restartProgram(arguments);
+    platform::restartProgram();
     qWarning("cannot restart at the scale that fits the screen: %s", std::strerror(errno));
     qunsetenv(kQtScaleFactor);
     qunsetenv(kFittedMark);

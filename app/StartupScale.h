@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArrayList>
 #include <QRect>
 #include <QSize>
 
@@ -24,7 +23,6 @@ void fitScaleToX11Desktop();
 // After the application object: on Wayland, where Qt knows no work area
 // and the compositor scales by whole numbers only, a design that does not
 // fit the output restarts the program once at the fitted factor (it does
-// not return then), with `arguments` as the program was given them. Also
-// ends the fitted factor's reach: what the program starts later sees the
-// environment it was started in.
-void fitScaleToScreen(const QByteArrayList& arguments);
+// not return then). Also ends the fitted factor's reach: what the program
+// starts later sees the environment it was started in.
+void fitScaleToScreen();

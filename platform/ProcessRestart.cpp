@@ -1,5 +1,8 @@
 #include "platform/ProcessRestart.h"
 
+#include <QByteArrayList>
+#include <QFile>
+#include <cerrno>
 #include <cstdio>
 #include <unistd.h>
 #include <vector>
@@ -7,8 +10,18 @@
 namespace platform
 {
 
-void restartProgram(const QByteArrayList& arguments)
+void restartProgram()
 {
+    QFile file(QStringLiteral("/proc/self/cmdline"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        errno = ENOENT;
+        return;
+    }
+    // Each argument ends with a zero byte.
+    QByteArray text = file.readAll();
+    if (text.endsWith('\0'))
+        text.chop(1);
+    const QByteArrayList arguments = text.split('\0');
     std::vector<char*> argv;
     argv.reserve(size_t(arguments.size()) + 1);
     for (const QByteArray& argument : arguments)

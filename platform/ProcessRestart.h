@@ -1,13 +1,12 @@
 #pragma once
 
-#include <QByteArrayList>
-
 namespace platform
 {
 
 // Replaces the running program with a fresh start of the same executable,
-// with these arguments (the first is the program's name) and the current
-// environment. Returns only where that fails, with errno saying why.
-void restartProgram(const QByteArrayList& arguments);
+// with the arguments it was started with (as the system keeps them, before
+// anything took its own out of argv) and the current environment. Returns
+// only where that fails, with errno saying why.
+void restartProgram();
 
 } // namespace platform
