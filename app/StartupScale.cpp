@@ -25,8 +25,12 @@ const QSize kDesignSize(TQ817_MainWindow::kDesignWidth, TQ817_MainWindow::kDesig
 // object is made.
 constexpr char kQtScaleFactor[] = "QT_SCALE_FACTOR";
 // Set beside it where the program set it, so neither this run's children
-// nor a restarted run take it for the user's.
+// nor a restarted run take it for the user's: "read" where it came from the
+// X11 desktop before the application object, "restarted" where a run
+// restarted the program with it.
 constexpr char kFittedMark[] = "DSP_FITTED_SCALE";
+constexpr char kFittedBeforeStart[] = "read";
+constexpr char kFittedByRestart[] = "restarted";
 
 // A scale the user asked for is theirs, fitting or not.
 bool userSetScale()
@@ -58,10 +62,16 @@ double qtDpiOf(const platform::X11Desktop& desktop)
 }
 
 // `factor` is over the one Qt takes from the screen.
-void setFittedFactor(double factor)
+void setFittedFactor(double factor, const char* how)
 {
     qputenv(kQtScaleFactor, QByteArray::number(factor, 'g', 17));
-    qputenv(kFittedMark, "1");
+    qputenv(kFittedMark, how);
+}
+
+bool fitsScreen(const QScreen& screen)
+{
+    const QSize available = screen.availableGeometry().size();
+    return available.width() >= kDesignSize.width() && available.height() >= kDesignSize.height();
 }
 
 } // namespace
@@ -92,33 +102,38 @@ void fitScaleToX11Desktop()
     const double fitted = fittedScaleFactor(desktop->screen, desktop->workArea, dpi);
     const double desktopFactor = dpi / kBaseDpi;
     if (fitted < desktopFactor)
-        setFittedFactor(fitted / desktopFactor);
+        setFittedFactor(fitted / desktopFactor, kFittedBeforeStart);
 }
 
 void fitScaleToScreen()
 {
-    if (qEnvironmentVariableIsSet(kFittedMark)) {
+    const QByteArray mark = qgetenv(kFittedMark);
+    const bool ownFactor = !mark.isEmpty();
+    const double factor = ownFactor ? qEnvironmentVariable(kQtScaleFactor).toDouble() : 1;
+    if (ownFactor) {
         qunsetenv(kQtScaleFactor);
         qunsetenv(kFittedMark);
-        return;
     }
-    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")) || userSetScale())
+    if (mark == kFittedByRestart || (!ownFactor && userSetScale()) || factor <= 0)
+        return;
+    const QString platform = QGuiApplication::platformName();
+    if (platform != QLatin1String("xcb") && !platform.startsWith(QLatin1String("wayland")))
         return;
     const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
+    if (!screen || fitsScreen(*screen))
         return;
-    // In device pixels, as the fit takes them; the compositor's scale is
-    // the desktop's factor.
+    // Qt's screen in device pixels, as the fit takes it; the factor Qt
+    // applies is the desktop's. On X11 this is the screen of several a
+    // window opens on; on Wayland the whole output, Qt knowing no work area.
     const double ratio = screen->devicePixelRatio();
     const QRect available = screen->availableGeometry().translated(-screen->geometry().topLeft());
     const double fitted = fittedScaleFactor(screen->geometry().size() * ratio,
         QRect(available.topLeft() * ratio, available.size() * ratio), kBaseDpi * ratio);
-    if (fitted >= ratio)
-        return;
     // In hundredths, the design's sides are whole points (12 and 7 a
-    // hundredth), so each buffer side is a whole multiple of the output's
-    // scale, as the compositor requires.
-    setFittedFactor(std::floor(fitted / ratio * kHundredths + kRoundingSlack) / kHundredths);
+    // hundredth), so on Wayland each buffer side is a whole multiple of the
+    // output's scale, as the compositor requires.
+    const double rounded = std::floor(factor * fitted / ratio * kHundredths + kRoundingSlack) / kHundredths;
+    setFittedFactor(std::max(rounded, 1 / kHundredths), kFittedByRestart);
     platform::restartProgram();
     qWarning("cannot restart at the scale that fits the screen: %s", std::strerror(errno));
     qunsetenv(kQtScaleFactor);

@@ -20,9 +20,12 @@ double fittedScaleFactor(const QSize& screen, const QRect& workArea, double dpi)
 // where the user set a scale in the environment, nothing.
 void fitScaleToX11Desktop();
 
-// After the application object: on Wayland, where Qt knows no work area
-// and the compositor scales by whole numbers only, a design that does not
-// fit the output restarts the program once at the fitted factor (it does
-// not return then). Also ends the fitted factor's reach: what the program
-// starts later sees the environment it was started in.
+// After the application object: where the window at the factor Qt applies
+// does not fit the primary screen's available area, restarts the program
+// once at the factor that fits (and does not return then). On Wayland, where
+// Qt knows no work area and the compositor scales by whole numbers only, this
+// is how the window comes to fit the output; on X11 it catches a screen of
+// several that is smaller than the desktop read before. Also ends the fitted
+// factor's reach: what the program starts later sees the environment it was
+// started in.
 void fitScaleToScreen();

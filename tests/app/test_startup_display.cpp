@@ -371,7 +371,7 @@ private slots:
     void firstFrame();
 
 private:
-    void runToFirstFrame(Display& display, const QSize& expected);
+    void runToFirstFrame(Display& display, const QSize& expected, const QStringList& arguments);
 };
 
 void TestStartupDisplay::firstFrame_data()
@@ -385,22 +385,33 @@ void TestStartupDisplay::firstFrame_data()
     QTest::addColumn<QRect>("workArea");
     // The window in device pixels.
     QTest::addColumn<QSize>("window");
+    // Given to the program.
+    QTest::addColumn<QStringList>("arguments");
     const QSize roomy = kDesignSize + QSize(200, 200);
-    QTest::newRow("x11") << "x11" << roomy << 96 << QRect() << kDesignSize;
-    QTest::newRow("x11 at 1.5x") << "x11" << roomy * 1.5 << 144 << QRect() << kDesignSize * 1.5;
-    QTest::newRow("x11 at 2x") << "x11" << roomy * 2 << 192 << QRect() << kDesignSize * 2;
+    QTest::newRow("x11") << "x11" << roomy << 96 << QRect() << kDesignSize << QStringList();
+    QTest::newRow("x11 at 1.5x") << "x11" << roomy * 1.5 << 144 << QRect() << kDesignSize * 1.5
+                                 << QStringList();
+    QTest::newRow("x11 at 2x") << "x11" << roomy * 2 << 192 << QRect() << kDesignSize * 2 << QStringList();
     // 1032 / 700 points a point: the window as high as the work area.
     QTest::newRow("x11 1920x1080 at 150 % with a 48 px panel")
-        << "x11" << QSize(1920, 1080) << 144 << QRect(0, 0, 1920, 1032) << QSize(1769, 1032);
-    QTest::newRow("x11 1366x768 at 125 %") << "x11" << QSize(1366, 768) << 120 << QRect() << QSize(1317, 768);
+        << "x11" << QSize(1920, 1080) << 144 << QRect(0, 0, 1920, 1032) << QSize(1769, 1032) << QStringList();
+    QTest::newRow("x11 1366x768 at 125 %")
+        << "x11" << QSize(1366, 768) << 120 << QRect() << QSize(1317, 768) << QStringList();
     QTest::newRow("x11 1366x768 at 125 % with a 40 px panel")
-        << "x11" << QSize(1366, 768) << 120 << QRect(0, 0, 1366, 728) << QSize(1248, 728);
-    QTest::newRow("wayland") << "wayland" << roomy << 96 << QRect() << kDesignSize;
-    QTest::newRow("wayland at 2x") << "wayland" << roomy << 192 << QRect() << kDesignSize * 2;
+        << "x11" << QSize(1366, 768) << 120 << QRect(0, 0, 1366, 728) << QSize(1248, 728) << QStringList();
+    // Qt told the platform by an argument, where the environment names
+    // another: the desktop is not read before the application object, so the
+    // program restarts once at a factor that fits, in hundredths of Qt's own.
+    QTest::newRow("x11 by argument, 1366x768 at 125 % with a 40 px panel")
+        << "x11" << QSize(1366, 768) << 120 << QRect(0, 0, 1366, 728) << QSize(1245, 726)
+        << QStringList({ QStringLiteral("-platform"), QStringLiteral("xcb") });
+    QTest::newRow("wayland") << "wayland" << roomy << 96 << QRect() << kDesignSize << QStringList();
+    QTest::newRow("wayland at 2x") << "wayland" << roomy << 192 << QRect() << kDesignSize * 2
+                                   << QStringList();
     // 960 x 540 points: the window drawn at 2 x 0.77 pixels a point, the
     // largest hundredth at which it fits.
     QTest::newRow("wayland 1920x1080 at 2x")
-        << "wayland" << QSize(960, 540) << 192 << QRect() << QSize(1848, 1078);
+        << "wayland" << QSize(960, 540) << 192 << QRect() << QSize(1848, 1078) << QStringList();
 }
 
 void TestStartupDisplay::firstFrame()
@@ -410,27 +421,33 @@ void TestStartupDisplay::firstFrame()
     QFETCH(int, dpi);
     QFETCH(QRect, workArea);
     QFETCH(QSize, window);
+    QFETCH(QStringList, arguments);
     if (server == QLatin1String("x11")) {
         XDisplay display(screen, dpi, workArea);
         const QString missing = display.start();
         if (!missing.isEmpty())
             QSKIP(qPrintable(missing));
-        runToFirstFrame(display, window);
+        runToFirstFrame(display, window, arguments);
     } else {
         WaylandDisplay display(screen, dpi / 96);
         const QString missing = display.start();
         if (!missing.isEmpty())
             QSKIP(qPrintable(missing));
-        runToFirstFrame(display, window);
+        runToFirstFrame(display, window, arguments);
     }
 }
 
-void TestStartupDisplay::runToFirstFrame(Display& display, const QSize& expected)
+void TestStartupDisplay::runToFirstFrame(
+    Display& display, const QSize& expected, const QStringList& arguments)
 {
     QProcess app;
-    app.setProcessEnvironment(display.environment());
+    QProcessEnvironment env = display.environment();
+    // As a Wayland session names its platform.
+    if (arguments.contains(QStringLiteral("-platform")))
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+    app.setProcessEnvironment(env);
     app.setProcessChannelMode(QProcess::MergedChannels);
-    app.start(QStringLiteral(DSP_TUNER_PROGRAM), QStringList());
+    app.start(QStringLiteral(DSP_TUNER_PROGRAM), arguments);
     QVERIFY2(app.waitForStarted(), qPrintable(app.errorString()));
     struct Stop {
         QProcess& p;
