@@ -24,10 +24,10 @@ const QSize kDesignSize(TQ817_MainWindow::kDesignWidth, TQ817_MainWindow::kDesig
 // Qt's own variable: a factor over the screen's, read when the application
 // object is made.
 constexpr char kQtScaleFactor[] = "QT_SCALE_FACTOR";
-// Set beside it where the program set it, so neither this run's children
-// nor a restarted run take it for the user's: "read" where it came from the
-// X11 desktop before the application object, "restarted" where a run
-// restarted the program with it.
+// Set beside it where the program set it, so that a restarted run does not
+// take it for the user's: "read" where it came from the X11 desktop before
+// the application object, "restarted" where a run restarted the program
+// with it.
 constexpr char kFittedMark[] = "DSP_FITTED_SCALE";
 constexpr char kFittedBeforeStart[] = "read";
 constexpr char kFittedByRestart[] = "restarted";
@@ -62,10 +62,10 @@ double qtDpiOf(const platform::X11Desktop& desktop)
 }
 
 // `factor` is over the one Qt takes from the screen.
-void setFittedFactor(double factor, const char* how)
+void setFittedFactor(double factor)
 {
     qputenv(kQtScaleFactor, QByteArray::number(factor, 'g', 17));
-    qputenv(kFittedMark, how);
+    qputenv(kFittedMark, kFittedBeforeStart);
 }
 
 bool fitsScreen(const QScreen& screen)
@@ -102,18 +102,15 @@ void fitScaleToX11Desktop()
     const double fitted = fittedScaleFactor(desktop->screen, desktop->workArea, dpi);
     const double desktopFactor = dpi / kBaseDpi;
     if (fitted < desktopFactor)
-        setFittedFactor(fitted / desktopFactor, kFittedBeforeStart);
+        setFittedFactor(fitted / desktopFactor);
 }
 
 void fitScaleToScreen()
 {
+    // The environment is only read here: other threads run by now.
     const QByteArray mark = qgetenv(kFittedMark);
     const bool ownFactor = !mark.isEmpty();
     const double factor = ownFactor ? qEnvironmentVariable(kQtScaleFactor).toDouble() : 1;
-    if (ownFactor) {
-        qunsetenv(kQtScaleFactor);
-        qunsetenv(kFittedMark);
-    }
     if (mark == kFittedByRestart || (!ownFactor && userSetScale()) || factor <= 0)
         return;
     const QString platform = QGuiApplication::platformName();
@@ -133,9 +130,8 @@ void fitScaleToScreen()
     // hundredth), so on Wayland each buffer side is a whole multiple of the
     // output's scale, as the compositor requires.
     const double rounded = std::floor(factor * fitted / ratio * kHundredths + kRoundingSlack) / kHundredths;
-    setFittedFactor(std::max(rounded, 1 / kHundredths), kFittedByRestart);
-    platform::restartProgram();
+    platform::restartProgram(
+        { { kQtScaleFactor, QByteArray::number(std::max(rounded, 1 / kHundredths), 'g', 17) },
+            { kFittedMark, kFittedByRestart } });
     qWarning("cannot restart at the scale that fits the screen: %s", std::strerror(errno));
-    qunsetenv(kQtScaleFactor);
-    qunsetenv(kFittedMark);
 }

@@ -25,7 +25,6 @@ void fitScaleToX11Desktop();
 // once at the factor that fits (and does not return then). On Wayland, where
 // Qt knows no work area and the compositor scales by whole numbers only, this
 // is how the window comes to fit the output; on X11 it catches a screen of
-// several that is smaller than the desktop read before. Also ends the fitted
-// factor's reach: what the program starts later sees the environment it was
-// started in.
+// several that is smaller than the desktop read before. Writes nothing to
+// the environment, which other threads may read by then.
 void fitScaleToScreen();

@@ -7,10 +7,27 @@
 #include <unistd.h>
 #include <vector>
 
+extern char** environ;
+
 namespace platform
 {
 
-void restartProgram()
+namespace
+{
+
+std::vector<char*> pointersTo(const QByteArrayList& strings)
+{
+    std::vector<char*> pointers;
+    pointers.reserve(size_t(strings.size()) + 1);
+    for (const QByteArray& string : strings)
+        pointers.push_back(const_cast<char*>(string.constData()));
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+} // namespace
+
+void restartProgram(const QMap<QByteArray, QByteArray>& variables)
 {
     QFile file(QStringLiteral("/proc/self/cmdline"));
     if (!file.open(QIODevice::ReadOnly)) {
@@ -22,15 +39,22 @@ void restartProgram()
     if (text.endsWith('\0'))
         text.chop(1);
     const QByteArrayList arguments = text.split('\0');
-    std::vector<char*> argv;
-    argv.reserve(size_t(arguments.size()) + 1);
-    for (const QByteArray& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.constData()));
-    argv.push_back(nullptr);
+
+    QByteArrayList environment;
+    for (char** entry = environ; *entry; ++entry) {
+        const QByteArray variable(*entry);
+        if (!variables.contains(variable.left(variable.indexOf('='))))
+            environment.append(variable);
+    }
+    for (auto it = variables.cbegin(); it != variables.cend(); ++it)
+        environment.append(it.key() + '=' + it.value());
+
+    std::vector<char*> argv = pointersTo(arguments);
+    std::vector<char*> envp = pointersTo(environment);
     // What was written so far is not lost with the process image.
     std::fflush(nullptr);
     // The running image's own file, wherever argv[0] points.
-    execv("/proc/self/exe", argv.data());
+    execve("/proc/self/exe", argv.data(), envp.data());
 }
 
 } // namespace platform

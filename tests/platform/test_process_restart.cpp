@@ -1,5 +1,6 @@
 // A restart runs the same program again in the same process, with every
-// argument it was started with, whatever the running code passed on.
+// argument it was started with, whatever the running code passed on, and the
+// environment with the variables it names set.
 #include "platform/ProcessRestart.h"
 
 #include <QProcess>
@@ -17,16 +18,18 @@ constexpr char kRestarted[] = "DSP_TEST_RESTARTED";
 int runChild(int argc, char* argv[])
 {
     if (!qEnvironmentVariableIsSet(kRestarted)) {
-        qputenv(kRestarted, QByteArray::number(QCoreApplication::applicationPid()));
         // As an application object takes its own options out of argv.
         for (int i = 1; i < argc; ++i)
             argv[i] = nullptr;
-        platform::restartProgram();
+        platform::restartProgram({ { kRestarted, QByteArray::number(QCoreApplication::applicationPid()) },
+            { "DSP_TEST_REPLACED", "new" } });
         std::printf("not restarted: %s\n", std::strerror(errno));
         return 1;
     }
     std::printf("pid %s\n", qgetenv(kRestarted).constData());
     std::printf("now %lld\n", static_cast<long long>(QCoreApplication::applicationPid()));
+    std::printf(
+        "env %s %s\n", qgetenv("DSP_TEST_REPLACED").constData(), qgetenv("DSP_TEST_KEPT").constData());
     for (int i = 1; i < argc; ++i)
         std::printf("arg %s\n", argv[i]);
     return 0;
@@ -44,6 +47,10 @@ private slots:
 void TestProcessRestart::keepsArgumentsAndProcess()
 {
     QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DSP_TEST_REPLACED"), QStringLiteral("old"));
+    env.insert(QStringLiteral("DSP_TEST_KEPT"), QStringLiteral("kept"));
+    child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(),
         { QString::fromLatin1(kChild), QStringLiteral("two words"), QString(), QStringLiteral("last") });
@@ -51,7 +58,9 @@ void TestProcessRestart::keepsArgumentsAndProcess()
     QCOMPARE(child.exitCode(), 0);
     const QStringList lines = QString::fromLocal8Bit(child.readAllStandardOutput()).split(QLatin1Char('\n'));
     QCOMPARE(lines.value(0).mid(4), lines.value(1).mid(4)); // the same process
-    QCOMPARE(lines.mid(2),
+    // The variables given replace the ones of the same name; the others stay.
+    QCOMPARE(lines.value(2), QStringLiteral("env new kept"));
+    QCOMPARE(lines.mid(3),
         QStringList({ QStringLiteral("arg --restart-child"), QStringLiteral("arg two words"),
             QStringLiteral("arg "), QStringLiteral("arg last"), QString() }));
 }
