@@ -13,8 +13,10 @@ class TQ817_MainWindow;
 //   font worker              the font configuration, loaded while the
 //                            application object connects to the display
 //   configuration            read before the application object exists
-//   application object       on Wayland restarted once where the window
-//                            does not fit the output (fitScaleToScreen)
+//   application object       the program restarted once where the window
+//                            does not fit the primary screen
+//                            (fitScaleToScreen: Wayland, or X11 screens
+//                            the early read did not see)
 //   locale codec, metatypes
 //   image-plugin worker      beside the window's building
 //   style sheets
