@@ -82,6 +82,9 @@ public:
     // Asks the window to close as the desktop's close button would; false
     // where the test has no way to.
     virtual bool closeWindowOf(qint64 pid) = 0;
+    // Asks the window manager to maximise the window, as a task bar would;
+    // false where there is none.
+    virtual bool maximiseWindowOf(qint64) { return false; }
 };
 
 QProcessEnvironment applicationEnvironment(const QString& runtimeDir)
@@ -98,18 +101,21 @@ QProcessEnvironment applicationEnvironment(const QString& runtimeDir)
 
 // Xvfb on a display number it picks itself, the screen's density set as a
 // desktop at that scale sets it: the server's DPI and the Xft.dpi resource.
-// A panel is the work area a window manager would publish for it.
+// A panel is the work area a window manager would publish for it: set on
+// the root window, or with a window manager (openbox) its margins.
 class XDisplay : public Display
 {
 public:
-    XDisplay(const QSize& screen, int dpi, const QRect& workArea)
+    XDisplay(const QSize& screen, int dpi, const QRect& workArea, bool windowManager)
         : m_size(screen)
         , m_dpi(dpi)
         , m_workArea(workArea)
+        , m_windowManager(windowManager)
     {
     }
     ~XDisplay() override
     {
+        stop(m_manager);
         if (m_connection)
             xcb_disconnect(m_connection);
         stop(m_server);
@@ -151,6 +157,8 @@ public:
         merge.closeWriteChannel();
         if (!merge.waitForFinished(kServerMs) || merge.exitCode() != 0)
             return QStringLiteral("xrdb failed");
+        if (m_windowManager)
+            return startWindowManager();
         if (!m_workArea.isEmpty()) {
             const uint32_t area[] = { uint32_t(m_workArea.x()), uint32_t(m_workArea.y()),
                 uint32_t(m_workArea.width()), uint32_t(m_workArea.height()) };
@@ -190,6 +198,29 @@ public:
         return shared.copy();
     }
 
+    bool maximiseWindowOf(qint64 pid) override
+    {
+        const xcb_window_t window = m_windowManager ? topLevelOf(pid) : xcb_window_t(XCB_WINDOW_NONE);
+        if (window == XCB_WINDOW_NONE)
+            return false;
+        constexpr uint32_t kAdd = 1;
+        constexpr uint32_t kFromApplication = 1;
+        xcb_client_message_event_t event = {};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = window;
+        event.type = atom("_NET_WM_STATE");
+        event.data.data32[0] = kAdd;
+        event.data.data32[1] = atom("_NET_WM_STATE_MAXIMIZED_VERT");
+        event.data.data32[2] = atom("_NET_WM_STATE_MAXIMIZED_HORZ");
+        event.data.data32[3] = kFromApplication;
+        xcb_send_event(m_connection, false, m_screen->root,
+            XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+            reinterpret_cast<const char*>(&event));
+        xcb_flush(m_connection);
+        return true;
+    }
+
     bool closeWindowOf(qint64 pid) override
     {
         const xcb_window_t window = topLevelOf(pid);
@@ -218,18 +249,94 @@ private:
         return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     }
 
-    // The mapped top-level window the process says is its own; with no
-    // window manager it is a child of the root.
-    xcb_window_t topLevelOf(qint64 pid)
+    // The margins are the panel; the window manager publishes the work area
+    // left beside them once it runs.
+    QString startWindowManager()
     {
-        const xcb_atom_t pidAtom = atom("_NET_WM_PID");
+        const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+        if (openbox.isEmpty())
+            return QStringLiteral("no openbox");
+        const QRect area = workArea();
+        const QString config = m_runtime.filePath(QStringLiteral("openbox.xml"));
+        QFile file(config);
+        if (!file.open(QIODevice::WriteOnly))
+            return QStringLiteral("cannot write ") + config;
+        file.write(
+            QStringLiteral("<?xml version=\"1.0\"?>\n<openbox_config xmlns=\"http://openbox.org/3.4/rc\">"
+                           "<margins><top>%1</top><bottom>%2</bottom><left>%3</left><right>%4</right>"
+                           "</margins></openbox_config>\n")
+                .arg(area.top())
+                .arg(m_size.height() - area.bottom() - 1)
+                .arg(area.left())
+                .arg(m_size.width() - area.right() - 1)
+                .toUtf8());
+        file.close();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), m_display);
+        m_manager.setProcessEnvironment(env);
+        m_manager.start(openbox, { QStringLiteral("--config-file"), config });
+        const xcb_atom_t workAreaAtom = atom("_NET_WORKAREA");
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < kServerMs && m_manager.state() != QProcess::NotRunning) {
+            const QVector<uint32_t> published = cardinals(m_screen->root, workAreaAtom);
+            if (published.size() >= 4
+                && QRect(int(published[0]), int(published[1]), int(published[2]), int(published[3])) == area)
+                return QString();
+            m_manager.waitForFinished(kPollMs);
+        }
+        return QStringLiteral("openbox did not start");
+    }
+
+    QVector<uint32_t> cardinals(xcb_window_t window, xcb_atom_t property)
+    {
+        std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+            xcb_get_property_reply(m_connection,
+                xcb_get_property(m_connection, false, window, property, XCB_ATOM_CARDINAL, 0, 1024), nullptr),
+            &std::free);
+        QVector<uint32_t> values;
+        if (reply && reply->format == 32) {
+            const auto* data = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+            for (int i = 0; i < xcb_get_property_value_length(reply.get()) / 4; ++i)
+                values.append(data[i]);
+        }
+        return values;
+    }
+
+    // The windows a window manager manages, or with none the children of
+    // the root.
+    QVector<xcb_window_t> topLevels()
+    {
+        QVector<xcb_window_t> windows;
+        std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> clients(
+            xcb_get_property_reply(m_connection,
+                xcb_get_property(
+                    m_connection, false, m_screen->root, atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW, 0, 1024),
+                nullptr),
+            &std::free);
+        if (m_windowManager && clients && clients->format == 32) {
+            const auto* data = static_cast<const xcb_window_t*>(xcb_get_property_value(clients.get()));
+            for (int i = 0; i < xcb_get_property_value_length(clients.get()) / 4; ++i)
+                windows.append(data[i]);
+            return windows;
+        }
         std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
             xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, m_screen->root), nullptr),
             &std::free);
         if (!tree)
-            return XCB_WINDOW_NONE;
+            return windows;
         const xcb_window_t* children = xcb_query_tree_children(tree.get());
-        for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+        for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i)
+            windows.append(children[i]);
+        return windows;
+    }
+
+    // The mapped top-level window the process says is its own.
+    xcb_window_t topLevelOf(qint64 pid)
+    {
+        const xcb_atom_t pidAtom = atom("_NET_WM_PID");
+        const QVector<xcb_window_t> children = topLevels();
+        for (int i = 0; i < children.size(); ++i) {
             std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
                 xcb_get_window_attributes_reply(
                     m_connection, xcb_get_window_attributes(m_connection, children[i]), nullptr),
@@ -251,7 +358,9 @@ private:
     const QSize m_size;
     const int m_dpi;
     const QRect m_workArea;
+    const bool m_windowManager;
     QProcess m_server;
+    QProcess m_manager;
     QTemporaryDir m_runtime; // the application's XDG_RUNTIME_DIR
     QString m_display;
     xcb_connection_t* m_connection = nullptr; // the test's own, for screenshots
@@ -387,31 +496,43 @@ void TestStartupDisplay::firstFrame_data()
     QTest::addColumn<QSize>("window");
     // Given to the program.
     QTest::addColumn<QStringList>("arguments");
+    // With a window manager, the window is maximised too.
+    QTest::addColumn<bool>("windowManager");
     const QSize roomy = kDesignSize + QSize(200, 200);
-    QTest::newRow("x11") << "x11" << roomy << 96 << QRect() << kDesignSize << QStringList();
+    QTest::newRow("x11") << "x11" << roomy << 96 << QRect() << kDesignSize << QStringList() << false;
     QTest::newRow("x11 at 1.5x") << "x11" << roomy * 1.5 << 144 << QRect() << kDesignSize * 1.5
-                                 << QStringList();
-    QTest::newRow("x11 at 2x") << "x11" << roomy * 2 << 192 << QRect() << kDesignSize * 2 << QStringList();
+                                 << QStringList() << false;
+    QTest::newRow("x11 at 2x") << "x11" << roomy * 2 << 192 << QRect() << kDesignSize * 2 << QStringList()
+                               << false;
     // 1032 / 700 points a point: the window as high as the work area.
     QTest::newRow("x11 1920x1080 at 150 % with a 48 px panel")
-        << "x11" << QSize(1920, 1080) << 144 << QRect(0, 0, 1920, 1032) << QSize(1769, 1032) << QStringList();
+        << "x11" << QSize(1920, 1080) << 144 << QRect(0, 0, 1920, 1032) << QSize(1769, 1032) << QStringList()
+        << false;
     QTest::newRow("x11 1366x768 at 125 %")
-        << "x11" << QSize(1366, 768) << 120 << QRect() << QSize(1317, 768) << QStringList();
+        << "x11" << QSize(1366, 768) << 120 << QRect() << QSize(1317, 768) << QStringList() << false;
     QTest::newRow("x11 1366x768 at 125 % with a 40 px panel")
-        << "x11" << QSize(1366, 768) << 120 << QRect(0, 0, 1366, 728) << QSize(1248, 728) << QStringList();
+        << "x11" << QSize(1366, 768) << 120 << QRect(0, 0, 1366, 728) << QSize(1248, 728) << QStringList()
+        << false;
     // Qt told the platform by an argument, where the environment names
     // another: the desktop is not read before the application object, so the
     // program restarts once at a factor that fits, in hundredths of Qt's own.
     QTest::newRow("x11 by argument, 1366x768 at 125 % with a 40 px panel")
         << "x11" << QSize(1366, 768) << 120 << QRect(0, 0, 1366, 728) << QSize(1245, 726)
-        << QStringList({ QStringLiteral("-platform"), QStringLiteral("xcb") });
-    QTest::newRow("wayland") << "wayland" << roomy << 96 << QRect() << kDesignSize << QStringList();
-    QTest::newRow("wayland at 2x") << "wayland" << roomy << 192 << QRect() << kDesignSize * 2
-                                   << QStringList();
+        << QStringList({ QStringLiteral("-platform"), QStringLiteral("xcb") }) << false;
+    // Placed by a window manager, and maximised: the work area, whole.
+    QTest::newRow("x11 with a window manager, 1920x1080 at 150 % with a 48 px panel")
+        << "x11" << QSize(1920, 1080) << 144 << QRect(0, 0, 1920, 1032) << QSize(1769, 1032) << QStringList()
+        << true;
+    QTest::newRow("x11 with a window manager, 1366x768 at 125 % with a 40 px panel at the top")
+        << "x11" << QSize(1366, 768) << 120 << QRect(0, 40, 1366, 728) << QSize(1248, 728) << QStringList()
+        << true;
+    QTest::newRow("wayland") << "wayland" << roomy << 96 << QRect() << kDesignSize << QStringList() << false;
+    QTest::newRow("wayland at 2x") << "wayland" << roomy << 192 << QRect() << kDesignSize * 2 << QStringList()
+                                   << false;
     // 960 x 540 points: the window drawn at 2 x 0.77 pixels a point, the
     // largest hundredth at which it fits.
     QTest::newRow("wayland 1920x1080 at 2x")
-        << "wayland" << QSize(960, 540) << 192 << QRect() << QSize(1848, 1078) << QStringList();
+        << "wayland" << QSize(960, 540) << 192 << QRect() << QSize(1848, 1078) << QStringList() << false;
 }
 
 void TestStartupDisplay::firstFrame()
@@ -422,8 +543,9 @@ void TestStartupDisplay::firstFrame()
     QFETCH(QRect, workArea);
     QFETCH(QSize, window);
     QFETCH(QStringList, arguments);
+    QFETCH(bool, windowManager);
     if (server == QLatin1String("x11")) {
-        XDisplay display(screen, dpi, workArea);
+        XDisplay display(screen, dpi, workArea, windowManager);
         const QString missing = display.start();
         if (!missing.isEmpty())
             QSKIP(qPrintable(missing));
@@ -481,6 +603,28 @@ void TestStartupDisplay::runToFirstFrame(
         qPrintable(QStringLiteral("window at %1,%2, outside the work area").arg(lit.x()).arg(lit.y())));
     const double share = litShare(screen, lit);
     QVERIFY2(share > 0.95, qPrintable(QStringLiteral("painted over %1 of it").arg(share)));
+
+    if (display.maximiseWindowOf(app.processId())) {
+        const QRect area = display.workArea();
+        clock.restart();
+        while (clock.elapsed() < kFirstFrameMs && app.state() == QProcess::Running) {
+            screen = display.grab();
+            lit = litArea(screen);
+            if (lit == area)
+                break;
+            app.waitForFinished(kPollMs);
+        }
+        screen.save(QStringLiteral("startup-%1-maximised.png").arg(shot));
+        QVERIFY2(lit == area,
+            qPrintable(QStringLiteral("maximised, the window shows %1x%2 at %3,%4")
+                           .arg(lit.width())
+                           .arg(lit.height())
+                           .arg(lit.x())
+                           .arg(lit.y())));
+        const double maximisedShare = litShare(screen, lit);
+        QVERIFY2(
+            maximisedShare > 0.95, qPrintable(QStringLiteral("painted over %1 of it").arg(maximisedShare)));
+    }
 
     if (display.closeWindowOf(app.processId())) {
         QVERIFY2(app.waitForFinished(kQuitMs), "the window closed, the program did not end");
