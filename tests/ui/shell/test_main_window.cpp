@@ -485,6 +485,9 @@ void TestMainWindow::latePageRepaintsNothingInView()
 
 // Fonts keep their size while the layout scales, so below the design an
 // edit would scroll the start of its number away ("0.0dB" for -10.0 dB).
+// Where the design does not fit a screen the program draws at a smaller
+// factor instead: the minimum is the design in points at every factor, and
+// in device pixels the design times the factor, exactly.
 void TestMainWindow::noSmallerThanDesign()
 {
     makeWindow();
@@ -499,6 +502,9 @@ void TestMainWindow::noSmallerThanDesign()
     QCoreApplication::processEvents();
     QCOMPARE(w.size(), QSize(1200, 700));
     QCOMPARE(w.minimumSize(), QSize(1200, 700));
+    const qreal factor = w.windowHandle()->devicePixelRatio();
+    QCOMPARE(factor, qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1")).toDouble());
+    QCOMPARE(w.grab().size(), QSize(1200, 700) * factor);
     LineEditNum* edit = volume->volumeEdit();
     QCOMPARE(edit->geometry(), design);
     QCOMPARE(edit->text(), QStringLiteral("-10.0dB"));
