@@ -125,6 +125,9 @@ void Widget::paintEvent(QPaintEvent* event)
     option.initFrom(this);
     option.rect = rect();
     QPainter painter(this);
+    if (m_themeBackground)
+        painter.drawPixmap(
+            QPointF(0, 0), themeBackgroundPixmap(*m_themeBackground, size(), devicePixelRatioF()));
     style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
     QWidget::paintEvent(event);
 }
