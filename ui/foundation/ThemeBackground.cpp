@@ -104,6 +104,20 @@ void paintThemeBackground(QPainter& painter, ThemeBackground kind)
         paintChannelPage(painter, size);
 }
 
+void fillThemeBackground(QPainter& painter, ThemeBackground kind, const QSize& size, qreal ratio)
+{
+    if (kind == ThemeBackground::Window) {
+        painter.drawPixmap(QPointF(0, 0), themeBackgroundPixmap(kind, size, ratio));
+        return;
+    }
+    const QSize design = themeBackgroundDesignSize(kind);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.scale(qreal(size.width()) / design.width(), qreal(size.height()) / design.height());
+    paintThemeBackground(painter, kind);
+    painter.restore();
+}
+
 const QPixmap& themeBackgroundPixmap(ThemeBackground kind, const QSize& size, qreal ratio)
 {
     Drawn& drawn = drawnBackgrounds()[kind == ThemeBackground::Window ? 0 : 1];

@@ -19,11 +19,17 @@ QSize themeBackgroundDesignSize(ThemeBackground kind);
 // them to the target).
 void paintThemeBackground(QPainter& painter, ThemeBackground kind);
 
+// Paints the background over a widget of `size` logical pixels, stretched
+// from the design size. The window's is taken from its pixmap; a channel
+// page's, a few translucent rounded panels, is drawn on each paint, which
+// costs about what blending a picture of it would and keeps nothing (at 2x
+// a picture of it would be 7.8 MB). GUI thread only.
+void fillThemeBackground(QPainter& painter, ThemeBackground kind, const QSize& size, qreal ratio);
+
 // The background for a widget of `size` logical pixels at device pixel
 // ratio `ratio`, drawn once in as many pixels as the screen shows. One
-// pixmap of each kind is kept, shared by every widget that shows it (the
-// twelve channel pages have one size); a new size draws it again.
-// GUI thread only.
+// pixmap of each kind is kept, shared by every widget that shows it; a new
+// size draws it again. GUI thread only.
 const QPixmap& themeBackgroundPixmap(ThemeBackground kind, const QSize& size, qreal ratio);
 
 // How often a background has been drawn, for the tests.

@@ -18,6 +18,7 @@ private slots:
     void drawnInTheScreensPixels();
     void oneDrawingSharedBySameSizedWidgets();
     void stretchedAsTheDesignOverAnySize();
+    void pageDrawnAsItsPicture();
     void routingPictureShowsTheSameWindowBackground();
 };
 
@@ -55,15 +56,15 @@ void TestThemeBackground::oneDrawingSharedBySameSizedWidgets()
     window.resize(1200, 900);
     Widget first(&window);
     Widget second(&window);
-    for (Widget* page : { &first, &second }) {
-        page->setThemeBackground(ThemeBackground::ChannelPage);
-        page->setGeometry(0, 0, 1200, 404);
+    for (Widget* panel : { &first, &second }) {
+        panel->setThemeBackground(ThemeBackground::Window);
+        panel->setGeometry(0, 0, 1200, 700);
     }
     // Another size than any drawn before, so the first paint draws it.
-    first.resize(1201, 404);
-    second.resize(1201, 404);
+    first.resize(1201, 700);
+    second.resize(1201, 700);
     const int before = themeBackgroundDraws();
-    QImage target(1201, 404, QImage::Format_ARGB32_Premultiplied);
+    QImage target(1201, 700, QImage::Format_ARGB32_Premultiplied);
     first.render(&target);
     second.render(&target);
     first.render(&target);
@@ -90,6 +91,36 @@ void TestThemeBackground::stretchedAsTheDesignOverAnySize()
         QVERIFY2(qAbs(expected.red() - got.red()) <= 3 && qAbs(expected.blue() - got.blue()) <= 3,
             qPrintable(QStringLiteral("at %1,%2").arg(at.x()).arg(at.y())));
     }
+}
+
+// A channel page's background, painted on each paint and kept nowhere,
+// looks as a picture of it drawn at the page's size would.
+void TestThemeBackground::pageDrawnAsItsPicture()
+{
+    const int before = themeBackgroundDraws();
+    QImage direct(1500, 505, QImage::Format_ARGB32_Premultiplied);
+    direct.fill(QColor(21, 27, 34));
+    {
+        QPainter painter(&direct);
+        fillThemeBackground(painter, ThemeBackground::ChannelPage, direct.size(), 1.0);
+    }
+    QCOMPARE(themeBackgroundDraws(), before);
+    QImage composed(direct.size(), QImage::Format_ARGB32_Premultiplied);
+    composed.fill(QColor(21, 27, 34));
+    {
+        QPainter painter(&composed);
+        painter.drawPixmap(0, 0, themeBackgroundPixmap(ThemeBackground::ChannelPage, direct.size(), 1.0));
+    }
+    int worst = 0;
+    for (int y = 0; y < direct.height(); y += 7) {
+        for (int x = 0; x < direct.width(); x += 7) {
+            const QColor a = direct.pixelColor(x, y);
+            const QColor b = composed.pixelColor(x, y);
+            worst = std::max(
+                { worst, qAbs(a.red() - b.red()), qAbs(a.green() - b.green()), qAbs(a.blue() - b.blue()) });
+        }
+    }
+    QVERIFY2(worst <= 3, qPrintable(QString::number(worst)));
 }
 
 // The routing page lies at (8, 56) on the window; outside its rounded
