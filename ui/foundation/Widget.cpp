@@ -126,8 +126,7 @@ void Widget::paintEvent(QPaintEvent* event)
     option.rect = rect();
     QPainter painter(this);
     if (m_themeBackground)
-        painter.drawPixmap(
-            QPointF(0, 0), themeBackgroundPixmap(*m_themeBackground, size(), devicePixelRatioF()));
+        fillThemeBackground(painter, *m_themeBackground, size(), devicePixelRatioF());
     style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
     QWidget::paintEvent(event);
 }
