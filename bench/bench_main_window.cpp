@@ -258,6 +258,7 @@ int startupChild(int argc, char* argv[], bool full, int settleMs)
 struct StartupFigures {
     QVector<double> total, cpu, rss, wall;
     QVector<double> settled, anon, file, heapSmall, heapMapped;
+    int failed = 0; // children that crashed, failed or hung
 };
 
 // scale: the QT_SCALE_FACTOR the child runs at, none when empty.
@@ -274,8 +275,18 @@ void runStartupChild(
     const double launchedAt = monotonicMs();
     child.start(
         program, { QStringLiteral("--startup-child"), QString::fromLatin1(kind), QString::number(settleMs) });
-    if (!child.waitForFinished(30000 + settleMs))
+    if (!child.waitForFinished(30000 + settleMs)) {
+        ++f.failed;
+        std::fprintf(stderr, "start-up child %s did not end\n", kind);
         return;
+    }
+    // A child that crashed is counted and named, not only missing from the medians.
+    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+        ++f.failed;
+        std::fprintf(stderr, "start-up child %s ended abnormally (%s, code %d): %s\n", kind,
+            child.exitStatus() == QProcess::CrashExit ? "crashed" : "exit", child.exitCode(),
+            child.readAllStandardError().right(2000).constData());
+    }
     const std::map<QByteArray, QVector<double>*> figures = { { "total", &f.total }, { "cpu", &f.cpu },
         { "rss", &f.rss }, { "settled", &f.settled }, { "anon", &f.anon }, { "file", &f.file },
         { "heap_small", &f.heapSmall }, { "heap_mapped", &f.heapMapped } };
@@ -347,6 +358,11 @@ void reportAgainstAnchor(benchmark::State& state, const char* unit, double figur
     state.counters["ratio"] = ratio(figure, anchor);
 }
 
+void reportFailures(benchmark::State& state, const StartupRun& run)
+{
+    state.counters["children_failed"] = run.main.failed + run.bare.failed;
+}
+
 // Arg: the scale factor in hundredths.
 const StartupRun& startupRunAt(const benchmark::State& state)
 {
@@ -360,6 +376,7 @@ void BM_StartupWall(benchmark::State& state)
     for (auto _ : state)
         state.SetIterationTime(median(run.main.wall) / 1e3);
     reportAgainstAnchor(state, "ms", median(run.main.wall), median(run.bare.wall));
+    reportFailures(state, run);
 }
 BENCHMARK(BM_StartupWall)
     ->Arg(100)
@@ -433,6 +450,7 @@ void BM_SettledRss(benchmark::State& state)
     for (auto _ : state)
         state.SetIterationTime(0);
     reportAgainstAnchor(state, "mb", median(run.main.settled), median(run.bare.settled));
+    reportFailures(state, run);
     state.counters["main_anon_mb"] = median(run.main.anon);
     state.counters["bare_anon_mb"] = median(run.bare.anon);
     state.counters["main_file_mb"] = median(run.main.file);
