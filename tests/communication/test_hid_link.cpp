@@ -88,7 +88,7 @@ private:
     std::int64_t m_lastWriteAtMs = 0; // guarded by m_logMutex
 };
 
-// The /proc/self/task folders of the link's two loop threads, found by name.
+// The /proc/self/task folder of the link's loop thread, found by name.
 QStringList loopThreadDirs()
 {
     QStringList dirs;
@@ -98,13 +98,13 @@ QStringList loopThreadDirs()
         if (!comm.open(QIODevice::ReadOnly))
             continue;
         const QByteArray name = comm.readAll().trimmed();
-        if (name == "hid-send" || name == "hid-recv")
+        if (name == "hid-link")
             dirs << tasks.filePath(task);
     }
     return dirs;
 }
 
-// Context switches so far of the link's two loop threads.
+// Context switches so far of the link's loop thread.
 int loopThreadSwitches()
 {
     const QStringList dirs = loopThreadDirs();
@@ -118,11 +118,11 @@ int loopThreadSwitches()
                 total += line.mid(line.indexOf(':') + 1).trimmed().toInt();
         }
     }
-    return dirs.size() == 2 ? total : -1;
+    return dirs.size() == 1 ? total : -1;
 }
 
-// Both loop threads are asleep in the kernel (state S), as they are when
-// they wait for work or for a report; false until both exist.
+// The loop thread is asleep in the kernel (state S), as it is when it
+// waits for work or for a report; false until it exists.
 bool loopThreadsAsleep()
 {
     const QStringList dirs = loopThreadDirs();
@@ -134,7 +134,7 @@ bool loopThreadsAsleep()
         if (line.mid(line.lastIndexOf(')') + 2, 1) != "S")
             return false;
     }
-    return dirs.size() == 2;
+    return dirs.size() == 1;
 }
 
 std::shared_ptr<SimulatedHidInterface> otherDevice()
@@ -785,8 +785,9 @@ void TestHidLink::silentDeviceOneWindowPerWrite()
 
     QCOMPARE(job->status(), COMMUNICATION_ERROR_TIMEOUT);
     QCOMPARE(job->sendCount(), 4);
-    // Each window looks once and then waits for a report that never comes.
-    QCOMPARE(dsp->log(), QStringLiteral("- W0 - W0 - W0 - W0 -"));
+    // The drain before the first write looks once; each window then waits
+    // for a report that never comes, without asking for one.
+    QCOMPARE(dsp->log(), QStringLiteral("- W0 W0 W0 W0"));
 }
 
 void TestHidLink::idleLoopsSleepUntilAJobComes_data()
