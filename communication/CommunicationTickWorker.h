@@ -28,8 +28,8 @@ public:
     // A frame without an answer goes out again after one turn; a job the
     // device must not take twice waits two turns for its first answer; a
     // late answer to a re-send comes about one turn after the one before.
-    static constexpr LinkPacing kPacing { kSendTickMs * int(kTicksPerTurn), 2 * kSendTickMs * int(kTicksPerTurn), 4,
-        kSendTickMs * int(kTicksPerTurn) + kSendTickMs, 500 };
+    static constexpr LinkPacing kPacing { kSendTickMs * int(kTicksPerTurn),
+        2 * kSendTickMs* int(kTicksPerTurn), 4, kSendTickMs* int(kTicksPerTurn) + kSendTickMs, 500 };
 
     explicit CommunicationTickWorker(QObject* parent = nullptr);
     ~CommunicationTickWorker() override;

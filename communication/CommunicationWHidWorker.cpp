@@ -27,7 +27,8 @@ constexpr int kAccessReadWrite = 3;
 
 std::chrono::steady_clock::time_point clockPointOf(qint64 linkMs)
 {
-    return std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max<qint64>(0, linkMs - linkClockMs()));
+    return std::chrono::steady_clock::now()
+        + std::chrono::milliseconds(std::max<qint64>(0, linkMs - linkClockMs()));
 }
 } // namespace
 
@@ -373,7 +374,8 @@ void CommunicationWHidWorker::listen(std::unique_lock<std::mutex>& locker, qint6
     }
 }
 
-std::vector<CommunicationWHidWorker::TakenReport> CommunicationWHidWorker::readReady(HidHandle handle, bool drain)
+std::vector<CommunicationWHidWorker::TakenReport> CommunicationWHidWorker::readReady(
+    HidHandle handle, bool drain)
 {
     std::vector<TakenReport> reports;
     const qint64 end = linkClockMs() + kReadyReadMs;
@@ -388,7 +390,8 @@ std::vector<CommunicationWHidWorker::TakenReport> CommunicationWHidWorker::readR
     return reports;
 }
 
-void CommunicationWHidWorker::takeReports(const std::vector<TakenReport>& reports, QList<SystemRequest*>* done)
+void CommunicationWHidWorker::takeReports(
+    const std::vector<TakenReport>& reports, QList<SystemRequest*>* done)
 {
     for (const TakenReport& taken : reports) {
         const HidReply reply = parseHidInputReport(taken.bytes.data(), taken.length);

@@ -45,7 +45,8 @@ bool ReplyExpectation::fits(const unsigned char* reply, int len) const
         return false;
     return m_echo.isEmpty()
         || (len >= kReplyDataOffset + m_echo.size()
-            && std::equal(m_echo.begin(), m_echo.end(), reinterpret_cast<const char*>(reply) + kReplyDataOffset));
+            && std::equal(
+                m_echo.begin(), m_echo.end(), reinterpret_cast<const char*>(reply) + kReplyDataOffset));
 }
 
 qint64 linkClockMs()

@@ -92,7 +92,8 @@ SystemRequest* SendPolicy::refuseFront(int status, qint64 nowMs)
     return job;
 }
 
-SendPolicy::Reply SendPolicy::take(const unsigned char* reply, int len, qint64 nowMs, SystemRequest** answered)
+SendPolicy::Reply SendPolicy::take(
+    const unsigned char* reply, int len, qint64 nowMs, SystemRequest** answered)
 {
     if (answered)
         *answered = nullptr;
