@@ -200,14 +200,16 @@ void VirtualDeviceTQ815Executor::connectToDevice(int index)
     m_modeFiles->endForLostLink(false);
     // Made for whichever link is selected; a worker frees it, or refuses one
     // that is not its own (and a missing one) with a failed connect.
-    CommunicationManager* transport = CommunicationManager::instance();
-    connect(transport, &CommunicationManager::evt_linkOpened, this,
-        &VirtualDeviceTQ815Executor::on_linkOpened, Qt::UniqueConnection);
-    connect(transport, &CommunicationManager::evt_linkLost, this, &VirtualDeviceTQ815Executor::on_linkLost,
-        Qt::UniqueConnection);
-    connect(transport, &CommunicationManager::evt_linkClosed, this,
-        &VirtualDeviceTQ815Executor::on_linkClosed, Qt::UniqueConnection);
-    transport->changeCommunicationInfo(QString(), transport->newConnectionInfo(index));
+    if (CommunicationManager* transport = m_transport) {
+        // Emitted in the transport's threads, heard here in the device thread.
+        connect(transport, &CommunicationManager::evt_linkOpened, this,
+            &VirtualDeviceTQ815Executor::on_linkOpened, Qt::UniqueConnection);
+        connect(transport, &CommunicationManager::evt_linkLost, this,
+            &VirtualDeviceTQ815Executor::on_linkLost, Qt::UniqueConnection);
+        connect(transport, &CommunicationManager::evt_linkClosed, this,
+            &VirtualDeviceTQ815Executor::on_linkClosed, Qt::UniqueConnection);
+        transport->changeCommunicationInfo(QString(), transport->newConnectionInfo(index));
+    }
     if (!m_heartbeatTimer) {
         m_heartbeatTimer = new QTimer(this);
         connect(m_heartbeatTimer, &QTimer::timeout, this, &VirtualDeviceTQ815Executor::on_heartTimeOut);
@@ -225,6 +227,17 @@ void VirtualDeviceTQ815Executor::connectToDevice(int index)
     m_heartbeatTimer->start(deviceTiming().heartbeatMs.load());
 }
 
+int VirtualDeviceTQ815Executor::transportState() const
+{
+    return m_transport ? m_transport->connectState() : kTransportClosed;
+}
+
+void VirtualDeviceTQ815Executor::closeTransport()
+{
+    if (m_transport)
+        m_transport->closeCommunication();
+}
+
 void VirtualDeviceTQ815Executor::disconnectDevice()
 {
     m_disconnectRequested = true;
@@ -235,7 +248,7 @@ void VirtualDeviceTQ815Executor::disconnectDevice()
     // device; nothing else tells the user, so the upload's end is shown.
     m_modeFiles->endForLostLink(false);
     sendLinkCommand(kUnlinkCommand);
-    CommunicationManager::instance()->closeCommunication();
+    closeTransport();
 }
 
 void VirtualDeviceTQ815Executor::stopHeartbeat()
@@ -253,7 +266,7 @@ void VirtualDeviceTQ815Executor::on_heartTimeOut()
 {
     if (m_stopped)
         return;
-    const int state = CommunicationManager::instance()->connectState();
+    const int state = transportState();
     if (state == kTransportOpen) {
         if (m_state != LinkState::Linked) {
             startHandshake();
@@ -266,7 +279,7 @@ void VirtualDeviceTQ815Executor::on_heartTimeOut()
         stopHeartbeat();
         m_state = LinkState::Idle;
         emitLinkStatus(LINK_STATUS_CONNECT_FAILED);
-        CommunicationManager::instance()->closeCommunication();
+        closeTransport();
     } else {
         qDebug() << "初始化 略过";
         m_state = LinkState::Searching;
@@ -280,7 +293,7 @@ void VirtualDeviceTQ815Executor::on_linkOpened()
     // to the heartbeat.
     if (m_stopped || m_state != LinkState::Searching || !heartbeatActive())
         return;
-    if (CommunicationManager::instance()->connectState() == kTransportOpen)
+    if (transportState() == kTransportOpen)
         startHandshake();
 }
 
@@ -582,7 +595,7 @@ void VirtualDeviceTQ815Executor::onLinkReply(const RequestData& request, const u
         m_linkRefusals = 0;
         stopHeartbeat();
         emitLinkStatus(LINK_STATUS_CONNECT_FAILED);
-        CommunicationManager::instance()->closeCommunication();
+        closeTransport();
         return;
     }
     if (check != ReplyCheck::Acknowledged)
@@ -634,7 +647,7 @@ void VirtualDeviceTQ815Executor::onFirmwareReply(const unsigned char* reply, int
     qDebug() << "版本号" << text;
     emitLinkStatus(LINK_STATUS_FIRMWARE_MISMATCH);
     stopHeartbeat();
-    CommunicationManager::instance()->closeCommunication();
+    closeTransport();
 }
 
 void VirtualDeviceTQ815Executor::storeModuleRecord(const unsigned char* reply, int len)

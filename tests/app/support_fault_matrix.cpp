@@ -19,6 +19,8 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <tuple>
 
 using platform::SimulatedDsp;
 using platform::SimulatedDspState;
@@ -130,6 +132,76 @@ std::pair<int, int> operationAddress(int operation)
         return { 0, 5 };
     default:
         return { 0, 241 };
+    }
+}
+
+// A device that, at the n-th frame for one (command, module, address), turns
+// the fault on before it takes that frame: the fault lands at the same
+// point of the operation however fast the link runs.
+class TrippingDsp : public SimulatedDsp
+{
+public:
+    void arm(int command, int module, int address, int frames, std::function<void(SimulatedDsp&)> action)
+    {
+        std::lock_guard<std::mutex> lock(m_tripMutex);
+        m_key = { command, module, address };
+        m_frames = frames;
+        m_seen = 0;
+        m_action = std::move(action);
+        m_tripped = false;
+    }
+    bool tripped() const
+    {
+        std::lock_guard<std::mutex> lock(m_tripMutex);
+        return m_tripped;
+    }
+    bool onOutputReport(const QByteArray& report) override
+    {
+        std::function<void(SimulatedDsp&)> fire;
+        {
+            std::lock_guard<std::mutex> lock(m_tripMutex);
+            // Byte 0 is the report id; the frame follows.
+            if (m_action && report.size() > 7 && std::uint8_t(report[5]) == std::get<0>(m_key)
+                && std::uint8_t(report[6]) == std::get<1>(m_key)
+                && std::uint8_t(report[7]) == std::get<2>(m_key) && ++m_seen == m_frames) {
+                fire = std::move(m_action);
+                m_action = nullptr;
+            }
+        }
+        if (fire) {
+            fire(*this);
+            std::lock_guard<std::mutex> lock(m_tripMutex);
+            m_tripped = true;
+        }
+        return SimulatedDsp::onOutputReport(report);
+    }
+
+private:
+    mutable std::mutex m_tripMutex;
+    std::tuple<int, int, int> m_key; // guarded by m_tripMutex
+    int m_frames = 0; // guarded by m_tripMutex
+    int m_seen = 0; // guarded by m_tripMutex
+    std::function<void(SimulatedDsp&)> m_action; // guarded by m_tripMutex
+    bool m_tripped = false; // guarded by m_tripMutex
+};
+
+// The frame of the operation at which an unplug or a slow-down lands: the
+// command and how many of the operation's frames the device has taken by then.
+std::pair<int, int> tripPoint(int operation, int fault)
+{
+    if (fault != Unplug && fault != Replug && fault != GoesSlow)
+        return { 0, 0 };
+    switch (operation) {
+    case ReadAll:
+        return { kRead, 2 };
+    case Upload:
+        return { kWrite, 4 };
+    case Export:
+        return { kRead, 5 };
+    case Import:
+        return { kWrite, 5 };
+    default:
+        return { 0, 0 };
     }
 }
 
@@ -265,7 +337,7 @@ void FaultMatrix::runRow()
     QFETCH(bool, holds);
     QFETCH(int, shortReads);
 
-    auto dsp = std::make_shared<SimulatedDsp>();
+    auto dsp = std::make_shared<TrippingDsp>();
     // A count prefix before the configuration block, as some firmware sends.
     dsp->editState([](SimulatedDspState& s) { s.setConfigPrefix(QByteArray::fromHex("0A0B0C")); });
     // A beat slower than a slow device's answers, so status reads do not pile up.
@@ -283,15 +355,25 @@ void FaultMatrix::runRow()
     applyFault(fault, operation);
     const int module = operationAddress(operation).first;
     const int address = operationAddress(operation).second;
+    const std::pair<int, int> trip = tripPoint(operation, fault);
+    if (trip.second > 0) {
+        // An unplugged device answers nothing from the frame it was pulled at.
+        dsp->arm(trip.first, module, address, trip.second, [fault](SimulatedDsp& d) {
+            if (fault == GoesSlow)
+                d.setLatencyMs(kTooSlowDeviceMs);
+            else
+                d.setSilent(true);
+        });
+    }
     const auto unplugAfter = [&](int command, int frames) {
-        QVERIFY(QTest::qWaitFor(
-            [&] { return m_watch->framesFor(command, module, address).size() >= frames; }, 10000));
+        QCOMPARE(trip, std::make_pair(command, frames));
+        QVERIFY(QTest::qWaitFor([&] { return dsp->tripped(); }, 10000));
         m_backend->unplug(m_dsp);
+        m_dsp->setSilent(false);
     };
     const auto slowAfter = [&](int command, int frames) {
-        QVERIFY(QTest::qWaitFor(
-            [&] { return m_watch->framesFor(command, module, address).size() >= frames; }, 10000));
-        m_dsp->setLatencyMs(kTooSlowDeviceMs);
+        QCOMPARE(trip, std::make_pair(command, frames));
+        QVERIFY(QTest::qWaitFor([&] { return dsp->tripped(); }, 10000));
     };
     // The link's end ends the transfer: its failure comes with the lost
     // link, once, and nothing more of it goes out.
