@@ -61,14 +61,13 @@ bool isShownSetting(int attrId)
     }
 }
 
-// A transfer chunk that carries data: one that reached the device twice
-// would be taken twice, so it is not sent again while a slow device may
-// still answer it. Reads, and the upload's size write, are safe to send
-// again after the usual window.
-bool writesChunk(const RequestData& request)
+// A transfer's frame: a write that reached the device twice would be taken
+// twice, and each copy of a read that a slow device is still answering
+// costs a late answer to wait out, so none is sent again while a slow
+// device may still answer it.
+bool isTransferFrame(const RequestData& request)
 {
-    return (request.attrId == ATTR_MODE_FILE && request.valueKind == VALUE_KIND_MODE_FILE_CHUNK)
-        || (request.attrId == ATTR_ARCHIVE_CHUNK && request.command == kCommandWrite);
+    return request.attrId == ATTR_MODE_FILE || request.attrId == ATTR_ARCHIVE_CHUNK;
 }
 
 bool isHoldTimer(const QObject* child)
@@ -169,7 +168,7 @@ int VirtualDeviceTQ815Executor::addRequest(RequestData* data, int delayMs)
     if (frameLen <= 0)
         return 0; // refused and logged by the encoder; nothing goes out
     job->setTxLen(frameLen);
-    job->setLongReplyWindow(writesChunk(*owned));
+    job->setLongReplyWindow(isTransferFrame(*owned));
     job->setRequest(owned.release());
     emit evt_sendMsg(job.release());
     return 0;

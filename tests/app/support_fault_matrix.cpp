@@ -105,11 +105,16 @@ const Row kRows[] = {
 
     { "export, none", Export, None, 1, -1, true, 0 },
     { "export, answers the 2nd send", Export, AnswerSecond, 1, -1, true, 0 },
+    // Each read is sent once or twice and ends with its own answer.
+    { "export, answers after 250 ms", Export, Latency, 1, -1, true, 0 },
+    // The late answers to the chunk that timed out reach no status read.
+    { "export, goes slow mid-transfer", Export, GoesSlow, 3, -2, false, 0 },
     { "export, refused", Export, RefuseOperation, 1, -2, false, 0 },
     { "export, unplugged", Export, Unplug, 1, -2, false, 0 },
 
     { "import, none", Import, None, 1, -1, true, 0 },
     { "import, answers the 2nd send", Import, AnswerSecond, 1, -1, true, 0 },
+    { "import, answers after 250 ms", Import, Latency, 1, -1, true, 0 },
     { "import, refused", Import, RefuseOperation, 1, -2, false, 0 },
     // Cut by unplugging: the mute-off is owed and goes out on the next link.
     { "import, unplugged", Import, Unplug, 1, -2, false, 0 },
@@ -347,8 +352,13 @@ void FaultMatrix::runRow()
     else
         startCore(dsp, slow ? kQuietBeatMs : kLinkBeatMs, kFastHoldMs);
     CoreHarness& h = *m_harness;
+    QByteArray statusBefore; // the status the device reports, as shown
     if (operation != Connect) {
         linkUp();
+        if (fault == GoesSlow) {
+            QVERIFY(h.waitForStatusReplies(1));
+            statusBefore = h.updates(ATTR_STATUS).constLast().record;
+        }
         h.clear();
     }
     const int framesBefore = m_watch->count();
@@ -610,13 +620,15 @@ void FaultMatrix::runRow()
     case Export: {
         const QString out = path(QStringLiteral("out-%1.arc").arg(QTest::currentDataTag()).replace(' ', '_'));
         emit h.evt_systemFunc(makePathRequest(SYSTEM_FUNC_EXPORT_ARCHIVE, out), false);
-        if (fault == Unplug) {
+        if (fault == Unplug)
             unplugAfter(kRead, 5);
+        if (fault == GoesSlow)
+            slowAfter(kRead, 5);
+        if (fault == Unplug || fault == GoesSlow)
             endsWithTheLink(SYSTEM_RESULT_EXPORT_PROGRESS, kRead);
-        }
         if (fault == AnswerSecond)
             losesCopiesThroughTheFirstImage();
-        QVERIFY(QTest::qWaitFor([&] { return progress(SYSTEM_RESULT_EXPORT_PROGRESS) != 0; }, 30000));
+        QVERIFY(QTest::qWaitFor([&] { return progress(SYSTEM_RESULT_EXPORT_PROGRESS) != 0; }, 180000));
         QCOMPARE(progress(SYSTEM_RESULT_EXPORT_PROGRESS), outcome);
         if (fault == AnswerSecond)
             lostCopiesWentAgainSoon(chunkCopies(kRead, inFirstImage), kChunksPerImage);
@@ -641,7 +653,7 @@ void FaultMatrix::runRow()
             endsWithTheLink(SYSTEM_RESULT_IMPORT_PROGRESS, kWrite);
         if (fault == AnswerSecond)
             losesCopiesThroughTheFirstImage();
-        QVERIFY(QTest::qWaitFor([&] { return progress(SYSTEM_RESULT_IMPORT_PROGRESS) != 0; }, 30000));
+        QVERIFY(QTest::qWaitFor([&] { return progress(SYSTEM_RESULT_IMPORT_PROGRESS) != 0; }, 180000));
         QCOMPARE(progress(SYSTEM_RESULT_IMPORT_PROGRESS), outcome);
         if (fault == AnswerSecond)
             lostCopiesWentAgainSoon(chunkCopies(kWrite, inFirstImage), kChunksPerImage);
@@ -679,6 +691,27 @@ void FaultMatrix::runRow()
     }
     default:
         break;
+    }
+    if (fault == Latency && operation >= Upload) {
+        // Over a device that answers every copy late, the transfer's writes
+        // go once each (the upload's size write too) and its reads at most
+        // twice: no copy is sent while the device is still answering one.
+        QHash<QByteArray, int> copies;
+        const QVector<FrameWatch::Frame> frames = m_watch->frames();
+        for (int i = framesBefore; i < frames.size(); ++i)
+            if (frames[i].bytes.size() > 6 && std::uint8_t(frames[i].bytes[6]) == address)
+                ++copies[frames[i].bytes];
+        QVERIFY(!copies.isEmpty());
+        for (auto it = copies.cbegin(); it != copies.cend(); ++it) {
+            const bool write = std::uint8_t(it.key()[4]) == kWrite;
+            QVERIFY2(it.value() <= (write ? 1 : 2),
+                qPrintable(it.key().left(16).toHex() + " x" + QByteArray::number(it.value())));
+        }
+    }
+    if (fault == GoesSlow) {
+        // No answer meant for another request is shown as the device's status.
+        for (const CoreHarness::Event& e : h.updates(ATTR_STATUS))
+            QCOMPARE(e.record.toHex(), statusBefore.toHex());
     }
     if (operation != Connect && fault != Unplug && fault != Silent && fault != GoesSlow)
         QCOMPARE(lastLinkStatus() == 0 ? 1 : lastLinkStatus(), linkStatus);
