@@ -436,7 +436,9 @@ void TestHidLink::unplugEndsTheLink()
     QCOMPARE(job->status(), COMMUNICATION_ERROR_FLUSHED);
     QCOMPARE(m_rig->manager->connectState(), 0);
     QVERIFY(!m_rig->manager->isConnected());
-    QCOMPARE(m_backend->openHandleCount(), 0);
+    // A handle in a report call is closed as the call returns (cancelled
+    // by the removal).
+    QTRY_COMPARE(m_backend->openHandleCount(), 0);
 }
 
 void TestHidLink::interfaceSelection_data()
@@ -525,7 +527,7 @@ void TestHidLink::closeLetsQueuedJobsOut()
 
     QTRY_COMPARE(m_rig->manager->connectState(), 0);
     QVERIFY(!m_rig->manager->isConnected());
-    QCOMPARE(m_backend->openHandleCount(), 0);
+    QTRY_COMPARE(m_backend->openHandleCount(), 0);
 
     // Jobs queued on a closed link wait for the next open.
     m_rig->send(makeJob(linkFrame()));
