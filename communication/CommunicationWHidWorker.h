@@ -28,7 +28,7 @@ class CommunicationWHidWorker : public CommunicationWorker
     Q_OBJECT
 
 public:
-    static constexpr LinkPacing kPacing { 100, 600, 4, 200, 500 };
+    static constexpr LinkPacing kPacing { 100, 600, 4, 200, 500, 25 };
 
     explicit CommunicationWHidWorker(QObject* parent = nullptr);
     // Stops the loop and waits for it (it wakes at once), then closes the

@@ -107,6 +107,7 @@ SendPolicy::Reply SendPolicy::take(
     if (!ReplyExpectation::forJob(*job).fits(reply, len))
         return Reply::Stray;
     m_queue.removeFirst();
+    m_answerMs = nowMs - m_lastSendMs;
     jobEnded(*job, true, nowMs);
     frontChanged(nowMs);
     if (answered)
@@ -119,10 +120,16 @@ void SendPolicy::resetLink()
     m_owed = 0;
     m_lastCopyOnly = false;
     m_lateMs = 0;
+    m_answerMs = -1;
 }
 
 int SendPolicy::replyWindowMs() const
 {
+    if (m_lastCopyOnly && m_answerMs >= 0) {
+        // A copy such a device takes is answered at once; one not answered
+        // in four times that was dropped.
+        return int(std::clamp<qint64>(4 * m_answerMs, m_pacing.lossyReplyWindowMs, m_pacing.replyWindowMs));
+    }
     if (m_lateMs <= 0)
         return m_pacing.replyWindowMs;
     // Twice the lateness seen: room for a loaded machine, and a copy the

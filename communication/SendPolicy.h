@@ -19,6 +19,9 @@ struct LinkPacing {
     int owedGapMs = 200;
     // And all of them within this of the job's end.
     int owedWindowMs = 500;
+    // The shortest window for a device that drops copies rather than
+    // answering them late.
+    int lossyReplyWindowMs = 100;
 };
 
 // What a link sends next, decided from what was sent, answered and late:
@@ -29,7 +32,8 @@ struct LinkPacing {
 // as they come. A device seen to answer every copy late has its reply window
 // widened to the lateness seen (never past the long window), so it is not
 // sent a copy it is still answering; one seen to answer only the last copy
-// is not waited for. Pure state: the link's thread does the I/O, asks
+// is not waited for: its lost copies go again after a few times the time
+// its answers take. Pure state: the link's thread does the I/O, asks
 // next() what to do and tells written() and take() what happened.
 class SendPolicy
 {
@@ -104,4 +108,5 @@ private:
     // What the device showed of itself on this link.
     bool m_lastCopyOnly = false;
     int m_lateMs = 0; // it answers every copy this late (0: not seen)
+    qint64 m_answerMs = -1; // the last answer came this long after its copy
 };

@@ -205,8 +205,6 @@ void VirtualDeviceTQ815Executor::connectToDevice(int index)
             &VirtualDeviceTQ815Executor::on_linkOpened, Qt::UniqueConnection);
         connect(transport, &CommunicationManager::evt_linkLost, this,
             &VirtualDeviceTQ815Executor::on_linkLost, Qt::UniqueConnection);
-        connect(transport, &CommunicationManager::evt_linkClosed, this,
-            &VirtualDeviceTQ815Executor::on_linkClosed, Qt::UniqueConnection);
         transport->changeCommunicationInfo(QString(), transport->newConnectionInfo(index));
     }
     if (!m_heartbeatTimer) {
@@ -308,15 +306,6 @@ void VirtualDeviceTQ815Executor::on_linkLost()
     stopHeartbeat();
     m_modeFiles->endForLostLink(true);
     emitLinkStatus(LINK_STATUS_NO_ANSWER);
-}
-
-void VirtualDeviceTQ815Executor::on_linkClosed()
-{
-    // An unlink still behind other jobs, or not yet at the transport, when
-    // the close came (a slow device, a busy machine) is never answered; the
-    // link is closed as the user asked all the same.
-    if (!m_stopped)
-        endDisconnect();
 }
 
 bool VirtualDeviceTQ815Executor::probeLink()
@@ -422,6 +411,10 @@ void VirtualDeviceTQ815Executor::on_recvMsg(SystemRequest* request)
         qDebug() << "清理垃圾消息";
         if (data->attrId == ATTR_FIRMWARE_VERSION)
             m_versionReadPending = false;
+        // An unlink still queued when the close it came before was done:
+        // the link is closed as the user asked all the same.
+        if (data->attrId == TQ815_System_Connect_Status && data->payload[0] == kUnlinkCommand)
+            endDisconnect();
         return;
     }
     if (status != COMMUNICATION_OK) {

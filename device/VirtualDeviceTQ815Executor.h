@@ -62,8 +62,6 @@ public slots:
     void on_linkOpened();
     // The transport's open device was unplugged.
     void on_linkLost();
-    // The transport closed the link as asked.
-    void on_linkClosed();
     void on_limitTimeOut();
     void readAllModes();
     void readAllModules() override;

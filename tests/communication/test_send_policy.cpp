@@ -10,7 +10,7 @@
 
 namespace
 {
-constexpr LinkPacing kHid { 100, 600, 4, 200, 500 };
+constexpr LinkPacing kHid { 100, 600, 4, 200, 500, 25 };
 
 QByteArray frame(std::uint8_t command, std::uint8_t module, std::uint8_t address, const QByteArray& payload)
 {
@@ -168,6 +168,7 @@ private slots:
     void wire();
     void timedOutJobHoldsTheNextBackUntilItsAnswersStop();
     void pauseWaitsWithoutListening();
+    void lossyDeviceGetsItsLostCopiesSoon();
     void lateAnswersTakenBeforeTheNextWrite();
     void replyPairing_data();
     void replyPairing();
@@ -237,6 +238,18 @@ void TestSendPolicy::timedOutJobHoldsTheNextBackUntilItsAnswersStop()
     QCOMPARE(run.statuses, QStringLiteral("TT"));
     QVERIFY2(run.firstSendAt[1] >= 750, qPrintable(QString::number(run.firstSendAt[1])));
     QVERIFY(run.ownReplies);
+}
+
+void TestSendPolicy::lossyDeviceGetsItsLostCopiesSoon()
+{
+    // Answered at once, but only every second copy: once that is known a
+    // lost copy goes again after a few times the answer's time, not after
+    // the whole window.
+    const Run run = drive("MMMM", 2, 2, false);
+    QCOMPARE(run.sends, QStringLiteral("2222"));
+    const qint64 lastTwoMs = run.endedAt[3] - run.endedAt[1];
+    QVERIFY2(lastTwoMs < kHid.replyWindowMs, qPrintable(QString::number(lastTwoMs)));
+    QVERIFY2(lastTwoMs >= 2 * kHid.lossyReplyWindowMs, qPrintable(QString::number(lastTwoMs)));
 }
 
 void TestSendPolicy::pauseWaitsWithoutListening()
