@@ -91,6 +91,6 @@ void DialogMode::on_click()
         emit evt_click(
             askFileName(FileDialogKind::Open, this, tr("选择"), QStringLiteral("DATA(*.dat *.sce)")));
     else if (kind == MODE_DIALOG_SAVE)
-        emit evt_click(askFileName(FileDialogKind::Save, this, tr("保存"), QStringLiteral("*.dat;")));
+        emit evt_click(askFileName(FileDialogKind::Save, this, tr("保存"), kModeFileSaveFilter));
     close();
 }

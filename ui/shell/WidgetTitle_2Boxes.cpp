@@ -150,7 +150,7 @@ void WidgetTitle_2::on_actionScene_3()
 void WidgetTitle_2::on_actionScene_4()
 {
     qDebug() << "导出";
-    const QString path = askFileName(FileDialogKind::Save, this, tr("保存"), QStringLiteral("*.dat;"));
+    const QString path = askFileName(FileDialogKind::Save, this, tr("保存"), kModeFileSaveFilter);
     if (!path.isEmpty())
         emitSavePath(path);
 }
