@@ -141,8 +141,7 @@ void WidgetTitle_2::on_actionScene_2() { }
 void WidgetTitle_2::on_actionScene_3()
 {
     qDebug() << "导入";
-    const QString path
-        = askFileName(FileDialogKind::Open, this, tr("选择"), QStringLiteral("DATA(*.dat *.sce)"));
+    const QString path = askFileName(FileDialogKind::Open, this, tr("选择"), kModeFileOpenFilter);
     if (!path.isEmpty())
         emitLoadPath(path);
 }
