@@ -10,6 +10,7 @@
 #include <QDebug>
 #include <QEvent>
 #include <QFont>
+#include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -110,11 +111,28 @@ void WidgetOnPainting::setupGeometry()
             placeCrossoverButton(it.value());
     }
     stackCrossoverButtons();
+    if (m_infoGroup)
+        m_infoGroup->setLabelArea(plotRect(), axisLabelRects());
     if (m_infoGroup && m_selected) {
         m_selected->setFocus(Qt::OtherFocusReason);
         if (isBandKey(m_selected->key()))
             m_infoGroup->updateFromButton();
     }
+}
+
+QRect WidgetOnPainting::plotRect() const
+{
+    // The grid's lines run from left to left + plot width inclusive.
+    return QRect(m_curve->left(), m_curve->top(), m_curve->plotWidth() + 1, m_curve->plotHeight() + 1);
+}
+
+std::vector<QRect> WidgetOnPainting::axisLabelRects() const
+{
+    const QFontMetrics metrics(labelFont(), this);
+    std::vector<QRect> rects;
+    for (const AxisLabel& label : m_curve->axisLabels(metrics))
+        rects.push_back(metrics.boundingRect(label.text).translated(label.origin));
+    return rects;
 }
 
 void WidgetOnPainting::placeBandButton(PushButtonEQ* button)

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QMap>
 #include <QPointF>
+#include <QRect>
 #include <QRgb>
 #include <memory>
 #include <vector>
@@ -87,6 +88,9 @@ private:
     void placeBandButton(PushButtonEQ* button);
     void placeCrossoverButton(PushButtonEQ* button);
     void stackCrossoverButtons();
+    QRect plotRect() const;
+    // Where the grid writes its axis labels, in this canvas's coordinates.
+    std::vector<QRect> axisLabelRects() const;
     bool infoMayShow() const;
     void applySpeakerTypeLimits(PushButtonEQ* button);
     // The point button that sent a move, and a copy of its point's values.
