@@ -254,6 +254,22 @@ void WidgetOnPainting::updateFrame()
             lastChanged = i;
         }
     }
+    // A curve equal to one painted after it lies under it: the members of a
+    // link group draw one curve, and with every channel overlaid it would
+    // be stroked thirteen times a step. Whether a curve is hidden changes
+    // with the curves after it, so a change of that counts as its own.
+    m_frameHidden.resize(std::size_t(count), 0);
+    for (int i = 0; i < count; ++i) {
+        const std::vector<QPointF>& drawn = m_framePolygons[std::size_t(i)];
+        char hidden = 0;
+        for (int j = i + 1; j < count && !hidden && !drawn.empty(); ++j)
+            hidden = drawn == m_framePolygons[std::size_t(j)] ? 1 : 0;
+        if (hidden != m_frameHidden[std::size_t(i)]) {
+            m_frameHidden[std::size_t(i)] = hidden;
+            firstChanged = firstChanged < 0 ? i : std::min(firstChanged, i);
+            lastChanged = std::max(lastChanged, i);
+        }
+    }
     if (sameScene && firstChanged < 0)
         return;
 
@@ -328,6 +344,8 @@ void WidgetOnPainting::paintCurves(QImage* target, int from, int to)
 {
     CurveDataManager* curves = CurveDataManager::instance();
     for (int i = from; i < to; ++i) {
+        if (m_frameHidden[std::size_t(i)])
+            continue;
         const int c = m_frameChannels[std::size_t(i)];
         curves->drawCurve(target, c, QColor(curveColors[c]), m_fillColour, false);
     }

@@ -134,6 +134,7 @@ private:
     std::vector<int> m_paintChannels; // scratch, kept to spare an allocation per paint
     std::vector<std::vector<QPointF>> m_framePolygons;
     std::vector<quint64> m_frameRevisions; // the models' revisions m_framePolygons were taken at
+    std::vector<char> m_frameHidden; // 1: under an equal curve painted later
     QString m_frameWatermark; // the watermark's text as painted; empty: none
     QColor m_frameGridColour;
     int m_frameRenders = 0;
