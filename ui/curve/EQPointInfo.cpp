@@ -76,6 +76,41 @@ void EQPointInfo::setParams(
     applyShape();
 }
 
+void EQPointInfo::setParamsLike(const EQPointInfo& done, int curveType, float q, float gain, float freq,
+    float reserved, int filterType, int slopeIndex)
+{
+    if (m_frozen)
+        return;
+    m_info.curveType = curveType;
+    m_info.q = q;
+    m_info.gain = gain;
+    m_info.freq = freq;
+    m_info.reserved = reserved;
+    m_info.filterType = filterType;
+    m_info.slopeIndex = slopeIndex;
+    if (!sameShapeAs(done)) {
+        applyShape();
+        return;
+    }
+    for (std::size_t i = 0; i < m_samples.size(); ++i)
+        m_samples[i]->db = done.m_samples[i]->db;
+    touch();
+}
+
+bool EQPointInfo::sameShapeAs(const EQPointInfo& other) const
+{
+    // The response depends on these four and on where the samples lie.
+    const CurveInfo& o = other.m_info;
+    if (&other == this || o.curveType != m_info.curveType || o.q != m_info.q || o.gain != m_info.gain
+        || o.freq != m_info.freq || other.sampleCount() != sampleCount() || m_samples.empty())
+        return false;
+    for (std::size_t i = 0; i < m_samples.size(); ++i) {
+        if (other.m_samples[i]->freq != m_samples[i]->freq)
+            return false;
+    }
+    return true;
+}
+
 void EQPointInfo::recompute()
 {
     if (!m_frozen)
