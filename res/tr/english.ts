@@ -12,7 +12,7 @@
     <name>DialogUpgrade</name>
     <message>
         <source>文件选择</source>
-        <translation>Select file</translation>
+        <translation>Select</translation>
     </message>
     <message>
         <source>升级</source>
