@@ -89,8 +89,8 @@ void EQPointInfo::setParamsLike(const EQPointInfo& done, int curveType, float q,
         applyShape();
         return;
     }
-    for (std::size_t i = 0; i < m_samples.size(); ++i)
-        m_samples[i]->db = done.m_samples[i]->db;
+    for (int i = 0; i < m_sampleCount; ++i)
+        m_block[static_cast<std::size_t>(i)].db = done.m_block[static_cast<std::size_t>(i)].db;
     touch();
 }
 
@@ -99,10 +99,10 @@ bool EQPointInfo::sameShapeAs(const EQPointInfo& other) const
     // The response depends on these four and on where the samples lie.
     const CurveInfo& o = other.m_info;
     if (&other == this || o.curveType != m_info.curveType || o.q != m_info.q || o.gain != m_info.gain
-        || o.freq != m_info.freq || other.sampleCount() != sampleCount() || m_samples.empty())
+        || o.freq != m_info.freq || other.sampleCount() != sampleCount() || sampleCount() == 0)
         return false;
-    for (std::size_t i = 0; i < m_samples.size(); ++i) {
-        if (other.m_samples[i]->freq != m_samples[i]->freq)
+    for (int i = 0; i < m_sampleCount; ++i) {
+        if (other.m_block[static_cast<std::size_t>(i)].freq != m_block[static_cast<std::size_t>(i)].freq)
             return false;
     }
     return true;
