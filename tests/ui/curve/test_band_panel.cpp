@@ -652,6 +652,17 @@ private slots:
             QVERIFY(fits(caption, caption->text(), caption->width()));
         // Where the ink falls, in height too, for every text of the panel.
         QStringList problems = textFitProblems(m_page->panel);
+        // The band numbers the rows paint, in the font their sheet gives.
+        for (int band = 1; band <= kEqBandCount; ++band) {
+            WidgetCurveConfigItem* item = row(band);
+            QCOMPARE(item->numberText(), QString::number(band));
+            QCOMPARE(item->numberFont().pixelSize(), 10);
+            const QRect room = WidgetCurveConfigItem::numberRect() & item->rect();
+            const QRect ink = inkRect(
+                item->numberFont(), WidgetCurveConfigItem::numberRect(), Qt::AlignCenter, item->numberText());
+            if (!room.contains(ink))
+                problems << QStringLiteral("band number %1 ink outside its room").arg(band);
+        }
         onNextModal([&problems](QWidget* box) { problems << textFitProblems(box); });
         QTest::mouseClick(m_page->panel->resetButton(), Qt::LeftButton);
         // Every band frequency shows whole inside its row, from the lowest to
