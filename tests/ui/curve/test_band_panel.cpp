@@ -243,6 +243,16 @@ private slots:
         QCOMPARE(item->muteSwitch()->value(), 1); // a new band is flat
         typeInto(item->gainEdit(), typed);
         QCOMPARE(item->muteSwitch()->value(), muted);
+        // The panel carries the flat dot's look for its rows; either way the
+        // dot looks like one that set its state's sheet itself.
+        QWidget holder;
+        PushButtonSwitch alone(&holder);
+        alone.setObjectName(QStringLiteral("bandMute"));
+        alone.resize(item->muteSwitch()->size());
+        alone.setStyleSheet(
+            styleSheetMap[muted ? QStringLiteral("WidgetNQGFDot_OFF") : QStringLiteral("WidgetNQGFDot_ON")]);
+        QCOMPARE(item->muteSwitch()->grab().toImage(), alone.grab().toImage());
+        QCOMPARE(item->muteSwitch()->styleSheet().isEmpty(), muted == 1);
     }
 
     void muteAndUnmute_restoreGain()
