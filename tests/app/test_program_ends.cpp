@@ -3,15 +3,21 @@
 // the same shutdown, with exit status 0. The signals are sent to the program
 // itself, run as a user runs it, whose terminal the test reads.
 #include "app/Startup.h"
+#include "platform/HidBackend.h"
 #include "platform/ShutdownSignals.h"
+#include "simulator/SimulatedDsp.h"
+#include "simulator/SimulatedHidBackend.h"
+#include "ui/foundation/PushButtonConnect.h"
 #include "ui/shell/DialogLogger.h"
 #include "ui/shell/TQ817_MainWindow.h"
+#include "ui/shell/WidgetTitle_2.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QPointer>
 #include <QProcess>
+#include <QTimer>
 #include <QtTest>
 #include <csignal>
 #include <memory>
@@ -57,6 +63,7 @@ class TestProgramEnds : public QObject
 
 private slots:
     void closingTheMainWindowEndsIt();
+    void signalWhileLinkedSendsNoUnlink();
     void shutdownSignal_data();
     void shutdownSignal();
 };
@@ -92,6 +99,51 @@ void TestProgramEnds::closingTheMainWindowEndsIt()
     // Closed and deleted with the main window, not left behind.
     QVERIFY(opened[0].isNull() && opened[1].isNull());
     QVERIFY(iconShown);
+}
+
+// In this process: the link is up when SIGTERM comes; the program ends
+// through its shutdown, which stops the heartbeat before anything could
+// unlink, so the device sees no unlink.
+void TestProgramEnds::signalWhileLinkedSendsNoUnlink()
+{
+    QVERIFY(platform::catchShutdownSignals());
+    char name[] = "test_program_ends";
+    char* argv[] = { name, nullptr };
+    int argc = 1;
+    bool linked = false;
+    std::shared_ptr<platform::SimulatedDsp> dsp;
+    const int result = runApplication(argc, argv, [&] {
+        auto window = std::make_unique<TQ817_MainWindow>();
+        TQ817_MainWindow* w = window.get();
+        dsp = std::dynamic_pointer_cast<platform::SimulatedHidBackend>(platform::hidBackend())->dsp();
+        QMetaObject::invokeMethod(
+            w,
+            [w, &linked] {
+                PushButtonConnect* connect = w->titleBar()->connectButtonWidget();
+                QTest::mouseClick(connect, Qt::LeftButton);
+                auto* poll = new QTimer(w);
+                QElapsedTimer waited;
+                waited.start();
+                QObject::connect(poll, &QTimer::timeout, w, [connect, poll, waited, &linked] {
+                    linked = connect->status() == CONNECT_STATUS_CONNECT;
+                    if (linked || waited.hasExpired(120000)) {
+                        poll->stop();
+                        ::raise(SIGTERM);
+                    }
+                });
+                poll->start(20);
+            },
+            Qt::QueuedConnection);
+        return window;
+    });
+    QCOMPARE(result, 0);
+    QVERIFY(linked);
+    QVERIFY(dsp);
+    const QByteArray unlink = QByteArray::fromHex("E0A20500B70003AA44");
+    const QVector<QByteArray> frames = dsp->receivedFrames();
+    QVERIFY(frames.size() > 13); // the link, the read of the whole device
+    QVERIFY(frames.front().startsWith(unlink.left(2)));
+    QVERIFY(!frames.contains(unlink));
 }
 
 void TestProgramEnds::shutdownSignal_data()
