@@ -85,18 +85,22 @@ int runApplication(int argc, char* argv[], const MainWindowFactory& makeWindow)
             = std::make_unique<QSocketNotifier>(platform::shutdownSignalFd(), QSocketNotifier::Read);
         QObject::connect(
             shutdownSignals.get(), &QSocketNotifier::activated, window.get(), [w = window.get()] {
-                const int signal = platform::takeShutdownSignal();
-                if (signal == 0)
+                const int caught = platform::takeShutdownSignal();
+                if (caught == 0)
                     return;
-                qDebug().noquote() << platform::shutdownSignalName(signal)
+                qDebug().noquote() << platform::shutdownSignalName(caught)
                                    << QStringLiteral("received, closing");
                 w->close();
+                // Also where a modal box or another window would keep the
+                // loop running after the main window has gone.
                 QCoreApplication::quit();
             });
     }
     window->show();
     const int exitCode = app.exec();
     shutdownSignals.reset();
+    // A loop ended otherwise (exit()) leaves them open; and what was closed
+    // last is deleted now, not left to the process's end.
     DialogLogger::closeAll();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     // The device layer and the transport end before the window they post
