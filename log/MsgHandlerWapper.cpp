@@ -84,7 +84,7 @@ void MsgHandlerWapper::messageHandler(QtMsgType type, const QMessageLogContext&,
     {
         // Kept and emitted under one lock, so a window that follows the log
         // meanwhile gets the line once, in its back-log or by the signal.
-        QMutexLocker locker(&wrapper->m_lock);
+        std::lock_guard<std::mutex> locker(wrapper->m_lock);
         wrapper->m_backLog.append(line);
         if (wrapper->m_backLog.size() > kBackLogLines)
             wrapper->m_backLog.removeFirst();

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <mutex>
 
 // Process-wide hook on the framework's message logging. The first call of
 // instance() installs messageHandler for the rest of the process (main does
@@ -44,13 +44,13 @@ private:
 
     static void messageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message);
 
-    QMutex m_lock;
+    std::mutex m_lock;
     QStringList m_backLog; // guarded by m_lock, at most kBackLogLines
 };
 
 template <typename R> QStringList MsgHandlerWapper::follow(R* receiver, void (R::*slot)(QString))
 {
-    QMutexLocker locker(&m_lock);
+    std::lock_guard<std::mutex> locker(m_lock);
     connect(this, &MsgHandlerWapper::evt_message, receiver, slot);
     return m_backLog;
 }
