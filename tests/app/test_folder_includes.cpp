@@ -15,6 +15,7 @@ struct FolderRow {
     int order = 0; // row number: a folder may include only rows after its own
     bool anyFolder = false; // "every folder"
     QStringList mayInclude; // folders, each ending in '/'
+    QStringList mayIncludeHeaders; // single headers of a folder not named whole
 };
 
 using FolderTable = QMap<QString, FolderRow>; // folder ("ui/shell/") -> row
@@ -46,9 +47,13 @@ FolderTable readTable(const QString& markdown)
         FolderRow row;
         row.order = ++order;
         row.anyFolder = cells[3].contains(QLatin1String("every folder"));
-        for (const QString& folder : backticked(cells[3]))
-            if (folder.endsWith(QLatin1Char('/')))
-                row.mayInclude.append(folder);
+        for (const QString& name : backticked(cells[3])) {
+            if (name.endsWith(QLatin1String(".h")))
+                row.mayIncludeHeaders.append(name);
+            else if (name.endsWith(QLatin1Char('/'))
+                && !cells[3].contains(QStringLiteral("only `%1").arg(name)))
+                row.mayInclude.append(name);
+        }
         for (const QString& folder : backticked(cells[1]))
             table.insert(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'), row);
     }
@@ -78,7 +83,8 @@ QStringList violations(const FolderTable& table, const QString& folder, const QS
         if (target.isEmpty())
             out.append(
                 QStringLiteral("%1 includes %2, which is in no folder of the table").arg(folder, include));
-        else if (target != folder && !row.anyFolder && !row.mayInclude.contains(target))
+        else if (target != folder && !row.anyFolder && !row.mayInclude.contains(target)
+            && !row.mayIncludeHeaders.contains(include))
             out.append(QStringLiteral("%1 may not include %2").arg(folder, include));
     }
     return out;
@@ -150,6 +156,10 @@ void TestFolderIncludes::tableSaysWhatIsAllowed_data()
                                                << "simulator/SimulatedBackends.h" << true;
     QTest::newRow("no such folder") << "device/"
                                     << "nowhere/Thing.h" << false;
+    QTest::newRow("tools draw the window's background") << "tools/"
+                                                        << "ui/foundation/ThemeBackground.h" << true;
+    QTest::newRow("tools use no widget") << "tools/"
+                                         << "ui/foundation/Widget.h" << false;
 }
 
 void TestFolderIncludes::tableSaysWhatIsAllowed()
@@ -167,7 +177,10 @@ void TestFolderIncludes::tableOrdersTheFolders()
     const FolderTable table = projectTable();
     QVERIFY2(table.size() >= 15, qPrintable(QStringList(table.keys()).join(' ')));
     for (auto it = table.cbegin(); it != table.cend(); ++it) {
-        for (const QString& below : it->mayInclude) {
+        QStringList named = it->mayInclude;
+        for (const QString& header : it->mayIncludeHeaders)
+            named.append(folderOf(table, header));
+        for (const QString& below : qAsConst(named)) {
             QVERIFY2(table.contains(below), qPrintable(it.key() + QStringLiteral(" names ") + below));
             QVERIFY2(table.value(below).order > it->order,
                 qPrintable(
