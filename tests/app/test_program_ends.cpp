@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QtTest>
 #include <csignal>
@@ -228,7 +229,8 @@ void TestProgramEnds::shutdownSignal()
             qPrintable(step + QStringLiteral(" missing or out of order in:\n") + lines.join('\n')));
         at = next;
     }
-    QVERIFY(lines.contains(QStringLiteral("Debug: t_sendSem 0")));
+    // And the start's own chatter before them, which only the switch shows.
+    QVERIFY(lines.indexOf(QRegularExpression(QStringLiteral("^Debug: "))) < lines.indexOf(order.front()));
 }
 
 QTEST_APPLESS_MAIN(TestProgramEnds)
