@@ -3,7 +3,6 @@
 #include "app/CoreRuntime.h"
 #include "device/AttributeTable.h"
 #include "device/SystemMessages.h"
-#include "log/DialogLogger.h"
 #include "simulator/SimulatedHidBackend.h"
 #include "tests/support/EventCount.h"
 #include "tests/support/MainWindowRecords.h"
@@ -44,6 +43,7 @@
 #include "ui/input/WidgetRouteInput.h"
 #include "ui/input/WidgetRouteInputItem.h"
 #include "ui/input/WidgetRouteSetting.h"
+#include "ui/shell/DialogLogger.h"
 #include "ui/shell/TQ817_MainWindow.h"
 #include "ui/shell/WidgetTitle_2.h"
 
