@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 namespace
 {
@@ -88,4 +89,21 @@ bool FileFunction::removeFolder(const QString& folder)
 bool FileFunction::fileExistsInFolder(const QString& fileName, const QString& folder)
 {
     return QFile::exists(QDir(folder).filePath(fileName));
+}
+
+bool FileFunction::writeWhole(const QString& path, const char* bytes, qint64 length)
+{
+    QSaveFile file(path);
+    // A file the user may write in a folder the user may not (no file can
+    // be made beside it) is still saved over, as a plain write would.
+    file.setDirectWriteFallback(true);
+    // Unbuffered, so a short write (the disk filled up) shows here: a
+    // buffered one is flushed by commit(), which does not see it cut short.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return false;
+    if (file.write(bytes, length) != length) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
 }

@@ -30,6 +30,10 @@ public:
     // True when the folder did not exist.
     static bool removeFolder(const QString& folder);
     static bool fileExistsInFolder(const QString& fileName, const QString& folder);
+    // Writes bytes as the file at path. Where the folder may be written the
+    // file ends whole or as it was (written beside it and renamed over it);
+    // where only the file itself may be written, it is written in place.
+    static bool writeWhole(const QString& path, const char* bytes, qint64 length);
 
 private:
     std::unique_ptr<QByteArray> m_buffer;

@@ -33,6 +33,9 @@ public:
     void importArchive(const QString& path);
     void exportArchive(const QString& path);
 
+    // An upload or an archive import is writing the device.
+    bool writesDevice() const { return m_uploading || m_importState != nullptr; }
+
     // An answered request of attribute 5 or 44.
     void onModeFileReply(const RequestData& request, const unsigned char* reply, int len);
     void onArchiveReply(const RequestData& request, const unsigned char* reply, int len);

@@ -4,7 +4,9 @@
 #include "device/DeviceFrame.h"
 #include "device/PointerBytes.h"
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace
 {
@@ -27,18 +29,22 @@ QByteArray bytesAfterAck(const unsigned char* reply, int len, int count)
     return out;
 }
 
-} // namespace
+// A module record inside a reply to ATTR_MODULE_INFO.
+struct ModuleRecord {
+    int module = -1;
+    QByteArray bytes; // the record from reply byte 7
+};
 
-ReplyCheck checkReply(const RequestData& request, const unsigned char* reply, int len, int minDataBytes)
-{
-    if (isRefusalReply(reply, len))
-        return ReplyCheck::Refused;
-    if (request.command != kCommandRead)
-        return isAcknowledgeReply(reply, len) ? ReplyCheck::Acknowledged : ReplyCheck::Unexpected;
-    return len >= kReplyDataOffset + minDataBytes && len > kReplyModuleOffset ? ReplyCheck::Data
-                                                                              : ReplyCheck::Short;
-}
+// The device configuration reply: count byte n, n bytes, then the 44-byte
+// block. `stored` is what the executor keeps, `block` what goes up.
+struct DeviceConfigReply {
+    int sourceModule = 0; // reply byte 5
+    QByteArray stored;
+    QByteArray block;
+};
 
+// Empty when the reply is not a data reply carrying a whole record of a
+// known module (0, 1..12, 192..194).
 std::optional<ModuleRecord> parseModuleReply(const unsigned char* reply, int len)
 {
     if (isRefusalReply(reply, len) || len <= kReplyDataOffset)
@@ -82,6 +88,77 @@ std::optional<DeviceConfigReply> parseDeviceConfigReply(const unsigned char* rep
     return out;
 }
 
+// The device text (reply to attribute 42) from byte 7 up to the first zero;
+// empty for a refusal or a reply cut inside its header, which carry no text.
+std::optional<QString> parseDeviceText(const unsigned char* reply, int len)
+{
+    if (isRefusalReply(reply, len) || len < kReplyDataOffset)
+        return std::nullopt;
+    int end = kReplyDataOffset;
+    while (end < len && reply[end] != 0)
+        ++end;
+    if (end <= kReplyDataOffset)
+        return QString();
+    return QString::fromUtf8(reinterpret_cast<const char*>(reply + kReplyDataOffset), end - kReplyDataOffset);
+}
+
+Reply valueOf(const QByteArray& bytes)
+{
+    Reply out;
+    out.kind = Reply::Kind::Value;
+    out.bytes = bytes;
+    return out;
+}
+
+// A read's data reply, by what the attribute reads.
+Reply parseReadReply(int attrId, const unsigned char* reply, int len)
+{
+    Reply out;
+    switch (attrId) {
+    case ATTR_MODULE_INFO:
+        if (const std::optional<ModuleRecord> record = parseModuleReply(reply, len)) {
+            out.kind = Reply::Kind::ModuleRecord;
+            out.module = record->module;
+            out.bytes = record->bytes;
+        }
+        return out;
+    case ATTR_DEVICE_CONFIG:
+        if (const std::optional<DeviceConfigReply> config = parseDeviceConfigReply(reply, len)) {
+            out.kind = Reply::Kind::Configuration;
+            out.module = config->sourceModule;
+            out.bytes = config->block;
+            out.stored = config->stored;
+        }
+        return out;
+    case ATTR_STATUS:
+        if (len >= kReplyDataOffset + kStatusReplyBytes) {
+            out.kind = Reply::Kind::Status;
+            out.bytes = replyBytes(reply, kReplyDataOffset, kStatusReplyBytes);
+        }
+        return out;
+    case ATTR_NOISE_THRESHOLD:
+        return len >= kReplyDataOffset + 4 ? valueOf(replyBytes(reply, kReplyDataOffset, 4)) : out;
+    case TQ815_System_DSPEnable:
+        return len >= kReplyDataOffset + 1 ? valueOf(replyBytes(reply, kReplyDataOffset, 1)) : out;
+    case ATTR_FIRMWARE_VERSION:
+        out = valueOf(QByteArray());
+        out.text = parseFirmwareText(reply, len);
+        return out;
+    case ATTR_DEVICE_TEXT:
+        if (const std::optional<QString> text = parseDeviceText(reply, len)) {
+            out = valueOf(QByteArray());
+            out.text = *text;
+        }
+        return out;
+    default:
+        if (len > kReplyModuleOffset)
+            out = valueOf(replyBytes(reply, kReplyDataOffset, std::max(0, len - kReplyDataOffset)));
+        return out;
+    }
+}
+
+} // namespace
+
 QString parseFirmwareText(const unsigned char* reply, int len)
 {
     if (isRefusalReply(reply, len))
@@ -99,93 +176,72 @@ bool firmwareMatches(const QString& deviceText, const QString& configured)
     return !deviceText.isEmpty() && configured.contains(deviceText, Qt::CaseSensitive);
 }
 
-std::optional<QString> parseDeviceText(const unsigned char* reply, int len)
+Reply parseReply(const RequestData& request, const unsigned char* reply, int len)
 {
-    if (isRefusalReply(reply, len) || len < kReplyDataOffset)
-        return std::nullopt;
-    int end = kReplyDataOffset;
-    while (end < len && reply[end] != 0)
-        ++end;
-    if (end <= kReplyDataOffset)
-        return QString();
-    return QString::fromUtf8(reinterpret_cast<const char*>(reply + kReplyDataOffset), end - kReplyDataOffset);
+    Reply out;
+    if (isRefusalReply(reply, len)) {
+        out.kind = Reply::Kind::Refusal;
+        return out;
+    }
+    if (request.command == kCommandRead)
+        return parseReadReply(request.attrId, reply, len);
+    if (!isAcknowledgeReply(reply, len))
+        return out;
+    // The automatic noise level comes back inside its acknowledge.
+    if (request.attrId == ATTR_NOISE_AUTO)
+        return valueOf(bytesAfterAck(reply, len, 4));
+    out.kind = Reply::Kind::Acknowledge;
+    return out;
 }
 
-std::optional<UiReply> replyForUi(const RequestData& request, const unsigned char* reply, int len)
+bool goesUp(const RequestData& request, const Reply& reply)
 {
-    UiReply up;
     switch (request.attrId) {
     case ATTR_FACTORY_RESET:
-        return up; // the request itself goes up; the window re-reads the device
+        return true; // the window re-reads the device
     case ATTR_HIGH_SOURCE:
     case ATTR_LOW_SOURCE:
-        // The request itself, once the device has answered it, taken or
-        // not: status replies the window handles after it are newer than
-        // the pick.
-        if (request.command != kCommandWrite)
-            return std::nullopt;
-        up.value = QByteArray(reinterpret_cast<const char*>(request.payload), 1);
-        return up;
-    case ATTR_MODULE_INFO: {
-        const auto record = parseModuleReply(reply, len);
-        if (!record || record->module < 0 || record->module > kOutputChannelCount)
-            return std::nullopt;
-        up.replyKind = kReplyRecord;
-        up.recordModule = record->module;
-        up.record = record->bytes;
-        return up;
-    }
-    case ATTR_NOISE_THRESHOLD:
-        if (checkReply(request, reply, len, 4) != ReplyCheck::Data)
-            return std::nullopt;
-        up.replyKind = kReplyFloat;
-        up.value = replyBytes(reply, kReplyDataOffset, 4);
-        return up;
+        // Once the device has answered the pick, taken or not: status
+        // replies the window handles after it are newer than the pick.
+        return request.command == kCommandWrite;
+    case ATTR_MODULE_INFO:
+        return reply.kind == Reply::Kind::ModuleRecord && reply.module >= 0
+            && reply.module <= kOutputChannelCount;
+    case ATTR_DEVICE_CONFIG:
+        return reply.kind == Reply::Kind::Configuration;
     case ATTR_STATUS:
-        if (checkReply(request, reply, len, kStatusReplyBytes) != ReplyCheck::Data)
-            return std::nullopt;
-        up.replyKind = kReplyStatus;
-        up.value = replyBytes(reply, kReplyDataOffset, kStatusReplyBytes);
-        return up;
+        return reply.kind == Reply::Kind::Status;
+    case ATTR_NOISE_THRESHOLD:
     case ATTR_NOISE_AUTO:
-        if (checkReply(request, reply, len) != ReplyCheck::Acknowledged)
-            return std::nullopt;
-        up.replyKind = kReplyFloat;
-        up.value = bytesAfterAck(reply, len, 4);
-        return up;
     case TQ815_System_DSPEnable:
-        if (checkReply(request, reply, len, 1) != ReplyCheck::Data)
-            return std::nullopt;
-        up.replyKind = kReplyByte;
-        up.value = replyBytes(reply, kReplyDataOffset, 1);
-        return up;
-    case ATTR_DEVICE_CONFIG: {
-        if (request.command != kCommandRead)
-            return std::nullopt;
-        const auto config = parseDeviceConfigReply(reply, len);
-        if (!config)
-            return std::nullopt;
-        up.replyKind = kReplyRecord;
-        up.recordModule = config->sourceModule;
-        up.record = config->block;
-        return up;
-    }
+        return reply.kind == Reply::Kind::Value;
     default:
-        return std::nullopt;
+        return false;
     }
 }
 
-void applyUiReply(RequestData& request, const UiReply& reply)
+void applyUiReply(RequestData& request, const Reply& reply)
 {
-    request.replyKind = reply.replyKind;
-    if (reply.replyKind == kReplyRecord) {
-        auto* copy = new unsigned char[static_cast<size_t>(reply.record.size())];
-        std::memcpy(copy, reply.record.constData(), static_cast<size_t>(reply.record.size()));
-        request.payload[0] = static_cast<unsigned char>(reply.recordModule);
+    switch (reply.kind) {
+    case Reply::Kind::ModuleRecord:
+    case Reply::Kind::Configuration: {
+        auto* copy = new unsigned char[static_cast<size_t>(reply.bytes.size())];
+        std::memcpy(copy, reply.bytes.constData(), static_cast<size_t>(reply.bytes.size()));
+        request.replyKind = kReplyRecord;
+        request.payload[0] = static_cast<unsigned char>(reply.module);
         storePointer(request.payload + 1, copy);
         return;
     }
-    std::memcpy(request.payload, reply.value.constData(), static_cast<size_t>(reply.value.size()));
+    case Reply::Kind::Status:
+        request.replyKind = kReplyStatus;
+        break;
+    case Reply::Kind::Value:
+        request.replyKind = reply.bytes.size() == 1 ? kReplyByte : kReplyFloat;
+        break;
+    default:
+        return; // goes up as sent
+    }
+    std::memcpy(request.payload, reply.bytes.constData(), static_cast<size_t>(reply.bytes.size()));
 }
 
 unsigned char* recordOfReply(const RequestData& reply)

@@ -32,7 +32,7 @@ enum SystemResult : std::int32_t {
     SYSTEM_RESULT_READ_INCOMPLETE = 14, // a read of the whole device ended with records missing
     SYSTEM_RESULT_FILE_SAVED = 15, // a mode file or archive was written whole; carries its path
     SYSTEM_RESULT_MODE_SAVED = 16, // the device took a save into the mode slot in the int argument
-    SYSTEM_RESULT_MODE_SAVE_FAILED = 17, // the device refused a save into that mode slot
+    SYSTEM_RESULT_MODE_SAVE_FAILED = 17, // a save into that mode slot was refused or never answered
 };
 
 // Int argument of SYSTEM_RESULT_UPLOAD_FAILED: the link was lost, and the

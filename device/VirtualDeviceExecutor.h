@@ -38,7 +38,13 @@ signals:
 
 public slots:
     virtual void on_dataChanged(RequestData* data, bool limitFlag) = 0;
-    void on_dataChanged(RequestData* data) { on_dataChanged(data, false); }
+    // A request from the window: counted, so an answer that goes up can say
+    // which of the window's writes it is not older than.
+    void on_dataChanged(RequestData* data)
+    {
+        ++m_uiRequestsTaken;
+        on_dataChanged(data, false);
+    }
     virtual bool on_systemFunc(SystemData* data, bool isEmit) = 0;
     virtual void on_startThread() = 0;
     virtual void on_recvMsg(SystemRequest* request) = 0;
@@ -46,4 +52,5 @@ public slots:
 protected:
     std::vector<std::unique_ptr<VxDeviceAttribute>> m_attributes;
     QTimer* m_heartbeatTimer = nullptr; // child; made by the first connect
+    std::uint32_t m_uiRequestsTaken = 0; // device thread
 };

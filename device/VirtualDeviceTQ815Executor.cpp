@@ -2,6 +2,7 @@
 
 #include "communication/CommunicationManager.h"
 #include "communication/CommunicationTypes.h"
+#include "config/FileFunction.h"
 #include "config/GlobalXMLConfiguration.h"
 #include "device/AttributeTable.h"
 #include "device/ChannelParameterBlock.h"
@@ -15,7 +16,6 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
@@ -127,6 +127,24 @@ void VirtualDeviceTQ815Executor::on_dataChanged(RequestData* data, bool limitFla
         qDebug() << "不识别的属性ID" << owned->attrId;
         return;
     }
+    // Without a link a save to a mode slot would wait in the transport for
+    // some later link, or vanish: it is told as failed now.
+    if (owned->attrId == ATTR_MODE_SLOT && owned->command == kCommandWrite
+        && (owned->payload[0] & kModeSaveFlag) && m_state != LinkState::Linked) {
+        reportModeSave(*owned, false);
+        return;
+    }
+    // The device takes a transfer's values as it ends: an edit sent meanwhile
+    // would be lost there, so it waits.
+    if (owned->command == kCommandWrite && isShownSetting(owned->attrId) && m_modeFiles->writesDevice()) {
+        m_heldEdits.hold(std::move(owned));
+        return;
+    }
+    // Numbered as taken, ahead of the coalescer: a write it holds back still
+    // goes before every bypassing read taken after it.
+    const WriteOrder::Stamp taken = m_order.take(*owned, attribute->module());
+    if (owned->command == kCommandRead)
+        setOrderStamp(*owned, taken);
     WriteCoalescer::Step step
         = m_coalescer.offer(std::move(owned), attribute->module(), attribute->address());
     for (auto& request : step.send)
@@ -221,6 +239,9 @@ void VirtualDeviceTQ815Executor::connectToDevice(int index)
     m_readAllRunning = false;
     // A connect supersedes a disconnect whose unlink is still on its way.
     m_disconnectRequested = false;
+    // Edits held for a transfer of the link that went are dropped: the read
+    // of the new link shows what the device holds.
+    m_heldEdits.clear();
     m_heartbeatTimer->start(deviceTiming().heartbeatMs.load());
 }
 
@@ -237,6 +258,7 @@ void VirtualDeviceTQ815Executor::closeTransport()
 
 void VirtualDeviceTQ815Executor::disconnectDevice()
 {
+    m_heldEdits.clear();
     m_disconnectRequested = true;
     m_linkRequested = true;
     stopHeartbeat();
@@ -380,12 +402,13 @@ void VirtualDeviceTQ815Executor::on_recvMsg(SystemRequest* request)
     unsigned char reply[kRxBytes] = {};
     int len = 0;
     job->getRx(reply, &len);
+    const Reply parsed = status == COMMUNICATION_OK ? parseReply(*data, reply, len) : Reply();
     const bool wholeDeviceRead = data->attrId == ATTR_MODULE_INFO || data->attrId == ATTR_DEVICE_CONFIG;
     // A link that went away or a device gone quiet is told as a lost link;
     // a record the device refused or sent unusable is a short read.
     if (m_readAllRunning && wholeDeviceRead && status != COMMUNICATION_ERROR_FLUSHED
-        && status != COMMUNICATION_ERROR_TIMEOUT
-        && (status != COMMUNICATION_OK || !recordIsUsable(*data, reply, len)))
+        && status != COMMUNICATION_ERROR_TIMEOUT && parsed.kind != Reply::Kind::ModuleRecord
+        && parsed.kind != Reply::Kind::Configuration)
         m_readAllShort = true;
 
     // The busy notice waits for this result: it must come however the read
@@ -400,11 +423,15 @@ void VirtualDeviceTQ815Executor::on_recvMsg(SystemRequest* request)
         m_modeFiles->onJobFailed(*data, status);
     if (status != COMMUNICATION_OK && data->attrId == ATTR_MASTER_MUTE)
         m_modeFiles->onMuteAnswered(*data, false);
+    // A save the device never answered is not stored: the user is told so.
+    if (status != COMMUNICATION_OK && data->attrId == ATTR_MODE_SLOT)
+        reportModeSave(*data, false);
     // A link command or status read whose reply cannot be read ends the
     // link as silence would; the link must not look up while nothing works.
     const bool linkAttr = data->attrId == TQ815_System_Connect_Status || data->attrId == ATTR_STATUS;
     if (status == COMMUNICATION_ERROR_TIMEOUT || (status == COMMUNICATION_ERROR_BAD_REPLY && linkAttr)) {
         handleTimeout(*data);
+        releaseHeldEdits();
         return;
     }
     if (status == COMMUNICATION_ERROR_FLUSHED) {
@@ -415,26 +442,31 @@ void VirtualDeviceTQ815Executor::on_recvMsg(SystemRequest* request)
         // the link is closed as the user asked all the same.
         if (data->attrId == TQ815_System_Connect_Status && data->payload[0] == kUnlinkCommand)
             endDisconnect();
+        releaseHeldEdits();
         return;
     }
     if (status != COMMUNICATION_OK) {
         qDebug() << "reply dropped, status" << status << "attribute" << data->attrId;
         if (data->attrId == ATTR_FIRMWARE_VERSION)
-            onFirmwareReply(nullptr, 0);
+            onFirmwareReply(QString());
+        releaseHeldEdits();
         return;
     }
 
-    if (dispatchReply(*data, reply, len)) {
+    if (dispatchReply(*data, parsed, reply, len)) {
+        // The window's own writes that this answer is not older than.
+        setOrderStamp(*data, m_uiRequestsTaken);
         emit evt_updateUi(data.release());
     }
+    releaseHeldEdits();
 }
 
-bool VirtualDeviceTQ815Executor::recordIsUsable(
-    const RequestData& request, const unsigned char* reply, int len) const
+void VirtualDeviceTQ815Executor::releaseHeldEdits()
 {
-    if (request.attrId == ATTR_DEVICE_CONFIG)
-        return parseDeviceConfigReply(reply, len).has_value();
-    return parseModuleReply(reply, len).has_value();
+    if (m_heldEdits.empty() || m_modeFiles->writesDevice())
+        return;
+    for (auto& edit : m_heldEdits.release())
+        on_dataChanged(edit.release(), false);
 }
 
 void VirtualDeviceTQ815Executor::endReadAll()
@@ -468,7 +500,7 @@ void VirtualDeviceTQ815Executor::handleTimeout(const RequestData& request)
         // as a mismatch would, rather than linking again and again.
         if (m_versionReadPending && m_state == LinkState::Linking) {
             qDebug() << "firmware version read timed out";
-            onFirmwareReply(nullptr, 0);
+            onFirmwareReply(QString());
             return;
         }
         m_versionReadPending = false;
@@ -498,48 +530,64 @@ void VirtualDeviceTQ815Executor::handleTimeout(const RequestData& request)
     stopHeartbeat();
 }
 
-bool VirtualDeviceTQ815Executor::dispatchReply(RequestData& request, const unsigned char* reply, int len)
+bool VirtualDeviceTQ815Executor::dispatchReply(
+    RequestData& request, const Reply& parsed, const unsigned char* reply, int len)
 {
     const int attrId = request.attrId;
-    if (request.command == kCommandWrite && isShownSetting(attrId)
-        && checkReply(request, reply, len) == ReplyCheck::Refused)
+    if (request.command == kCommandWrite && isShownSetting(attrId) && parsed.kind == Reply::Kind::Refusal)
         readBackRefusedWrite(request);
+    const bool acknowledged = parsed.kind == Reply::Kind::Acknowledge;
     switch (attrId) {
     case TQ815_System_Connect_Status:
-        onLinkReply(request, reply, len);
+        onLinkReply(request, parsed.kind);
         return false;
     case ATTR_MODULE_INFO:
-        storeModuleRecord(reply, len);
+        if (parsed.kind == Reply::Kind::ModuleRecord
+            && m_order.recordIsOlder(parsed.module, orderStamp(request))) {
+            // A write to the module went after this read: the device holds
+            // the write, so the module is read again behind it.
+            qDebug() << "record of module" << parsed.module << "older than a write: read again";
+            if (m_order.readAgain(parsed.module, orderStamp(request)))
+                sendModuleRead(parsed.module);
+            return false;
+        }
+        storeModuleRecord(parsed);
+        break;
+    case ATTR_STATUS:
+        if (parsed.kind == Reply::Kind::Status && m_order.volumeIsOlder(orderStamp(request)))
+            return false; // the volume written after its read is newer than it
         break;
     case ATTR_MASTER_MUTE:
-        m_modeFiles->onMuteAnswered(request, checkReply(request, reply, len) == ReplyCheck::Acknowledged);
+        m_modeFiles->onMuteAnswered(request, acknowledged);
         return false;
     case ATTR_MODE_FILE:
         m_modeFiles->onModeFileReply(request, reply, len);
         return false;
     case ATTR_MODE_SLOT:
-        reportModeSave(request, checkReply(request, reply, len));
+        reportModeSave(request, acknowledged);
         return false;
     case ATTR_FIRMWARE_VERSION:
-        onFirmwareReply(reply, len);
+        onFirmwareReply(parsed.text);
         return false;
     case ATTR_NOISE_THRESHOLD:
     case ATTR_NOISE_AUTO:
-        if (checkReply(request, reply, len) == ReplyCheck::Acknowledged)
+        if (request.command == kCommandWrite && parsed.kind != Reply::Kind::Refusal)
             qDebug() << "噪声设置成功";
         break;
     case TQ815_System_DSPEnable:
-        if (checkReply(request, reply, len) == ReplyCheck::Acknowledged)
+        if (acknowledged)
             qDebug() << "TQ815_System_DSPEnable";
         break;
     case ATTR_DEVICE_TEXT:
-        if (const std::optional<QString> text = parseDeviceText(reply, len))
-            DeviceSharedState::instance().setDeviceText(*text);
+        if (parsed.kind == Reply::Kind::Value)
+            DeviceSharedState::instance().setDeviceText(parsed.text);
         else
             qDebug() << "reply dropped: attribute" << attrId << "length" << len;
         return false;
     case ATTR_DEVICE_CONFIG:
-        storeDeviceConfig(reply, len);
+        if (parsed.kind == Reply::Kind::Configuration)
+            std::memcpy(
+                m_configBuffer.get(), parsed.stored.constData(), static_cast<size_t>(parsed.stored.size()));
         break;
     case ATTR_ARCHIVE_CHUNK:
         m_modeFiles->onArchiveReply(request, reply, len);
@@ -547,39 +595,36 @@ bool VirtualDeviceTQ815Executor::dispatchReply(RequestData& request, const unsig
     default:
         if (isKaraoke(attrId)) {
             // The device took the value only if it acknowledged it.
-            if (checkReply(request, reply, len) == ReplyCheck::Acknowledged)
+            if (acknowledged)
                 DeviceSharedState::instance().storeKaraokeValue(attrId, request.payload);
             return false;
         }
         break;
     }
-    const std::optional<UiReply> up = replyForUi(request, reply, len);
-    if (!up) {
+    if (!goesUp(request, parsed)) {
         if (request.command == kCommandRead)
             qDebug() << "reply dropped: attribute" << attrId << "length" << len;
         return false;
     }
-    applyUiReply(request, *up);
+    applyUiReply(request, parsed);
     return true;
 }
 
-void VirtualDeviceTQ815Executor::reportModeSave(const RequestData& request, ReplyCheck check)
+void VirtualDeviceTQ815Executor::reportModeSave(const RequestData& request, bool stored)
 {
     const std::uint8_t slot = request.payload[0];
     if (request.command != kCommandWrite || !(slot & kModeSaveFlag))
         return;
-    // Only the device's answer says the mode is stored; the user is told either way.
+    // Only the device's answer says the mode is stored; the user is told
+    // either way, and of a save that was never answered as of a refused one.
     const int mode = slot & 0x7F;
-    if (check == ReplyCheck::Acknowledged)
-        emit evt_systemResult(makeResult(SYSTEM_RESULT_MODE_SAVED, mode));
-    else if (check == ReplyCheck::Refused)
-        emit evt_systemResult(makeResult(SYSTEM_RESULT_MODE_SAVE_FAILED, mode));
+    emit evt_systemResult(
+        makeResult(stored ? SYSTEM_RESULT_MODE_SAVED : SYSTEM_RESULT_MODE_SAVE_FAILED, mode));
 }
 
-void VirtualDeviceTQ815Executor::onLinkReply(const RequestData& request, const unsigned char* reply, int len)
+void VirtualDeviceTQ815Executor::onLinkReply(const RequestData& request, Reply::Kind kind)
 {
-    const ReplyCheck check = checkReply(request, reply, len);
-    if (check == ReplyCheck::Refused && request.payload[0] == kLinkCommand && m_state == LinkState::Linking) {
+    if (kind == Reply::Kind::Refusal && request.payload[0] == kLinkCommand && m_state == LinkState::Linking) {
         if (++m_linkRefusals < kMaxLinkRefusals)
             return;
         qDebug() << "link command refused" << m_linkRefusals << "times";
@@ -590,7 +635,7 @@ void VirtualDeviceTQ815Executor::onLinkReply(const RequestData& request, const u
         closeTransport();
         return;
     }
-    if (check != ReplyCheck::Acknowledged)
+    if (kind != Reply::Kind::Acknowledge)
         return;
     if (request.payload[0] == kLinkCommand) {
         m_linkRefusals = 0;
@@ -614,14 +659,13 @@ void VirtualDeviceTQ815Executor::endDisconnect()
     emit evt_systemResult(makeResult(SYSTEM_RESULT_DISCONNECTED));
 }
 
-void VirtualDeviceTQ815Executor::onFirmwareReply(const unsigned char* reply, int len)
+void VirtualDeviceTQ815Executor::onFirmwareReply(const QString& text)
 {
     m_versionReadPending = false;
     if (m_state != LinkState::Linking) {
         qDebug() << "version reply outside a handshake dropped";
         return;
     }
-    const QString text = reply ? parseFirmwareText(reply, len) : QString();
     const QString firmware = xmlConfiguration.GetDevAttributes(kDeviceName).FirmwareVersion;
     if (firmwareMatches(text, firmware)) {
         qDebug() << "版本号检验通过,成功建立连接";
@@ -642,32 +686,23 @@ void VirtualDeviceTQ815Executor::onFirmwareReply(const unsigned char* reply, int
     closeTransport();
 }
 
-void VirtualDeviceTQ815Executor::storeModuleRecord(const unsigned char* reply, int len)
+void VirtualDeviceTQ815Executor::storeModuleRecord(const Reply& record)
 {
-    const std::optional<ModuleRecord> record = parseModuleReply(reply, len);
-    if (!record)
+    if (record.kind != Reply::Kind::ModuleRecord)
         return;
-    const int module = record->module;
+    const int module = record.module;
     if (module >= 0 && module <= kOutputChannelCount) {
         // Each module has its own 256-byte slot; a long system block is cut
         // to it here (the copy sent up keeps it whole).
-        const int bytes = qMin(record->bytes.size(), kModuleSlotBytes);
+        const int bytes = qMin(record.bytes.size(), kModuleSlotBytes);
         std::memcpy(m_moduleImage.get() + kModuleImageOffset + kModuleSlotBytes * module,
-            record->bytes.constData(), static_cast<size_t>(bytes));
+            record.bytes.constData(), static_cast<size_t>(bytes));
     } else if (module == kEchoModule || module == kReverbModule || module == kDirectModule) {
         DeviceSharedState::instance().storeKaraokeModule(
-            module, reinterpret_cast<const unsigned char*>(record->bytes.constData()));
+            module, reinterpret_cast<const unsigned char*>(record.bytes.constData()));
     } else {
         qDebug() << "不识别的模块ID" << module;
     }
-}
-
-void VirtualDeviceTQ815Executor::storeDeviceConfig(const unsigned char* reply, int len)
-{
-    const std::optional<DeviceConfigReply> config = parseDeviceConfigReply(reply, len);
-    if (!config)
-        return;
-    std::memcpy(m_configBuffer.get(), config->stored.constData(), static_cast<size_t>(config->stored.size()));
 }
 
 // ---- system functions ----
@@ -730,19 +765,9 @@ bool VirtualDeviceTQ815Executor::on_systemFunc(SystemData* data, bool isEmit)
 
 bool VirtualDeviceTQ815Executor::writeFile(const QString& path, const unsigned char* data, int length)
 {
-    // Written beside the target and renamed over it once every byte is on
-    // disk: a save that fails (a full disk) leaves no new file, and an
-    // earlier file of that name as it was.
-    QSaveFile file(path);
-    // Unbuffered, so a short write (the disk filled up) shows here: a
-    // buffered one is flushed by commit(), which does not see it cut short.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
-    if (file.write(reinterpret_cast<const char*>(data), length) != length) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    // A save that fails (a full disk) leaves no new file, and an earlier
+    // file of that name as it was.
+    return FileFunction::writeWhole(path, reinterpret_cast<const char*>(data), length);
 }
 
 bool VirtualDeviceTQ815Executor::readFile(

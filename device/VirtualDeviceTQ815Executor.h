@@ -4,6 +4,7 @@
 #include "device/ReplyDispatch.h"
 #include "device/VirtualDeviceExecutor.h"
 #include "device/WriteCoalescer.h"
+#include "device/WriteOrder.h"
 
 #include <QElapsedTimer>
 #include <QString>
@@ -96,19 +97,21 @@ private:
     int passPauseFor(const RequestData& request);
 
     void handleTimeout(const RequestData& request);
-    bool recordIsUsable(const RequestData& request, const unsigned char* reply, int len) const;
     void endReadAll();
+    // Sends the edits held for a transfer once it no longer writes the device.
+    void releaseHeldEdits();
     void readBackRefusedWrite(const RequestData& request);
     // True when the request is to go up to the UI (which then owns it).
-    bool dispatchReply(RequestData& request, const unsigned char* reply, int len);
-    void onLinkReply(const RequestData& request, const unsigned char* reply, int len);
+    bool dispatchReply(RequestData& request, const Reply& parsed, const unsigned char* reply, int len);
+    void onLinkReply(const RequestData& request, Reply::Kind kind);
     // The user's disconnect is over: its unlink was answered, or the link
     // closed first.
     void endDisconnect();
-    void reportModeSave(const RequestData& request, ReplyCheck check);
-    void onFirmwareReply(const unsigned char* reply, int len);
-    void storeModuleRecord(const unsigned char* reply, int len);
-    void storeDeviceConfig(const unsigned char* reply, int len);
+    // stored: the device acknowledged the save; else it refused it or
+    // never answered.
+    void reportModeSave(const RequestData& request, bool stored);
+    void onFirmwareReply(const QString& text);
+    void storeModuleRecord(const Reply& record);
 
     LinkState m_state = LinkState::Idle;
     bool m_disconnectRequested = false;
@@ -128,6 +131,8 @@ private:
     std::unique_ptr<unsigned char[]> m_moduleImage { new unsigned char[kModuleImageBytes]() };
     std::unique_ptr<unsigned char[]> m_configBuffer { new unsigned char[kConfigBufferBytes]() };
     WriteCoalescer m_coalescer;
+    WriteOrder m_order;
+    EditsHeldByTransfer m_heldEdits;
     QElapsedTimer m_passClock;
     qint64 m_lastPassMs = -1; // on m_passClock; -1 before the first PEQ pass write
     std::unique_ptr<ModeFileTransfer> m_modeFiles;

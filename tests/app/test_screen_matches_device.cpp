@@ -1,7 +1,9 @@
 // The screen is the device: the real main window on the simulated device,
-// each row a short sequence a user makes, then a read of the whole device.
-// Afterwards every page shows what the device holds, and a mode file saved
-// then holds the device's channel records byte for byte.
+// each row a short sequence a user makes (some while a read of the whole
+// device, a recall or a load is under way, or across a reconnect), then,
+// once every job is answered, a read of the whole device. Afterwards every
+// page shows what the device holds, the device holds the gains typed last,
+// and a mode file saved then holds the device's channel records byte for byte.
 #include "app/CoreRuntime.h"
 #include "device/AttributeTable.h"
 #include "device/ChannelRecord.h"
@@ -19,18 +21,22 @@
 #include "ui/channels/WidgetBottom_2.h"
 #include "ui/channels/WidgetChannelItem_2.h"
 #include "ui/channels/WidgetChannel_2.h"
+#include "ui/channels/WidgetMainValume_2.h"
 #include "ui/channels/WidgetTop_2.h"
 #include "ui/curve/PushButtonEQ.h"
 #include "ui/curve/WidgetCurve.h"
 #include "ui/curve/WidgetCurveConfig.h"
 #include "ui/curve/WidgetOnPainting.h"
 #include "ui/foundation/Combobox.h"
+#include "ui/foundation/DialogReset.h"
+#include "ui/foundation/Label.h"
 #include "ui/foundation/LineEditNum.h"
 #include "ui/foundation/PushButtonChannel.h"
 #include "ui/foundation/PushButtonChoose.h"
 #include "ui/foundation/PushButtonConnect.h"
 #include "ui/foundation/PushButtonSwitch.h"
 #include "ui/foundation/PushButtonSystem.h"
+#include "ui/foundation/PushButtonTitle.h"
 #include "ui/foundation/StyleSheetRegistry.h"
 #include "ui/shell/DialogMode.h"
 #include "ui/shell/FileDialogs.h"
@@ -38,10 +44,13 @@
 #include "ui/shell/WidgetTitle_2.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
+#include <QMap>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <cmath>
 #include <memory>
 
@@ -69,6 +78,19 @@ enum class Act {
     ResetAll,
     FactoryReset,
     HighSource, // the title bar's high-priority list, item value
+    // The steps that follow one of these run while it is under way; Await
+    // waits for the read of the whole device it ends with.
+    StartReadAll,
+    StartRecall, // mode slot
+    StartLoadFile, // the file of SaveFile
+    Await,
+    // Typed into a strip's gain edit with the window active, not confirmed.
+    Unconfirmed,
+    // Disconnect and connect again with the connect button.
+    Reconnect,
+    // Typed into the master volume edit: from Enter on, it never shows
+    // another value.
+    MasterVolume,
 };
 
 struct Step {
@@ -103,6 +125,14 @@ Step speaker(int c, int freqType)
 Step act(Act a, int value = 0)
 {
     return { a, 0, value, {}, {} };
+}
+Step unconfirmed(int c, const char* text)
+{
+    return { Act::Unconfirmed, c, 0, {}, QString::fromLatin1(text) };
+}
+Step masterVolume(const char* text)
+{
+    return { Act::MasterVolume, 0, 0, {}, QString::fromLatin1(text) };
 }
 
 // Every channel starts full range (so any may join a group) with values
@@ -225,8 +255,12 @@ private slots:
 
     void screenIsTheDevice_data();
     void screenIsTheDevice();
+    void unansweredModeSaveIsTold();
 
 private:
+    // Every job made so far has been answered, and those its answers made.
+    void settle();
+    void typeMasterVolume(const QString& text);
     void connectDevice();
     void run(const Step& step);
     void readWholeDevice();
@@ -249,6 +283,7 @@ private:
     std::shared_ptr<platform::SimulatedDsp> dsp;
     std::unique_ptr<screen::WindowFeed> feed;
     QTemporaryDir dir;
+    ReadAllCount started; // before the read a Start step began
 };
 
 void TestScreenMatchesDevice::initTestCase()
@@ -315,6 +350,56 @@ void TestScreenMatchesDevice::readWholeDevice()
     // And one status reply after it, which may move the source lists again.
     const int status = feed->updates(ATTR_STATUS);
     QTRY_VERIFY_WITH_TIMEOUT(feed->updates(ATTR_STATUS) > status, 5000);
+}
+
+void TestScreenMatchesDevice::settle()
+{
+    // The link answers in order: once a read made now is answered, so is
+    // every job before it; a second one covers the reads those answers made.
+    for (int round = 0; round < 2; ++round) {
+        const int answered = feed->updates(ATTR_NOISE_THRESHOLD);
+        emit window()->evt_dataChanged(makeReadRequest(ATTR_NOISE_THRESHOLD).release());
+        QTRY_VERIFY_WITH_TIMEOUT(feed->updates(ATTR_NOISE_THRESHOLD) > answered, 10000);
+    }
+}
+
+void TestScreenMatchesDevice::typeMasterVolume(const QString& text)
+{
+    LineEditNum* edit = window()->bottomPanel()->volumeStrip()->volumeEdit();
+    // A slow device, and the edit made just as a status read has reached it:
+    // its answer, with the volume as it was, comes after the edit.
+    dsp->setLatencyMs(150);
+    const auto statusReads = [this] {
+        int n = 0;
+        for (const QByteArray& f : dsp->receivedFrames())
+            n += f.size() >= 7 && quint8(f[4]) == kRead && quint8(f[5]) == 0
+                && quint8(f[6]) == attributeTable()[ATTR_STATUS].address;
+        return n;
+    };
+    const int reads = statusReads();
+    QTRY_VERIFY_WITH_TIMEOUT(statusReads() > reads, 10000);
+    QStringList shown;
+    QTimer sample;
+    connect(&sample, &QTimer::timeout, this, [&] {
+        if (shown.isEmpty() || shown.last() != edit->text())
+            shown << edit->text();
+    });
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Return);
+    const QString typed = edit->text();
+    sample.start(0);
+    // Two beats, each with its status reply, and everything answered.
+    const int status = feed->updates(ATTR_STATUS);
+    QTRY_VERIFY_WITH_TIMEOUT(feed->updates(ATTR_STATUS) >= status + 2, 10000);
+    settle();
+    sample.stop();
+    dsp->setLatencyMs(0);
+    QCOMPARE(shown, QStringList { typed });
+    double held = 0;
+    QVERIFY(screen::shownNumber(typed, &held));
+    QCOMPARE(floatAt(dsp->state().moduleRecord(0), 8), float(held));
 }
 
 void TestScreenMatchesDevice::chooseInModeDialog(QPushButton* opener, int slot)
@@ -408,6 +493,45 @@ void TestScreenMatchesDevice::run(const Step& step)
         screen::pickItem(window()->titleBar()->highSourceComboWidget(), step.value);
         QTRY_COMPARE(int(dsp->state().moduleRecord(0).at(13)), step.value);
         break;
+    case Act::StartReadAll:
+        started = done;
+        emit window()->evt_systemFunc(makeReadAllRequest(), false);
+        break;
+    case Act::StartRecall:
+        started = done;
+        chooseInModeDialog(window()->titleBar()->callButtonWidget(), step.value);
+        break;
+    case Act::StartLoadFile:
+        started = done;
+        setFileDialogAnswer(
+            [file](FileDialogKind, QWidget*, const QString&, const QString&) { return file; });
+        chooseInModeDialog(window()->titleBar()->callButtonWidget(), 0);
+        break;
+    case Act::Await:
+        waitForDone(started);
+        break;
+    case Act::Unconfirmed: {
+        // As a user's window is: the edit loses its focus when the window does.
+        window()->activateWindow();
+        QApplication::setActiveWindow(window());
+        QVERIFY(QTest::qWaitForWindowActive(window()));
+        LineEditNum* edit = strips()->strip(step.channel)->gainEdit();
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, step.text);
+        break;
+    }
+    case Act::Reconnect: {
+        QPushButton* button = window()->titleBar()->connectButtonWidget();
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!window()->titleBar()->isConnected(), 10000);
+        QTest::mouseClick(button, Qt::LeftButton);
+        waitForDone(done);
+        break;
+    }
+    case Act::MasterVolume:
+        typeMasterVolume(step.text);
+        break;
     }
 }
 
@@ -444,6 +568,22 @@ void TestScreenMatchesDevice::screenIsTheDevice_data()
     QTest::newRow("factory reset") << Steps { gain(2, "-12"), select(1), link(3), act(Act::FactoryReset) }
                                    << all;
     QTest::newRow("the high-priority source changed") << Steps { act(Act::HighSource, 1) } << none;
+
+    // The edit is what the device ends with and what the screen shows, in
+    // whatever order it meets a read of the whole device.
+    QTest::newRow("gains typed just before and during a read of the whole device") << Steps {
+        gain(12, "-31.2"), act(Act::StartReadAll), gain(11, "-31.1"), gain(10, "-31"), act(Act::Await)
+    } << none;
+    QTest::newRow("gains typed at once after a recall") << Steps { act(Act::SaveSlot, 2), gain(9, "-30"),
+        act(Act::StartRecall, 2), gain(12, "-31.2"), gain(11, "-31.1"), gain(10, "-31"), act(Act::Await) }
+                                                        << none;
+    QTest::newRow("gains typed at once after loading a mode file") << Steps { act(Act::SaveFile),
+        gain(6, "-44"), act(Act::StartLoadFile), gain(12, "-31.2"), gain(6, "-20"), act(Act::Await) }
+                                                                   << none;
+    QTest::newRow("a gain typed, not confirmed, then disconnect and connect")
+        << Steps { unconfirmed(3, "-36"), act(Act::Reconnect) } << none;
+    QTest::newRow("the master volume typed while status replies come")
+        << Steps { masterVolume("-42.5"), masterVolume("-37.5"), masterVolume("-42.5") } << none;
 }
 
 void TestScreenMatchesDevice::screenIsTheDevice()
@@ -451,15 +591,26 @@ void TestScreenMatchesDevice::screenIsTheDevice()
     QFETCH(Steps, steps);
     QFETCH(QVector<int>, flat);
     connectDevice();
+    // The gains typed and confirmed since the last step that replaces every
+    // value: the device must end with them.
+    QMap<int, QString> typed;
     for (const Step& step : steps) {
         run(step);
         if (QTest::currentTestFailed())
             return;
+        if (step.act == Act::Gain)
+            typed[step.channel] = step.text;
+        else if (step.act == Act::RecallSlot || step.act == Act::LoadFile || step.act == Act::StartRecall
+            || step.act == Act::StartLoadFile || step.act == Act::FactoryReset || step.act == Act::Link)
+            typed.clear();
     }
+    settle();
     const QStringList before = screen::describe(screen::readScreen(window()));
     readWholeDevice();
 
     const platform::SimulatedDspState device = dsp->state();
+    for (auto it = typed.cbegin(); it != typed.cend(); ++it)
+        QCOMPARE(floatAt(device.moduleRecord(it.key()), kRecGain), it.value().toFloat());
     const screen::Shown shown = screen::readScreen(window());
     const QStringList problems = differences(shown, device);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
@@ -491,6 +642,38 @@ void TestScreenMatchesDevice::screenIsTheDevice()
             device.moduleRecord(c).toHex());
     QCOMPARE(saved.right(2), QByteArray(2, '\0'));
     QCOMPARE(dsp->strictRefusalCount(), 0);
+}
+
+// A save to a mode slot is told whatever becomes of it: one the device never
+// answers like one it refuses, and the tip of the save before goes with it.
+void TestScreenMatchesDevice::unansweredModeSaveIsTold()
+{
+    connectDevice();
+    chooseInModeDialog(window()->titleBar()->saveButtonWidget(), 1);
+    Label* tip = window()->titleBar()->tipLabelWidget();
+    QTRY_VERIFY_WITH_TIMEOUT(tip->isVisibleTo(window()->titleBar()), 5000);
+    QCOMPARE(tip->text(), QStringLiteral("已保存到 M1"));
+
+    QStringList boxes;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+        auto* box = qobject_cast<DialogReset*>(QApplication::activeModalWidget());
+        if (!box || box->isHidden() || !box->closeButton()->isVisibleTo(box))
+            return; // the transfer notice is no message
+        QStringList texts;
+        for (Label* label : box->findChildren<Label*>())
+            if (label != box->titleLabel())
+                texts << label->text();
+        boxes << texts.join(QLatin1Char('|'));
+        box->close();
+    });
+    watch.start(20);
+    dsp->setSilent(true);
+    chooseInModeDialog(window()->titleBar()->saveButtonWidget(), 2);
+    QTRY_VERIFY_WITH_TIMEOUT(boxes.contains(QStringLiteral("未能保存到 M2!")), 15000);
+    QVERIFY(!tip->isVisibleTo(window()->titleBar()));
+    // The device never took it.
+    QCOMPARE(int(dsp->state().moduleRecord(0).at(6)), 1);
 }
 
 QTEST_MAIN(TestScreenMatchesDevice)

@@ -1,10 +1,15 @@
 #include "config/FileFunction.h"
 #include "config/GlobalConfig.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -24,6 +29,30 @@ QStringList names(const QFileInfoList& list)
         out << info.fileName();
     out.sort();
     return out;
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Runs body in a child process and returns its exit status (-1: it did not
+// exit). Permission bits do not bind root, so the child gives up root first
+// (77: it could not).
+int inChild(const std::function<int()>& body)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        constexpr uid_t kNobody = 65534;
+        if (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0))
+            _exit(77);
+        _exit(body());
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
 }
 
 } // namespace
@@ -129,6 +158,60 @@ private slots:
         writeFile(tmp.filePath("plain.txt"));
         QVERIFY(!FileFunction::removeFolder(tmp.filePath("plain.txt")));
         QVERIFY(QFile::exists(tmp.filePath("plain.txt")));
+    }
+
+    // A file the user may write, in a folder the user may not: nothing can
+    // be made beside it, so it is written in place.
+    void savesOverAWritableFileInALockedFolder()
+    {
+        QTemporaryDir tmp;
+        QVERIFY(tmp.isValid());
+        const QString folder = tmp.filePath(QStringLiteral("locked"));
+        const QString path = QDir(folder).filePath(QStringLiteral("mode.dat"));
+        writeFile(path, QByteArray(2863, 'o'));
+        QVERIFY(QFile::setPermissions(tmp.path(),
+            QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
+        QVERIFY(QFile::setPermissions(
+            path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::WriteOther));
+        QVERIFY(QFile::setPermissions(
+            folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
+        const QByteArray image(2863, 'n');
+        const int status = inChild([&] {
+            // The folder really is closed to this user: a file written beside
+            // the target cannot be made.
+            QSaveFile strict(path);
+            if (strict.open(QIODevice::WriteOnly))
+                return 2;
+            return FileFunction::writeWhole(path, image.constData(), image.size()) ? 0 : 1;
+        });
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (status == 77)
+            QSKIP("running as root, and giving up root for the child failed");
+        QCOMPARE(status, 0);
+        QCOMPARE(readAll(path), image);
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList { QStringLiteral("mode.dat") });
+    }
+
+    // Where the folder may be written, a save cut short (here by a file-size
+    // limit, which binds root too) leaves the earlier file whole.
+    void saveCutShortLeavesTheFileAsItWas()
+    {
+        QTemporaryDir tmp;
+        QVERIFY(tmp.isValid());
+        const QString path = tmp.filePath(QStringLiteral("mode.dat"));
+        const QByteArray before(2863, 'o');
+        writeFile(path, before);
+        const QByteArray image(2863, 'n');
+        {
+            const FileSizeLimit limit(1000);
+            QVERIFY(limit.active());
+            QVERIFY(!FileFunction::writeWhole(path, image.constData(), image.size()));
+        }
+        QCOMPARE(readAll(path), before);
+        QCOMPARE(QDir(tmp.path()).entryList(QDir::Files), QStringList { QStringLiteral("mode.dat") });
+        // And without the limit it is saved whole.
+        QVERIFY(FileFunction::writeWhole(path, image.constData(), image.size()));
+        QCOMPARE(readAll(path), image);
     }
 
     void globalConfigHoldsBothSettings()

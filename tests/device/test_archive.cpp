@@ -1,5 +1,7 @@
 #include "config/GlobalXMLConfiguration.h"
 #include "device/AttributeTable.h"
+#include "device/ChannelParameterBlock.h"
+#include "device/ChannelRecord.h"
 #include "device/DeviceTiming.h"
 #include "device/ModeFileLayout.h"
 #include "device/ReplyDispatch.h"
@@ -220,6 +222,38 @@ private slots:
         run(SYSTEM_FUNC_EXPORT_ARCHIVE, again);
         QVERIFY(waitForEnd(SYSTEM_RESULT_EXPORT_PROGRESS));
         QCOMPARE(readBytes(again), file);
+    }
+
+    // The device takes the archive as its last chunk lands: a gain typed
+    // meanwhile waits, and reaches the device after it.
+    void editDuringImportWaitsForItsEnd()
+    {
+        const QString source = m_dir.filePath("import.arc");
+        QVERIFY(writeBytes(source, archiveFile()));
+        run(SYSTEM_FUNC_IMPORT_ARCHIVE, source);
+        QVERIFY(m_wire->runUntil([this] { return m_wire->sent().size() > 10; }));
+        const int gain3 = channelAttrId(3, ATTR_CH_GAIN);
+        m_executor->on_dataChanged(makeFloatRequest(gain3, -20.0f).release());
+        m_executor->on_dataChanged(makeFloatRequest(gain3, -21.0f).release());
+        QVERIFY(waitForEnd(SYSTEM_RESULT_IMPORT_PROGRESS));
+        m_wire->settle();
+
+        const AttributeEntry gain = attributeTable()[gain3];
+        int lastChunk = -1;
+        QVector<int> edits;
+        for (int i = 0; i < m_wire->sent().size(); ++i) {
+            const QByteArray& f = m_wire->sent()[i].frame;
+            if (isChunk(f, kWrite))
+                lastChunk = i;
+            if (isFrameFor(f, kWrite, gain.module, gain.address))
+                edits.push_back(i);
+        }
+        QCOMPARE(edits.size(), 1); // the newest value only
+        QVERIFY(edits[0] > lastChunk);
+        QCOMPARE(
+            floatAt(reinterpret_cast<const unsigned char*>(m_wire->dsp->state().moduleRecord(3).constData())
+                + kRecordGainOffset),
+            -21.0f);
     }
 
     void importRefusesOtherSizes_data()

@@ -1,9 +1,11 @@
 #include "config/GlobalXMLConfiguration.h"
 #include "device/AttributeTable.h"
+#include "device/ChannelParameterBlock.h"
 #include "device/DeviceSharedState.h"
 #include "device/ReplyDispatch.h"
 #include "device/SystemMessages.h"
 #include "device/VirtualDeviceTQ815Executor.h"
+#include "device/WriteOrder.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -167,6 +169,154 @@ private slots:
         } else {
             QCOMPARE(QByteArray(reinterpret_cast<const char*>(up.payload), value.size()), value);
         }
+    }
+
+    // Each reply is read once into one typed result.
+    void parseReply_data()
+    {
+        QTest::addColumn<int>("attrId");
+        QTest::addColumn<int>("command");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("module");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        using K = Reply::Kind;
+        const int R = kCommandRead, W = kCommandWrite;
+        QTest::newRow("acknowledge") << 48 << W << kAck << int(K::Acknowledge) << -1 << QByteArray() << "";
+        QTest::newRow("refusal of a write")
+            << 48 << W << kRefused << int(K::Refusal) << -1 << QByteArray() << "";
+        QTest::newRow("refusal of a read")
+            << 4 << R << kRefused + counting(240) << int(K::Refusal) << -1 << QByteArray() << "";
+        QTest::newRow("data where an acknowledge is due")
+            << 48 << W << dataReply(0, counting(4)) << int(K::Dropped) << -1 << QByteArray() << "";
+        QTest::newRow("channel record")
+            << 4 << R << dataReply(7, counting(238)) << int(K::ModuleRecord) << 7 << counting(238) << "";
+        QTest::newRow("record cut short")
+            << 4 << R << dataReply(7, counting(200)) << int(K::Dropped) << -1 << QByteArray() << "";
+        QTest::newRow("unknown module: a record without bytes")
+            << 4 << R << dataReply(77, counting(8)) << int(K::ModuleRecord) << 77 << QByteArray() << "";
+        QTest::newRow("configuration") << 43 << R << dataReply(3, QByteArray("\x01\xAA", 2) + counting(44))
+                                       << int(K::Configuration) << 3 << counting(44) << "";
+        QTest::newRow("status") << 21 << R << dataReply(0, counting(9)) << int(K::Status) << -1 << counting(7)
+                                << "";
+        QTest::newRow("status short")
+            << 21 << R << dataReply(0, counting(6)) << int(K::Dropped) << -1 << QByteArray() << "";
+        QTest::newRow("noise threshold")
+            << 18 << R << dataReply(0, counting(4)) << int(K::Value) << -1 << counting(4) << "";
+        QTest::newRow("noise auto inside its acknowledge")
+            << 24 << W << kAck + counting(4) << int(K::Value) << -1 << counting(4) << "";
+        QTest::newRow("firmware version")
+            << 9 << R << dataReply(0, "V1.9") << int(K::Value) << -1 << QByteArray() << "V1.9";
+        QTest::newRow("device text") << 42 << R << dataReply(0, QByteArray("DSP\0x", 5)) << int(K::Value)
+                                     << -1 << QByteArray() << "DSP";
+    }
+
+    void parseReply()
+    {
+        QFETCH(int, attrId);
+        QFETCH(int, command);
+        QFETCH(QByteArray, reply);
+        QFETCH(int, kind);
+        QFETCH(int, module);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        RequestData request;
+        request.attrId = attrId;
+        request.command = static_cast<std::uint8_t>(command);
+        const Reply parsed
+            = ::parseReply(request, reinterpret_cast<const unsigned char*>(reply.constData()), reply.size());
+        QCOMPARE(int(parsed.kind), kind);
+        if (module >= 0)
+            QCOMPARE(parsed.module, module);
+        QCOMPARE(parsed.bytes, bytes);
+        QCOMPARE(parsed.text, text);
+    }
+
+    // A record whose read went before a write to its module is not shown:
+    // the module is read again, behind the write.
+    void recordOlderThanAWriteIsReadAgain()
+    {
+        QVector<RequestData*> sent;
+        connect(m_executor.get(), &VirtualDeviceExecutor::evt_sendMsg, this, [&sent](void* job) {
+            auto* request = static_cast<SystemRequest*>(job);
+            sent.push_back(request->request());
+            request->setRequest(nullptr);
+            delete request;
+        });
+        m_executor->on_dataChanged(makeModuleInfoRead(5).release());
+        m_executor->on_dataChanged(makeFloatRequest(channelAttrId(5, ATTR_CH_GAIN), -31.0f).release());
+        m_executor->on_dataChanged(makeModuleInfoRead(6).release());
+        QCOMPARE(sent.size(), 3);
+        const auto answer = [&](RequestData* read, int module) {
+            auto* job = new SystemRequest;
+            job->setRequest(read);
+            const QByteArray reply = dataReply(module, counting(238));
+            job->setRx(reinterpret_cast<const unsigned char*>(reply.constData()), reply.size());
+            m_executor->on_recvMsg(job);
+        };
+        answer(sent[0], 5);
+        QVERIFY(m_ups.isEmpty());
+        QCOMPARE(sent.size(), 4);
+        QCOMPARE(sent[3]->attrId, int(ATTR_MODULE_INFO));
+        QCOMPARE(int(sent[3]->payload[0]), 5);
+        // Read after the write: shown.
+        answer(sent[2], 6);
+        answer(sent[3], 5);
+        QCOMPARE(m_ups.size(), 2);
+        QCOMPARE(int(m_ups[0]->payload[0]), 6);
+        QCOMPARE(int(m_ups[1]->payload[0]), 5);
+        // Each carries how many of the window's requests had been taken.
+        QCOMPARE(orderStamp(*m_ups[1]), 3u);
+        delete sent[1];
+    }
+
+    void modeSaveIsToldHoweverItEnds_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<int>("result");
+        QTest::newRow("acknowledged") << 0 << kAck << int(SYSTEM_RESULT_MODE_SAVED);
+        QTest::newRow("refused") << 0 << kRefused << int(SYSTEM_RESULT_MODE_SAVE_FAILED);
+        QTest::newRow("never answered") << 3 << QByteArray() << int(SYSTEM_RESULT_MODE_SAVE_FAILED);
+        QTest::newRow("flushed") << 4 << QByteArray() << int(SYSTEM_RESULT_MODE_SAVE_FAILED);
+        QTest::newRow("unreadable answer")
+            << 0 << dataReply(0, counting(3)) << int(SYSTEM_RESULT_MODE_SAVE_FAILED);
+    }
+
+    void modeSaveIsToldHoweverItEnds()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, reply);
+        QFETCH(int, result);
+        deliver(ATTR_MODE_SLOT, kCommandWrite, kModeSaveFlag | 4, reply, status);
+        QCOMPARE(m_results.size(), 1);
+        QCOMPARE(m_results[0]->funcId, result);
+        QCOMPARE(m_results[0]->intArg(), 4);
+        // A recall is not a save: nothing to tell.
+        deliver(ATTR_MODE_SLOT, kCommandWrite, 4, reply, status);
+        QCOMPARE(m_results.size(), 1);
+    }
+
+    void modeSaveWithoutALinkIsToldAtOnce()
+    {
+        int sent = 0;
+        connect(m_executor.get(), &VirtualDeviceExecutor::evt_sendMsg, this, [&sent](void* job) {
+            ++sent;
+            auto* request = static_cast<SystemRequest*>(job);
+            delete request->request();
+            request->setRequest(nullptr);
+            delete request;
+        });
+        m_executor->on_dataChanged(makeModeSlotRequest(5, true).release());
+        QCOMPARE(sent, 0);
+        QCOMPARE(m_results.size(), 1);
+        QCOMPARE(m_results[0]->funcId, int(SYSTEM_RESULT_MODE_SAVE_FAILED));
+        QCOMPARE(m_results[0]->intArg(), 5);
+        // A recall goes out as ever.
+        m_executor->on_dataChanged(makeModeSlotRequest(5, false).release());
+        QCOMPARE(sent, 1);
+        QCOMPARE(m_results.size(), 1);
     }
 
     void longSystemBlockStaysInItsSlot()

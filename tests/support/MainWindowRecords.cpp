@@ -63,10 +63,10 @@ RequestData* recordReply(int attrId, int module, const QByteArray& record)
     auto* reply = new RequestData;
     reply->attrId = attrId;
     reply->command = kCommandRead;
-    UiReply up;
-    up.replyKind = kReplyRecord;
-    up.recordModule = module;
-    up.record = record;
+    Reply up;
+    up.kind = Reply::Kind::ModuleRecord;
+    up.module = module;
+    up.bytes = record;
     applyUiReply(*reply, up);
     return reply;
 }

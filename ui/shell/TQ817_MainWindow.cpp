@@ -132,6 +132,9 @@ TQ817_MainWindow::TQ817_MainWindow(QWidget* parent)
     applyStyleSheet(this, styleSheetMap[QStringLiteral("WidgetMain")]);
     setThemeBackground(ThemeBackground::Window);
 
+    // Before any connection of main's: it reads each request as it is sent.
+    connect(this, &TQ817_MainWindow::evt_dataChanged, this, &TQ817_MainWindow::noteRequestSent);
+
     title = new WidgetTitle_2(this);
     title->move(0, 0);
     connect(title, &Widget::evt_dataChanged, this, &TQ817_MainWindow::evt_dataChanged);
@@ -357,58 +360,101 @@ QString TQ817_MainWindow::applicationName() const
 
 // ---- Reply dispatch ------------------------------------------------------
 
+const QHash<int, TQ817_MainWindow::ReplyHandler>& TQ817_MainWindow::replyHandlers()
+{
+    static const QHash<int, ReplyHandler> handlers {
+        { ATTR_FACTORY_RESET, &TQ817_MainWindow::onFactoryResetReply },
+        { ATTR_MODULE_INFO, &TQ817_MainWindow::onModuleRecordReply },
+        { ATTR_NOISE_THRESHOLD, &TQ817_MainWindow::onNoiseThresholdReply },
+        { ATTR_STATUS, &TQ817_MainWindow::onStatusReply },
+        { ATTR_HIGH_SOURCE, &TQ817_MainWindow::onSourcePickReply },
+        { ATTR_LOW_SOURCE, &TQ817_MainWindow::onSourcePickReply },
+        { ATTR_NOISE_AUTO, &TQ817_MainWindow::onNoiseAutoReply },
+        { TQ815_System_DSPEnable, &TQ817_MainWindow::onDspEnableReply },
+        { ATTR_DEVICE_CONFIG, &TQ817_MainWindow::onDeviceConfigReply },
+    };
+    return handlers;
+}
+
+void TQ817_MainWindow::noteRequestSent(RequestData* data)
+{
+    if (!data)
+        return;
+    const int module = isValidAttrId(data->attrId) ? attributeTable()[data->attrId].module : -1;
+    requestOrder.take(*data, module);
+}
+
 void TQ817_MainWindow::on_updateUi(RequestData* data)
 {
     if (!data)
         return;
     buildAllPages();
-    const unsigned char* record = recordOfReply(*data);
-    switch (data->attrId) {
-    case ATTR_FACTORY_RESET:
-        break;
-    case TQ815_System_Connect_Status:
-        qDebug() << "TQ815_System_Connect_Status" << (data->payload[0] != 0);
-        title->setConnected(data->payload[0] != 0);
-        break;
-    case ATTR_MODULE_INFO: {
-        const int module = data->payload[0];
-        qDebug() << "读取模块信息" << module;
-        if (!record)
-            break;
-        if (module == 0) {
-            // The device layer passes up only whole blocks: 94 bytes and the text.
-            applySystemBlock(record);
-        } else if (module <= kChannelCount) {
-            applyChannelRecord(module, record);
-            On_chButsChanged();
-        }
-        break;
-    }
-    case ATTR_NOISE_THRESHOLD:
-        title->on_action_11SetUIValue(floatAt(data->payload));
-        break;
-    case ATTR_STATUS:
-        applyStatusReply(data->payload);
-        break;
-    case ATTR_HIGH_SOURCE:
-    case ATTR_LOW_SOURCE:
-        title->setSourcePickAnswered(data->attrId == ATTR_LOW_SOURCE ? 0 : 1, data->payload[0]);
-        break;
-    case ATTR_NOISE_AUTO:
-        title->setNoiseAutoDone(1);
-        break;
-    case TQ815_System_DSPEnable:
-        on_DSPSwitch(data->payload[0]);
-        break;
-    case ATTR_DEVICE_CONFIG:
-        if (record)
-            applyDeviceConfigBlock(record, kDeviceConfigBlockBytes);
-        break;
-    default:
+    const ReplyHandler handler = replyHandlers().value(data->attrId, nullptr);
+    if (handler)
+        (this->*handler)(*data);
+    else
         qDebug() << "不识别的属性ID";
-        break;
-    }
     freeUiReply(data);
+}
+
+void TQ817_MainWindow::onFactoryResetReply(const RequestData&)
+{
+    // The device layer reads the whole device after it; nothing to show yet.
+}
+
+void TQ817_MainWindow::onModuleRecordReply(const RequestData& reply)
+{
+    const int module = reply.payload[0];
+    qDebug() << "读取模块信息" << module;
+    const unsigned char* record = recordOfReply(reply);
+    if (!record)
+        return;
+    if (requestOrder.recordIsOlder(module, orderStamp(reply))) {
+        // A write of ours was still on its way down when the device layer
+        // sent this record up: the device ends with the write, so the module
+        // is read again behind it rather than shown as it was.
+        if (requestOrder.readAgain(module, orderStamp(reply)))
+            emit evt_dataChanged(makeModuleInfoRead(module).release());
+        return;
+    }
+    if (module == 0) {
+        // The device layer passes up only whole blocks: 94 bytes and the text.
+        applySystemBlock(record);
+    } else if (module <= kChannelCount) {
+        applyChannelRecord(module, record);
+        On_chButsChanged();
+    }
+}
+
+void TQ817_MainWindow::onNoiseThresholdReply(const RequestData& reply)
+{
+    title->on_action_11SetUIValue(floatAt(reply.payload));
+}
+
+void TQ817_MainWindow::onStatusReply(const RequestData& reply)
+{
+    applyStatusReply(reply.payload, !requestOrder.volumeIsOlder(orderStamp(reply)));
+}
+
+void TQ817_MainWindow::onSourcePickReply(const RequestData& reply)
+{
+    title->setSourcePickAnswered(reply.attrId == ATTR_LOW_SOURCE ? 0 : 1, reply.payload[0]);
+}
+
+void TQ817_MainWindow::onNoiseAutoReply(const RequestData&)
+{
+    title->setNoiseAutoDone(1);
+}
+
+void TQ817_MainWindow::onDspEnableReply(const RequestData& reply)
+{
+    on_DSPSwitch(reply.payload[0]);
+}
+
+void TQ817_MainWindow::onDeviceConfigReply(const RequestData& reply)
+{
+    if (const unsigned char* record = recordOfReply(reply))
+        applyDeviceConfigBlock(record, kDeviceConfigBlockBytes);
 }
 
 void TQ817_MainWindow::applyChannelRecord(int channel, const unsigned char* record)
@@ -456,7 +502,7 @@ void TQ817_MainWindow::applySystemBlock(const unsigned char* block)
     strips->refreshView();
 }
 
-void TQ817_MainWindow::applyStatusReply(const unsigned char* status)
+void TQ817_MainWindow::applyStatusReply(const unsigned char* status, bool withVolume)
 {
     const StatusReply reply = decodeStatusReply(status);
     setActiveSourceGroup(reply.sourceGroup);
@@ -465,7 +511,8 @@ void TQ817_MainWindow::applyStatusReply(const unsigned char* status)
     // The routing grid follows the source the title bar shows, which a reply
     // older than the user's pick does not move.
     routePage->routeInput()->setSourceMode(title->setPriority(bytes));
-    bottom->volumeStrip()->setVolume(reply.volumeDb);
+    if (withVolume)
+        bottom->volumeStrip()->setVolume(reply.volumeDb);
 }
 
 // ---- System results ------------------------------------------------------
@@ -527,6 +574,8 @@ void TQ817_MainWindow::on_systemResult(SystemData* data)
         showTransferNotice();
         break;
     case SYSTEM_RESULT_SAVE_FAILED:
+        // The tip of an earlier save must not stand beside the failure.
+        title->clearTip();
         showMessage(tr("文件保存失败!"));
         break;
     case SYSTEM_RESULT_FILE_SAVED:
@@ -536,6 +585,7 @@ void TQ817_MainWindow::on_systemResult(SystemData* data)
         title->showTip(kSavedTipMs, tr("已保存到 M%1").arg(data->intArg()));
         break;
     case SYSTEM_RESULT_MODE_SAVE_FAILED:
+        title->clearTip();
         showMessage(tr("未能保存到 M%1!").arg(data->intArg()));
         break;
     case SYSTEM_RESULT_UPLOAD_FAILED:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/WriteOrder.h"
 #include "platform/DeviceChangeSource.h"
 #include "platform/HidBackend.h"
 #include "ui/foundation/DialogReset.h"
@@ -7,6 +8,7 @@
 #include "ui/foundation/Widget.h"
 #include "ui/shell/DeviceOpenNotice.h"
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QPointer>
@@ -111,9 +113,24 @@ private:
     void buildNextPiece();
     void paintAhead(int channel, int part);
 
+    // The window's handlers of the device's replies, one per attribute.
+    using ReplyHandler = void (TQ817_MainWindow::*)(const RequestData& reply);
+    static const QHash<int, ReplyHandler>& replyHandlers();
+    void onFactoryResetReply(const RequestData& reply);
+    void onModuleRecordReply(const RequestData& reply);
+    void onNoiseThresholdReply(const RequestData& reply);
+    void onStatusReply(const RequestData& reply);
+    void onSourcePickReply(const RequestData& reply);
+    void onNoiseAutoReply(const RequestData& reply);
+    void onDspEnableReply(const RequestData& reply);
+    void onDeviceConfigReply(const RequestData& reply);
+    // Numbers each request handed down, for the answers that come up.
+    void noteRequestSent(RequestData* data);
+
     void applyChannelRecord(int channel, const unsigned char* record);
     void applySystemBlock(const unsigned char* block);
-    void applyStatusReply(const unsigned char* status);
+    // withVolume: no master-volume write was handed down after its read.
+    void applyStatusReply(const unsigned char* status, bool withVolume = true);
     void showMessage(const QString& text);
     void showTransferNotice();
     void hideTransferNotice();
@@ -124,6 +141,9 @@ private:
     int deviceCount = 0;
     DeviceOpenNotice openNotice;
     std::shared_ptr<platform::DeviceChangeSource> deviceChanges;
+
+    // The requests handed down, against the count each answer carries up.
+    WriteOrder requestOrder;
 
     WidgetTitle_2* title = nullptr;
     int currentChannel = 1;

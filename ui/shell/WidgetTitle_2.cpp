@@ -575,6 +575,12 @@ void WidgetTitle_2::showTip(int ms, const QString& text)
         tipTimer.start(ms);
 }
 
+void WidgetTitle_2::clearTip()
+{
+    tipTimer.stop();
+    tipLabel->hide();
+}
+
 void WidgetTitle_2::on_timeoutTips()
 {
     tipLabel->hide();

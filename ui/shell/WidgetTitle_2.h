@@ -65,6 +65,8 @@ public:
     void setNoiseAutoDone(int done) { noiseAutoDone = done; }
 
     void showTip(int ms, const QString& text);
+    // Takes down the tip, as a failure does to the tip of an earlier success.
+    void clearTip();
     void showEmbeddedImage();
     void retranslate(LANGUAGE_NUM language);
     void updateMaximizeButton();

@@ -2,8 +2,10 @@
 // the real main window as the device layer hands them over.
 #include "app/CoreRuntime.h"
 #include "device/AttributeTable.h"
+#include "device/ChannelParameterBlock.h"
 #include "device/ReplyDispatch.h"
 #include "device/SystemMessages.h"
+#include "device/WriteOrder.h"
 #include "simulator/SimulatedHidBackend.h"
 #include "tests/support/MainWindowRecords.h"
 #include "tests/support/ModalCloser.h"
@@ -154,6 +156,7 @@ private slots:
     void replies_data();
     void replies();
     void channelRecordTouchesOneChannel();
+    void answerOlderThanAWriteOnItsWay();
 
     void linkStatus_data();
     void linkStatus();
@@ -351,6 +354,48 @@ void TestMainWindowDispatch::channelRecordTouchesOneChannel()
     QCOMPARE(w.bottomPanel()->carView()->delayForSave(4), 0.0f);
 }
 
+// A record or status reply that went up before the device layer took a write
+// the window had already handed down is older than the write: the record is
+// read again (behind the write), the status reply's volume is not shown.
+void TestMainWindowDispatch::answerOlderThanAWriteOnItsWay()
+{
+    TQ817_MainWindow& w = *window;
+    WidgetChannel_2* strips = w.bottomPanel()->channelPanel();
+    RequestRecorder rec;
+    rec.watch(&w);
+    emit w.evt_dataChanged(makeFloatRequest(channelAttrId(5, ATTR_CH_GAIN), -31.0f).release()); // 1
+    emit w.evt_dataChanged(makeFloatRequest(ATTR_MASTER_VOLUME, -42.5f).release()); // 2
+    const float gain5 = strips->channelGain(5);
+    const QByteArray r = distinctChannelRecord(5, delayStep().ms);
+    QVERIFY(floatAt(r, kRecGain) != gain5);
+    const auto stamped = [](RequestData* reply, WriteOrder::Stamp taken) {
+        setOrderStamp(*reply, taken);
+        return reply;
+    };
+
+    w.on_updateUi(stamped(recordReply(ATTR_MODULE_INFO, 5, r), 0));
+    QCOMPARE(strips->channelGain(5), gain5);
+    QCOMPARE(rec.count(), 3);
+    QCOMPARE(rec.requests().last().attrId, int(ATTR_MODULE_INFO));
+    QCOMPARE(rec.requests().last().command, int(kCommandRead));
+    // A second older one is not shown either, and asks nothing more.
+    w.on_updateUi(stamped(recordReply(ATTR_MODULE_INFO, 5, r), 0));
+    QCOMPARE(strips->channelGain(5), gain5);
+    QCOMPARE(rec.count(), 3);
+    // The gain write has been taken, not yet the re-read: it is not older.
+    w.on_updateUi(stamped(recordReply(ATTR_MODULE_INFO, 5, r), 1));
+    QCOMPARE(strips->channelGain(5), floatAt(r, kRecGain));
+
+    WidgetMainValume_2* volume = w.bottomPanel()->volumeStrip();
+    volume->setVolume(-42.5f);
+    QByteArray status(7, '\0');
+    putFloat(status, 3, -37.5f);
+    w.on_updateUi(stamped(valueReply(ATTR_STATUS, kReplyStatus, status), 1));
+    QCOMPARE(volume->volume(), -42.5f);
+    w.on_updateUi(stamped(valueReply(ATTR_STATUS, kReplyStatus, status), 2));
+    QCOMPARE(volume->volume(), -37.5f);
+}
+
 void TestMainWindowDispatch::linkStatus_data()
 {
     QTest::addColumn<int>("status");
@@ -466,26 +511,35 @@ void TestMainWindowDispatch::transferFailures_data()
 {
     QTest::addColumn<int>("result");
     QTest::addColumn<QString>("message");
-    QTest::newRow("12 save failed") << int(SYSTEM_RESULT_SAVE_FAILED) << QStringLiteral("文件保存失败!");
+    QTest::addColumn<bool>("savedTipStays"); // the tip of a save just before
+    QTest::newRow("12 save failed") << int(SYSTEM_RESULT_SAVE_FAILED) << QStringLiteral("文件保存失败!")
+                                    << false;
     QTest::newRow("13 upload failed")
-        << int(SYSTEM_RESULT_UPLOAD_FAILED) << QStringLiteral("模式文件未写入设备!");
+        << int(SYSTEM_RESULT_UPLOAD_FAILED) << QStringLiteral("模式文件未写入设备!") << true;
     QTest::newRow("14 read incomplete")
-        << int(SYSTEM_RESULT_READ_INCOMPLETE) << QStringLiteral("部分参数未能读取!");
+        << int(SYSTEM_RESULT_READ_INCOMPLETE) << QStringLiteral("部分参数未能读取!") << true;
     QTest::newRow("17 mode save refused")
-        << int(SYSTEM_RESULT_MODE_SAVE_FAILED) << QStringLiteral("未能保存到 M50!");
-    QTest::newRow("8 archive progress") << int(SYSTEM_RESULT_IMPORT_PROGRESS) << QString();
+        << int(SYSTEM_RESULT_MODE_SAVE_FAILED) << QStringLiteral("未能保存到 M50!") << false;
+    QTest::newRow("8 archive progress") << int(SYSTEM_RESULT_IMPORT_PROGRESS) << QString() << true;
 }
 
 void TestMainWindowDispatch::transferFailures()
 {
     QFETCH(int, result);
     QFETCH(QString, message);
+    QFETCH(bool, savedTipStays);
+    window->on_systemResult(
+        makePathResult(SYSTEM_RESULT_FILE_SAVED, dir.filePath(QStringLiteral("mode.dat"))));
+    Label* tip = window->titleBar()->tipLabelWidget();
+    QVERIFY(tip->isVisibleTo(window->titleBar()));
     LogCapture log;
     BoxWatch watch;
     window->on_systemResult(makeResult(result, 50));
     QVERIFY(drainPostedEvents());
     QCOMPARE(watch.texts, message.isEmpty() ? QStringList() : QStringList { message });
     QCOMPARE(log.contains(QStringLiteral("不识别的属性ID")), message.isEmpty());
+    // A failed save never stands beside the tip of the one before it.
+    QCOMPARE(tip->isVisibleTo(window->titleBar()), savedTipStays);
 }
 
 void TestMainWindowDispatch::savesSayWhereTheyWent_data()
