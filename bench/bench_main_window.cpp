@@ -379,7 +379,7 @@ void BM_FirstViewChannelPage(benchmark::State& state)
         for (int pass = 0; pass < 2; ++pass) {
             for (int c = 2; c <= 12; ++c)
                 viewUntilPainted(
-                    w->page(c), [&] { w->on_channelChecked(c); }, pass == 0 ? first : later);
+                    w->buildPageIfMissing(c), [&] { w->on_channelChecked(c); }, pass == 0 ? first : later);
         }
         state.SetIterationTime(worst(first.stallMs) / 1e3);
         reportStall(state, first, later, app.settleWorstMs);
@@ -421,7 +421,7 @@ void BM_PeqPassGroupOfTwelve(benchmark::State& state)
         matrix[0] = 0xFF;
         matrix[1] = 0x0F;
         w->bottomPanel()->channelPanel()->applyLinkMatrix(matrix);
-        PushButtonSwitch* pass = w->page(1)->curveConfig()->passSwitch();
+        PushButtonSwitch* pass = w->buildPageIfMissing(1)->curveConfig()->passSwitch();
         QVector<double> stalls;
         for (int i = 0; i < 2; ++i) {
             timedApp()->worstNs = 0;
