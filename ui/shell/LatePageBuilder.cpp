@@ -54,6 +54,35 @@ void LatePageBuilder::queuePieces(int channels)
     }
 }
 
+void LatePageBuilder::paintAheadAgain(QWidget* hidden)
+{
+    if (!hidden || hidden->isVisible() || m_repaints.contains(hidden))
+        return;
+    m_repaints.append(hidden);
+    // During the build the page's own paint pieces come later anyway.
+    if (finished() && !m_running)
+        queueRepaints();
+}
+
+void LatePageBuilder::queueRepaints()
+{
+    // Queued a turn later: a read of the whole device brings twelve records
+    // in a row, and each page is painted once, after its record.
+    QTimer::singleShot(0, this, [this] {
+        const QVector<QWidget*> pages = m_repaints;
+        m_repaints.clear();
+        for (QWidget* page : pages) {
+            const QPointer<QWidget> alive(page);
+            for (int part = 0; part < kPaintPartsAPage; ++part)
+                m_pieces.append([this, alive, part] { paintAhead(alive.data(), part); });
+        }
+        if (!finished() && !m_running) {
+            m_running = true;
+            m_timer->start();
+        }
+    });
+}
+
 void LatePageBuilder::paintAhead(QWidget* hidden, int part)
 {
     // A widget's first paint computes what later ones reuse (the style
@@ -78,8 +107,11 @@ void LatePageBuilder::buildNextPiece()
         return;
     }
     m_pieces.at(m_next++)();
-    if (!finished())
+    if (!finished()) {
         m_timer->start();
-    else
-        m_running = false;
+        return;
+    }
+    m_running = false;
+    if (!m_repaints.isEmpty())
+        queueRepaints();
 }

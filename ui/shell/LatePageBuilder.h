@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QVector>
 #include <functional>
 
@@ -25,6 +26,9 @@ public:
 
     // Begins once; later calls do nothing.
     void start();
+    // A hidden page whose values changed (a record from the device) is
+    // painted ahead again, a band a turn, so its next view only shows.
+    void paintAheadAgain(QWidget* hidden);
     bool started() const { return m_next > 0 || m_running; }
     bool finished() const { return m_next >= m_pieces.size(); }
     int pieceCount() const { return m_pieces.size(); }
@@ -37,12 +41,14 @@ private:
     void queuePieces(int channels);
     void buildNextPiece();
     void paintAhead(QWidget* hidden, int part);
+    void queueRepaints();
 
     QWidget* m_window = nullptr;
     WidgetRouteSetting* m_routing = nullptr;
     PageMaker m_makePage;
     QTimer* m_timer = nullptr;
     QVector<std::function<void()>> m_pieces;
+    QVector<QWidget*> m_repaints; // waiting for the build to be done, or queued
     int m_next = 0;
     bool m_running = false;
 };

@@ -407,6 +407,10 @@ void TQ817_MainWindow::applyChannelRecord(int channel, const unsigned char* reco
         page->passPanel()->applyCrossoverRecord(record + kRecordHpfOffset);
     else
         WidgetPass_2::applyCrossoverRecordToModel(channel, record + kRecordHpfOffset);
+    // Their next view only shows what changed.
+    if (page && page != currentPage)
+        lateBuilder->paintAheadAgain(page);
+    lateBuilder->paintAheadAgain(routePage);
 
     // The bands and corners reached the other members of the link group
     // through the model. A hidden page takes them when next shown; the one

@@ -95,6 +95,7 @@ private slots:
     void resizeDoubles();
     void latePagesFollowTheFirstFrame();
     void latePagesArePaintedAhead();
+    void recordOnHiddenPageIsPaintedAhead();
     void firstNeedBuildsWhatItNeeds_data();
     void firstNeedBuildsWhatItNeeds();
     void latePageFitsTheWindow();
@@ -412,6 +413,28 @@ void TestMainWindow::latePagesArePaintedAhead()
     w.on_channelChecked(7);
     QTRY_VERIFY(paints.count > 0);
     QCOMPARE(canvas->frameRenders(), rendered);
+}
+
+// A record for a hidden page changes what it draws; the page is painted
+// ahead again, so its next view still only shows.
+void TestMainWindow::recordOnHiddenPageIsPaintedAhead()
+{
+    makeWindow();
+    TQ817_MainWindow& w = *window;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTRY_VERIFY_WITH_TIMEOUT(w.latePages()->finished(), 30000);
+    WidgetOnPainting* canvas = w.builtPage(7)->curveFrame()->canvas();
+    QTRY_COMPARE(canvas->frameRenders(), 1);
+
+    w.on_updateUi(recordReply(ATTR_MODULE_INFO, 7, distinctChannelRecord(7, delayStep().ms)));
+    QTRY_COMPARE_WITH_TIMEOUT(canvas->frameRenders(), 2, 30000);
+    QTRY_VERIFY(w.latePages()->finished());
+    EventCount paints(QEvent::Paint);
+    canvas->installEventFilter(&paints);
+    w.on_channelChecked(7);
+    QTRY_VERIFY(paints.count > 0);
+    QCOMPARE(canvas->frameRenders(), 2);
 }
 
 void TestMainWindow::firstNeedBuildsWhatItNeeds_data()
