@@ -34,7 +34,7 @@ public:
     int pieceCount() const { return m_pieces.size(); }
 
 private:
-    static constexpr int kCellRowsAPiece = 3;
+    static constexpr int kCellRowsAPiece = 1;
     static constexpr int kBandRowsAPiece = 4;
     static constexpr int kPaintPartsAPage = 8;
 
