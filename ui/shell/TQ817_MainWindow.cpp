@@ -299,7 +299,6 @@ void TQ817_MainWindow::showPage(WidgetTop_2* page)
 
 void TQ817_MainWindow::buildAllPages()
 {
-    // Every reply comes through here: once all pages exist, nothing to look up.
     if (allPagesBuilt())
         return;
     for (int channel = 1; channel <= kChannelCount; ++channel)

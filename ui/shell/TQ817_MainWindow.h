@@ -63,6 +63,7 @@ public:
     // channel's values live in the curve model and in pendingPass.
     WidgetTop_2* buildPageIfMissing(int channel);
     WidgetTop_2* builtPage(int channel) const { return pages.value(channel, nullptr); }
+    // Nothing in the window needs every page at once; tests compare with it.
     void buildAllPages();
     bool allPagesBuilt() const;
     LatePageBuilder* latePages() const { return lateBuilder; }
