@@ -275,7 +275,9 @@ WidgetTop_2* TQ817_MainWindow::buildPageIfMissing(int channel)
 void TQ817_MainWindow::fitCurvesToCanvas()
 {
     // The overlays draw every channel's curve at the size of the canvas in
-    // view, whose own channel it sets up itself.
+    // view, whose own channel it sets up itself. Every model has its
+    // geometry before any value reaches it: a point's samples are placed
+    // when it is first set up, and only a value set after that redraws them.
     if (!currentPage)
         return;
     const WidgetOnPainting* inView = currentPage->curveFrame()->canvas();
