@@ -36,18 +36,18 @@ void LatePageBuilder::queuePieces(int channels)
 {
     // Each piece a few milliseconds; the widgets a piece makes are polished
     // by the events Qt posts for them, before the next piece. A first view
-    // then only shows. The routing page comes first of the rest: it is one
-    // switch away from every channel.
-    m_pieces.append([this] { m_routing->ensureStyled(); });
-    for (int rows = kCellRowsAPiece; rows <= kRouteRows; rows += kCellRowsAPiece)
-        m_pieces.append([this, rows] { m_routing->routeInput()->ensureCellRows(rows); });
-    for (int part = 0; part < kPaintPartsAPage; ++part)
-        m_pieces.append([this, part] { paintAhead(m_routing, part); });
+    // then only shows. The channel pages first, as the buttons of the
+    // bottom panel are what a user reaches for first.
     for (int channel = 2; channel <= channels; ++channel) {
         m_pieces.append([this, channel] { m_makePage(channel); });
         for (int rows = kBandRowsAPiece; rows < kEqBandCount + kBandRowsAPiece; rows += kBandRowsAPiece)
             m_pieces.append([this, channel, rows] { m_makePage(channel)->curveConfig()->ensureRows(rows); });
     }
+    m_pieces.append([this] { m_routing->ensureStyled(); });
+    for (int rows = kCellRowsAPiece; rows <= kRouteRows; rows += kCellRowsAPiece)
+        m_pieces.append([this, rows] { m_routing->routeInput()->ensureCellRows(rows); });
+    for (int part = 0; part < kPaintPartsAPage; ++part)
+        m_pieces.append([this, part] { paintAhead(m_routing, part); });
     for (int channel = 2; channel <= channels; ++channel) {
         for (int part = 0; part < kPaintPartsAPage; ++part)
             m_pieces.append([this, channel, part] { paintAhead(m_makePage(channel), part); });
