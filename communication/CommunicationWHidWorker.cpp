@@ -3,6 +3,7 @@
 #include "communication/HidConnectionInfo.h"
 #include "platform/HidMatching.h"
 #include "platform/HidOpenError.h"
+#include "platform/HidScan.h"
 #include "platform/ThreadName.h"
 
 #include <QDebug>
@@ -241,27 +242,27 @@ void CommunicationWHidWorker::scanDevices()
         m_connectState = kTransportClosed;
         m_interfaces.clear();
     }
-    const QVector<platform::HidDeviceInfo> interfaces = m_backend->enumerate();
+    // Only the device's own interfaces are opened: the user's keyboards and
+    // security keys are no business of this program.
+    const platform::ProcessorScan scan = platform::scanForProcessor(*m_backend, m_vendorId, m_productId);
+    const QVector<platform::HidDeviceInfo>& interfaces = scan.openable;
     qDebug() << "111***111";
+    for (const platform::RefusedInterface& refused : scan.refused) {
+        qDebug() << "m_hCom open failed";
+        qWarning().noquote() << QStringLiteral("%1: %2").arg(
+            refused.path, platform::systemErrorText(refused.error));
+    }
 
     HidHandle kept = kInvalidHidHandle;
     QString keptPath;
     for (const platform::HidDeviceInfo& device : interfaces) {
-        // Only the device's own interfaces are opened: the user's keyboards
-        // and security keys are no business of this program.
-        if (!platform::matchesHidIds(device.vendorId, device.productId, m_vendorId, m_productId))
-            continue;
-        const HidHandle handle = openDevice(device, kAccessReadWrite);
-        if (handle == kInvalidHidHandle)
-            continue;
         qDebug() << "m_index = " << m_deviceIndex;
         if (m_deviceIndex == 0) {
-            kept = handle;
+            kept = openDevice(device, kAccessReadWrite);
             keptPath = device.path;
             break;
         }
         --m_deviceIndex;
-        m_backend->close(handle);
     }
 
     {

@@ -35,7 +35,6 @@ constexpr KindTable kA1Sizes = {
 };
 
 constexpr int kSum16OverheadBytes = kFrameOverheadBytes + 1;
-constexpr int kChecksumBias = 0x20; // 0xE0 taken modulo 256
 
 int frameLengthField(const unsigned char* frame)
 {
@@ -93,17 +92,14 @@ int writeHeader(unsigned char* dst, std::uint8_t tag, int lengthField, const Req
     return kFrameHeaderBytes;
 }
 
-// The header bytes the checksums take: sync, command, module, address.
-int headerSum(const unsigned char* frame)
+// What both checksums are taken from: sync, command, module, address and
+// the payload of a frame whose header is written. The 8-bit checksum is its
+// low byte, the 16-bit one its low 16 bits.
+int frameSum(const unsigned char* frame, int payloadBytes)
 {
-    return frame[0] + frame[kFrameCommandOffset] + frame[kFrameModuleOffset] + frame[kFrameAddressOffset];
-}
-
-int sumBytes(const unsigned char* p, int n)
-{
-    int sum = 0;
-    for (int i = 0; i < n; ++i)
-        sum += p[i];
+    int sum = frame[0] + frame[kFrameCommandOffset] + frame[kFrameModuleOffset] + frame[kFrameAddressOffset];
+    for (int i = 0; i < payloadBytes; ++i)
+        sum += frame[kFrameHeaderBytes + i];
     return sum;
 }
 
@@ -114,8 +110,7 @@ int buildSum8Frame(unsigned char* dst, const RequestData& data, const KindTable&
         return 0;
     writeHeader(dst, tag, n + kFrameLengthExtraBytes, data);
     std::memcpy(dst + kFrameHeaderBytes, data.payload, static_cast<std::size_t>(n));
-    const int sum = data.command + data.module + data.address - kChecksumBias + sumBytes(data.payload, n);
-    dst[kFrameHeaderBytes + n] = static_cast<unsigned char>(sum & 0xFF);
+    dst[kFrameHeaderBytes + n] = static_cast<unsigned char>(frameSum(dst, n) & 0xFF);
     return n + kFrameOverheadBytes;
 }
 
@@ -156,8 +151,7 @@ int buildFrameSum16(unsigned char* dst, const RequestData& data)
         return 0;
     writeHeader(dst, kFrameTag, n + kFrameLengthExtraBytes + 1, data);
     std::memcpy(dst + kFrameHeaderBytes, data.payload, static_cast<std::size_t>(n));
-    const int sum = kFrameSync + data.command + data.module + data.address + sumBytes(data.payload, n);
-    putWord(dst + kFrameHeaderBytes + n, static_cast<std::uint16_t>(sum));
+    putWord(dst + kFrameHeaderBytes + n, static_cast<std::uint16_t>(frameSum(dst, n) & 0xFFFF));
     return n + kSum16OverheadBytes;
 }
 
@@ -168,7 +162,7 @@ int frameSum8(const unsigned char* frame, int frameLen)
     const int n = frameLengthField(frame) - kFrameLengthExtraBytes;
     if (n < 0 || kFrameHeaderBytes + n > frameLen)
         return -1;
-    return sumBytes(frame + kFrameHeaderBytes, n) + (headerSum(frame) & 0xFF);
+    return frameSum(frame, n) & 0xFF;
 }
 
 int frameSum16(const unsigned char* frame, int frameLen)
@@ -178,7 +172,7 @@ int frameSum16(const unsigned char* frame, int frameLen)
     const int n = frameLengthField(frame) - kFrameLengthExtraBytes - 1;
     if (n < 0 || kFrameHeaderBytes + n > frameLen)
         return -1;
-    return sumBytes(frame + kFrameHeaderBytes, n) + headerSum(frame);
+    return frameSum(frame, n) & 0xFFFF;
 }
 
 ReplyForm classifyReply(const unsigned char* reply, int len)

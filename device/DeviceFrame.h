@@ -39,9 +39,9 @@ int buildFrameSmall(unsigned char* dst, const RequestData& data);
 int buildFrameSum16(unsigned char* dst, const RequestData& data);
 int buildFrameA1(unsigned char* dst, const RequestData& data);
 
-// Sums over a built frame of frameLen bytes: the low byte of frameSum8 is
-// the 8-bit checksum, the low 16 bits of frameSum16 the 16-bit one. -1 when
-// the frame's length field claims more bytes than frameLen holds.
+// The checksum a built frame of frameLen bytes must carry: 8-bit for the
+// frames of buildFrame and its one-byte variants, 16-bit for buildFrameSum16.
+// -1 when the frame's length field claims more bytes than frameLen holds.
 int frameSum8(const unsigned char* frame, int frameLen);
 int frameSum16(const unsigned char* frame, int frameLen);
 

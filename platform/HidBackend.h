@@ -8,7 +8,9 @@
 namespace platform
 {
 
-// One present HID interface, as enumeration reports it.
+// One present HID interface. Enumeration gives the path, the ids and, where
+// the system knows it, the top-level usage (0 where it does not); the report
+// lengths are known only once describe() has read the report descriptor.
 struct HidDeviceInfo {
     QString path;
     std::uint16_t vendorId = 0;
@@ -40,8 +42,13 @@ class HidBackend
 public:
     virtual ~HidBackend() = default;
 
-    // Present interfaces in a stable order.
+    // Present interfaces in a stable order, from what the system lists
+    // without opening any of them.
     virtual QVector<HidDeviceInfo> enumerate() = 0;
+    // Reads info's report descriptor, which may mean opening its node, and
+    // fills in its usage and report lengths. False, info unchanged, when no
+    // descriptor can be read.
+    virtual bool describe(HidDeviceInfo* info) = 0;
     // A failed open gives kInvalidHidHandle and, through error, its errno
     // (0 after a successful open), so the caller can say why.
     virtual HidHandle open(const QString& path, HidAccess access, int* error = nullptr) = 0;

@@ -23,11 +23,45 @@ namespace platform
 
 namespace
 {
-bool refusedAsUnsupported(int error)
+// What a refused GET_REPORT / SET_REPORT says about the handle.
+enum class Refusal {
+    // An old kernel (ENOTTY, EINVAL) or a transport with no raw request
+    // (ENOSYS, EOPNOTSUPP): it will never work.
+    Unsupported,
+    // The device stalled the control transfer (EPIPE): it may not take the
+    // request at all, or was busy this once.
+    Stalled,
+    Failed,
+};
+
+Refusal refusalOf(int error)
 {
-    // Old kernels (ENOTTY/EINVAL) and devices that stall a control transfer
-    // for the report (EPIPE) or whose transport has no raw request (ENOSYS).
-    return error == ENOTTY || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == EPIPE;
+    switch (error) {
+    case ENOTTY:
+    case EINVAL:
+    case ENOSYS:
+    case EOPNOTSUPP:
+        return Refusal::Unsupported;
+    case EPIPE:
+        return Refusal::Stalled;
+    default:
+        return Refusal::Failed;
+    }
+}
+
+// Counts a refusal; true when the handle should use the node's plain
+// read/write from now on.
+bool givesUpReportRequests(int error, std::atomic<int>& stallsInARow)
+{
+    switch (refusalOf(error)) {
+    case Refusal::Unsupported:
+        return true;
+    case Refusal::Stalled:
+        return ++stallsInARow >= LinuxHidBackend::kStallsBeforePlainIo;
+    case Refusal::Failed:
+        break;
+    }
+    return false;
 }
 
 QByteArray descriptorFromSysfs(const QString& devicePath)
@@ -64,9 +98,9 @@ QByteArray descriptorFromNode(int fd)
     return QByteArray(reinterpret_cast<const char*>(rd.value), size);
 }
 
-QByteArray readDescriptor(const QString& path)
+QByteArray readDescriptor(LinuxHidSystem& system, const QString& path)
 {
-    QByteArray descriptor = descriptorFromSysfs(path);
+    QByteArray descriptor = system.sysfsDescriptor(path);
     if (!descriptor.isEmpty())
         return descriptor;
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -95,6 +129,8 @@ struct LinuxHidBackend::OpenDevice {
     bool usesReportIds = false;
     std::atomic<bool> outputByWrite { false };
     std::atomic<bool> inputByRead { false };
+    std::atomic<int> outputStalls { 0 }; // in a row
+    std::atomic<int> inputStalls { 0 };
 
     ~OpenDevice()
     {
@@ -105,9 +141,56 @@ struct LinuxHidBackend::OpenDevice {
     }
 };
 
-LinuxHidBackend::LinuxHidBackend()
+QVector<HidDeviceInfo> LinuxHidSystem::listInterfaces()
 {
-    hid_init();
+    QVector<HidDeviceInfo> infos;
+    std::lock_guard<std::mutex> lock(m_enumerateMutex);
+    if (hid_init() != 0)
+        return infos;
+    hid_device_info* list = hid_enumerate(0, 0);
+    for (hid_device_info* it = list; it; it = it->next) {
+        HidDeviceInfo info;
+        info.path = QString::fromLocal8Bit(it->path);
+        info.vendorId = it->vendor_id;
+        info.productId = it->product_id;
+        info.usagePage = it->usage_page;
+        info.usage = it->usage;
+        infos.append(info);
+    }
+    hid_free_enumeration(list);
+    return infos;
+}
+
+QByteArray LinuxHidSystem::sysfsDescriptor(const QString& path)
+{
+    return descriptorFromSysfs(path);
+}
+
+bool LinuxHidSystem::rawInfo(int fd, std::uint16_t* vendorId, std::uint16_t* productId)
+{
+    hidraw_devinfo info {};
+    if (::ioctl(fd, HIDIOCGRAWINFO, &info) < 0)
+        return false;
+    *vendorId = std::uint16_t(info.vendor);
+    *productId = std::uint16_t(info.product);
+    return true;
+}
+
+int LinuxHidSystem::getInputReport(int fd, std::uint8_t* buf, int len)
+{
+    const int n = ::ioctl(fd, HIDIOCGINPUT(len), buf);
+    return n >= 0 ? n : -errno;
+}
+
+int LinuxHidSystem::setOutputReport(int fd, const std::uint8_t* data, int len)
+{
+    const int n = ::ioctl(fd, HIDIOCSOUTPUT(len), data);
+    return n >= 0 ? n : -errno;
+}
+
+LinuxHidBackend::LinuxHidBackend(std::shared_ptr<LinuxHidSystem> system)
+    : m_system(system ? std::move(system) : std::make_shared<LinuxHidSystem>())
+{
 }
 
 LinuxHidBackend::~LinuxHidBackend() = default;
@@ -115,39 +198,29 @@ LinuxHidBackend::~LinuxHidBackend() = default;
 QVector<HidDeviceInfo> LinuxHidBackend::enumerate()
 {
     QVector<HidDeviceInfo> infos;
-    {
-        std::lock_guard<std::mutex> lock(m_enumerateMutex);
-        hid_device_info* list = hid_enumerate(0, 0);
-        for (hid_device_info* it = list; it; it = it->next) {
-            const QString path = QString::fromLocal8Bit(it->path);
-            // One hidraw node per interface: keep its first (top-level) collection.
-            const bool seen = std::any_of(
-                infos.begin(), infos.end(), [&path](const HidDeviceInfo& i) { return i.path == path; });
-            if (seen)
-                continue;
-            HidDeviceInfo info;
-            info.path = path;
-            info.vendorId = it->vendor_id;
-            info.productId = it->product_id;
-            info.usagePage = it->usage_page;
-            info.usage = it->usage;
-            infos.append(info);
-        }
-        hid_free_enumeration(list);
-    }
-    for (HidDeviceInfo& info : infos) {
-        const HidReportSummary summary = parseHidReportDescriptor(readDescriptor(info.path));
-        if (!summary.valid)
-            continue;
-        info.usagePage = summary.usagePage;
-        info.usage = summary.usage;
-        info.inputReportLength = summary.inputReportLength;
-        info.outputReportLength = summary.outputReportLength;
-        info.featureReportLength = summary.featureReportLength;
+    for (const HidDeviceInfo& listed : m_system->listInterfaces()) {
+        // One hidraw node per interface: keep its first (top-level) collection.
+        const bool seen = std::any_of(
+            infos.begin(), infos.end(), [&listed](const HidDeviceInfo& i) { return i.path == listed.path; });
+        if (!seen)
+            infos.append(listed);
     }
     std::sort(infos.begin(), infos.end(),
         [](const HidDeviceInfo& a, const HidDeviceInfo& b) { return pathLess(a.path, b.path); });
     return infos;
+}
+
+bool LinuxHidBackend::describe(HidDeviceInfo* info)
+{
+    const HidReportSummary summary = parseHidReportDescriptor(readDescriptor(*m_system, info->path));
+    if (!summary.valid)
+        return false;
+    info->usagePage = summary.usagePage;
+    info->usage = summary.usage;
+    info->inputReportLength = summary.inputReportLength;
+    info->outputReportLength = summary.outputReportLength;
+    info->featureReportLength = summary.featureReportLength;
+    return true;
 }
 
 HidHandle LinuxHidBackend::open(const QString& path, HidAccess access, int* error)
@@ -179,13 +252,14 @@ bool LinuxHidBackend::attributes(HidHandle handle, std::uint16_t* vendorId, std:
     const auto device = find(handle);
     if (!device)
         return false;
-    hidraw_devinfo info {};
-    if (::ioctl(device->fd, HIDIOCGRAWINFO, &info) < 0)
+    std::uint16_t vendor = 0;
+    std::uint16_t product = 0;
+    if (!m_system->rawInfo(device->fd, &vendor, &product))
         return false;
     if (vendorId)
-        *vendorId = std::uint16_t(info.vendor);
+        *vendorId = vendor;
     if (productId)
-        *productId = std::uint16_t(info.product);
+        *productId = product;
     return true;
 }
 
@@ -195,9 +269,12 @@ bool LinuxHidBackend::setOutputReport(HidHandle handle, const std::uint8_t* data
     if (!device || !data || len < 1)
         return false;
     if (!device->outputByWrite) {
-        if (::ioctl(device->fd, HIDIOCSOUTPUT(len), data) >= 0)
+        const int sent = m_system->setOutputReport(device->fd, data, len);
+        if (sent >= 0) {
+            device->outputStalls = 0;
             return true;
-        if (!refusedAsUnsupported(errno))
+        }
+        if (!givesUpReportRequests(-sent, device->outputStalls))
             return false;
         device->outputByWrite = true;
     }
@@ -215,10 +292,12 @@ int LinuxHidBackend::getInputReport(HidHandle handle, std::uint8_t* buf, int len
         (void)!::read(device->wakeFd, &stale, sizeof stale);
     if (!device->inputByRead) {
         // A synchronous control transfer; the device answers it at once.
-        const int n = ::ioctl(device->fd, HIDIOCGINPUT(len), buf);
-        if (n >= 0)
+        const int n = m_system->getInputReport(device->fd, buf, len);
+        if (n >= 0) {
+            device->inputStalls = 0;
             return n;
-        if (!refusedAsUnsupported(errno))
+        }
+        if (!givesUpReportRequests(-n, device->inputStalls))
             return -1;
         device->inputByRead = true;
     }

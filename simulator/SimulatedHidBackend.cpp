@@ -67,6 +67,19 @@ QVector<HidDeviceInfo> SimulatedHidBackend::enumerate()
     return infos;
 }
 
+bool SimulatedHidBackend::describe(HidDeviceInfo* info)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ++m_pathCounters[info->path].describes;
+    for (const auto& iface : m_interfaces) {
+        if (iface->info().path == info->path && iface->isPlugged()) {
+            *info = iface->info();
+            return true;
+        }
+    }
+    return false;
+}
+
 HidHandle SimulatedHidBackend::open(const QString& path, HidAccess access, int* error)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -408,6 +421,13 @@ int SimulatedHidBackend::openAttempts(const QString& path) const
     std::lock_guard<std::mutex> lock(m_mutex);
     const auto it = m_pathCounters.find(path);
     return it == m_pathCounters.end() ? 0 : it->second.attempts;
+}
+
+int SimulatedHidBackend::describeCount(const QString& path) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto it = m_pathCounters.find(path);
+    return it == m_pathCounters.end() ? 0 : it->second.describes;
 }
 
 QString SimulatedHidBackend::interfaceName(const HidDeviceInfo& info)

@@ -42,6 +42,7 @@ public:
         std::shared_ptr<SimulatedDeviceChangeSource> changes = nullptr);
 
     QVector<HidDeviceInfo> enumerate() override;
+    bool describe(HidDeviceInfo* info) override;
     HidHandle open(const QString& path, HidAccess access, int* error = nullptr) override;
     bool attributes(HidHandle handle, std::uint16_t* vendorId, std::uint16_t* productId) override;
     bool setOutputReport(HidHandle handle, const std::uint8_t* data, int len) override;
@@ -79,6 +80,8 @@ public:
     int closeCount(const QString& path) const;
     // Opens attempted on the path, failed ones included.
     int openAttempts(const QString& path) const;
+    // describe() calls for the path.
+    int describeCount(const QString& path) const;
 
     // The Windows-form interface name of an interface, as arrival and removal events carry it.
     static QString interfaceName(const HidDeviceInfo& info);
@@ -90,6 +93,7 @@ private:
         int attempts = 0;
         int opens = 0;
         int closes = 0;
+        int describes = 0;
     };
 
     std::shared_ptr<Handle> findHandle(HidHandle handle) const;

@@ -1,5 +1,7 @@
 #include "upgrade/HidDevice.h"
 
+#include "platform/HidScan.h"
+
 #include <QDebug>
 #include <algorithm>
 #include <cstring>
@@ -13,9 +15,9 @@ bool HidDevice::HID_FindDevices()
 {
     m_path.clear();
     m_inputReportLength = m_outputReportLength = m_featureReportLength = 0;
-    for (const platform::HidDeviceInfo& info : m_backend->enumerate()) {
+    for (const platform::HidDeviceInfo& info : platform::scanForUsagePage(*m_backend, kUsagePage)) {
         qDebug("UsagePage:%04X %04X", info.usagePage, info.usage);
-        if (info.usagePage == kUsagePage && info.usage == kUpgradeUsage) {
+        if (info.usage == kUpgradeUsage) {
             m_path = info.path;
             m_inputReportLength = info.inputReportLength;
             m_outputReportLength = info.outputReportLength;

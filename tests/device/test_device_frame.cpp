@@ -125,9 +125,9 @@ private slots:
         QCOMPARE(std::memcmp(&before, &data, sizeof(data)), 0);
 
         if (encoder == Sum16)
-            QCOMPARE(frameSum16(dst, len) & 0xFFFF, dst[len - 2] | dst[len - 1] << 8);
+            QCOMPARE(frameSum16(dst, len), dst[len - 2] | dst[len - 1] << 8);
         else
-            QCOMPARE(frameSum8(dst, len) & 0xFF, int(dst[len - 1]));
+            QCOMPARE(frameSum8(dst, len), int(dst[len - 1]));
     }
 
     void payloadSizeByKind_data()

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QListView>
 #include <QSignalBlocker>
+#include <utility>
 
 Combobox::Combobox(QWidget* parent)
     : QComboBox(parent)
@@ -44,12 +45,13 @@ void Combobox::showPopup()
     // A plain list view lets the style sheet reach the pop-up's entries. It
     // is made at the first opening: a pop-up and its view for each of the
     // window's many boxes would cost the start-up more than all else a box
-    // needs.
+    // needs. The kept changes reach the pop-up first, so the view set here
+    // takes its font and look.
+    handOnKeptChanges();
     if (!m_listViewSet) {
         m_listViewSet = true;
         setView(new QListView(this));
     }
-    handOnKeptChanges();
     QComboBox::showPopup();
 }
 
@@ -67,13 +69,9 @@ QSize Combobox::minimumSizeHint() const
 
 void Combobox::changeEvent(QEvent* event)
 {
-    // The pop-up is a window with a list view and scrollers, more than all
-    // else a box costs; the many boxes of the window make it only when they
-    // first open. Until then the repaint and re-layout of a style or font
-    // change happen now and QComboBox's part is kept for later.
-    const bool styling = event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange;
-    if (styling && !findChild<QAbstractItemView*>()) {
-        (event->type() == QEvent::StyleChange ? m_styleChangeKept : m_fontChangeKept) = true;
+    if (!m_changesHandedOn) {
+        if (!m_keptChanges.contains(event->type()))
+            m_keptChanges.append(event->type());
         QWidget::changeEvent(event);
         return;
     }
@@ -82,14 +80,13 @@ void Combobox::changeEvent(QEvent* event)
 
 void Combobox::handOnKeptChanges()
 {
-    if (m_styleChangeKept) {
-        m_styleChangeKept = false;
-        QEvent change(QEvent::StyleChange);
-        QComboBox::changeEvent(&change);
-    }
-    if (m_fontChangeKept) {
-        m_fontChangeKept = false;
-        QEvent change(QEvent::FontChange);
+    if (m_changesHandedOn)
+        return;
+    m_changesHandedOn = true;
+    // QComboBox answers a change from the box's state at the time, not from
+    // the event, so one of each kind, in order, is all it needs.
+    for (const QEvent::Type type : std::exchange(m_keptChanges, {})) {
+        QEvent change(type);
         QComboBox::changeEvent(&change);
     }
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QComboBox>
+#include <QEvent>
 #include <QRect>
 #include <QStringList>
+#include <QVector>
 
 // Drop-down list of every panel. User choices are announced with
 // evt_indexChanged; device values are shown with setCurrentIndexQuiet,
@@ -38,13 +40,15 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    // QComboBox makes its pop-up just to hand a style or font change on to
-    // it. Before the first opening such a change is kept and given to
-    // QComboBox when its result is first needed: at the opening, or when
-    // the size hints it caches are asked for.
+    // What QComboBox does with a change (a style or font change makes its
+    // pop-up, a window with a list view and scrollers, more than all else a
+    // box costs) waits until the box is first opened or its size hints are
+    // asked for; the repaint and re-layout of QWidget happen at once. So the
+    // window's many boxes make no pop-up before one is needed, whichever
+    // change QComboBox makes it for.
     void handOnKeptChanges();
 
     bool m_listViewSet = false;
-    bool m_styleChangeKept = false;
-    bool m_fontChangeKept = false;
+    bool m_changesHandedOn = false;
+    QVector<QEvent::Type> m_keptChanges; // each kind once, in arrival order
 };

@@ -10,6 +10,14 @@ UIGlobalConfig* UIGlobalConfig::instance()
     return config;
 }
 
+void UIGlobalConfig::setUpgrading(bool upgrading)
+{
+    if (upgrading == m_upgrading)
+        return;
+    m_upgrading = upgrading;
+    emit evt_upgradingChanged(upgrading);
+}
+
 UIGlobalConfig::FocusList UIGlobalConfig::guarded(const QList<QWidget*>& widgets)
 {
     FocusList list;

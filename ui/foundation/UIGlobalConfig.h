@@ -23,7 +23,9 @@ class UIGlobalConfig : public QObject
 public:
     static UIGlobalConfig* instance();
 
-    void setUpgrading(bool upgrading) { m_upgrading = upgrading; }
+    // A firmware upgrade is armed or running; evt_upgradingChanged tells
+    // each change.
+    void setUpgrading(bool upgrading);
     bool isUpgrading() const { return m_upgrading; }
     void setUsbIndex(int index) { m_usbIndex = index; }
     int usbIndex() const { return m_usbIndex; }
@@ -57,6 +59,9 @@ public:
     QList<QWidget*> currentList() const { return live(m_currentList); }
     QList<QWidget*> mainList() const { return live(m_mainList); }
     int focusIndex() const { return m_focusIndex; }
+
+signals:
+    void evt_upgradingChanged(bool upgrading);
 
 private:
     using FocusList = QList<QPointer<QWidget>>;

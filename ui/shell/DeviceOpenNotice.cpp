@@ -7,7 +7,11 @@
 #include "ui/foundation/UIGlobalConfig.h"
 
 #include <QDebug>
+#include <QScreen>
 #include <QTimer>
+#include <QWindow>
+#include <functional>
+#include <utility>
 
 namespace
 {
@@ -18,25 +22,108 @@ constexpr int kTextX = 20;
 constexpr int kTextY = 50;
 constexpr int kTextWidthPx = kBoxWidthPx - 2 * kTextX;
 constexpr int kTextHeightPx = 120;
+
+// Places box so that its centre is window's, inside the screen the window is on.
+void centreOn(QWidget* box, const QWidget* window)
+{
+    QRect place(QPoint(), box->size());
+    place.moveCenter(window->frameGeometry().center());
+    if (const QScreen* screen = window->screen()) {
+        const QRect available = screen->availableGeometry();
+        place.moveLeft(qBound(available.left(), place.left(), available.right() - place.width() + 1));
+        place.moveTop(qBound(available.top(), place.top(), available.bottom() - place.height() + 1));
+    }
+    box->move(place.topLeft());
+}
 } // namespace
 
-void DeviceOpenNotice::scanned(QWidget* parent, const QMap<QString, int>& failed)
+// Runs a call once the window it watches is exposed, then goes.
+class DeviceOpenNotice::ExposeWatch : public QObject
 {
-    for (auto it = failed.cbegin(); it != failed.cend(); ++it) {
-        if (told.contains(it.key()))
+public:
+    ExposeWatch(QWindow* window, std::function<void()> exposed)
+        : QObject(window)
+        , m_exposed(std::move(exposed))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
+            // After the expose is handled; the call may show windows.
+            QTimer::singleShot(0, parent(), m_exposed);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_exposed;
+};
+
+DeviceOpenNotice::~DeviceOpenNotice()
+{
+    QObject::disconnect(upgradeEnds);
+    delete exposeWatch.data();
+}
+
+void DeviceOpenNotice::scanned(QWidget* parent, const QVector<platform::RefusedInterface>& refused)
+{
+    QSet<QString> nowFailing;
+    for (const platform::RefusedInterface& node : refused) {
+        nowFailing.insert(node.path);
+        if (failing.contains(node.path))
             continue;
-        const QString message = text(it.key(), it.value());
+        const QString message = text(node.path, node.error);
         qWarning().noquote()
             << message.simplified()
-            << QStringLiteral("(errno %1: %2)").arg(it.value()).arg(platform::systemErrorText(it.value()));
-        // After the current event: at start-up the window is shown first.
-        QTimer::singleShot(0, parent, [parent, message] {
-            if (UIGlobalConfig::instance()->isUpgrading())
-                return;
-            makeBox(parent, message)->show();
-        });
+            << QStringLiteral("(errno %1: %2)").arg(node.error).arg(platform::systemErrorText(node.error));
+        waiting.insert(node.path, message);
     }
-    told = QSet<QString>(failed.keyBegin(), failed.keyEnd());
+    // A node that opens now or is gone has nothing left to tell.
+    for (auto it = waiting.begin(); it != waiting.end();) {
+        if (nowFailing.contains(it.key()))
+            ++it;
+        else
+            it = waiting.erase(it);
+    }
+    failing = nowFailing;
+    if (waiting.isEmpty())
+        return;
+    boxParent = parent;
+    if (!upgradeEnds) {
+        upgradeEnds = QObject::connect(UIGlobalConfig::instance(), &UIGlobalConfig::evt_upgradingChanged,
+            parent, [this, parent](bool upgrading) {
+                if (!upgrading)
+                    QTimer::singleShot(0, parent, [this] { showWaiting(); });
+            });
+    }
+    // After the current event: at start-up the window is shown first.
+    QTimer::singleShot(0, parent, [this] { showWaiting(); });
+}
+
+void DeviceOpenNotice::showWaiting()
+{
+    if (!boxParent || UIGlobalConfig::instance()->isUpgrading())
+        return;
+    QWidget* window = boxParent->window();
+    QWindow* handle = window->windowHandle();
+    // A window on its way to the screen has no place yet (a window manager
+    // places it when it maps it): its boxes wait until it is exposed.
+    if (window->isVisible() && handle && !handle->isExposed()) {
+        if (!exposeWatch) {
+            exposeWatch = new ExposeWatch(handle, [this] { showWaiting(); });
+            handle->installEventFilter(exposeWatch);
+        }
+        return;
+    }
+    const QMap<QString, QString> texts = std::exchange(waiting, {});
+    for (const QString& message : texts) {
+        QWidget* box = makeBox(boxParent, message);
+        centreOn(box, window);
+        box->show();
+    }
 }
 
 QString DeviceOpenNotice::text(const QString& node, int error)

@@ -1,7 +1,9 @@
 #include "ui/shell/DialogUpgrade.h"
 
+#include "communication/HidConnectionInfo.h"
 #include "platform/HidBackend.h"
 #include "platform/HidMatching.h"
+#include "platform/HidScan.h"
 #include "ui/foundation/DialogReset.h"
 #include "ui/foundation/Label.h"
 #include "ui/foundation/LineEdit.h"
@@ -17,9 +19,6 @@
 
 namespace
 {
-// Only the device this tool is made for may be put into upgrade mode.
-constexpr std::uint16_t kDeviceVendorId = 0x8888;
-constexpr std::uint16_t kDeviceProductId = 0x1234;
 constexpr std::uint16_t kNormalUsage = 0x0001;
 constexpr std::uint8_t kSwitchReport[] = { 0x00, 0x55 };
 
@@ -122,15 +121,15 @@ void DialogUpgrade::on_pushbuttonUpgradeClick()
         return;
     }
 
-    const QVector<platform::HidDeviceInfo> infos = platform::hidBackend()->enumerate();
+    const QVector<platform::HidDeviceInfo> infos
+        = platform::scanForUsagePage(*platform::hidBackend(), HidDevice::kUsagePage);
     const platform::HidDeviceInfo* upgradeInterface = nullptr;
     const platform::HidDeviceInfo* normalInterface = nullptr;
     for (const platform::HidDeviceInfo& info : infos) {
         qDebug("UsagePage:%04X %04X", info.usagePage, info.usage);
-        if (info.usagePage != HidDevice::kUsagePage)
-            continue;
         if (info.usage == HidDevice::kUpgradeUsage && !upgradeInterface)
             upgradeInterface = &info;
+        // Only the device this tool is made for may be put into upgrade mode.
         else if (info.usage == kNormalUsage && !normalInterface
             && platform::matchesHidIds(info.vendorId, info.productId, kDeviceVendorId, kDeviceProductId))
             normalInterface = &info;

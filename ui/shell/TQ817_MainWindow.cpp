@@ -12,6 +12,7 @@
 #include "device/SystemRecords.h"
 #include "log/DialogLogger.h"
 #include "platform/HidMatching.h"
+#include "platform/HidScan.h"
 #include "ui/channels/WidgetBalanceShow.h"
 #include "ui/channels/WidgetBottom_2.h"
 #include "ui/channels/WidgetCar.h"
@@ -317,8 +318,6 @@ TQ817_MainWindow::~TQ817_MainWindow()
     // A notice made for a transfer has no parent; the first one is a child
     // and goes either way.
     delete notice.data();
-    if (deviceHandle != platform::kInvalidHidHandle)
-        hidBackend->close(deviceHandle);
 }
 
 QString TQ817_MainWindow::applicationName() const
@@ -669,54 +668,24 @@ void TQ817_MainWindow::registerUsbNotification()
 void TQ817_MainWindow::scanUsbDevices()
 {
     deviceCount = 0;
-    if (deviceHandle != platform::kInvalidHidHandle) {
-        hidBackend->close(deviceHandle);
-        deviceHandle = platform::kInvalidHidHandle;
-    }
-    interfaces = hidBackend->enumerate();
-    QMap<QString, int> failed;
-    for (const platform::HidDeviceInfo& info : qAsConst(interfaces)) {
-        // The enumeration's ids pick the device's interfaces; no other
-        // device of the user's is opened.
-        if (!platform::matchesHidIds(info.vendorId, info.productId, kDeviceVendorId, kDeviceProductId))
-            continue;
-        interfaceData = info;
-        if (matchHidDevice(static_cast<int>(platform::HidAccess::ReadWrite))) {
-            title->setConnectEnabled(true);
-            ++deviceCount;
-            qDebug() << "connect success";
-        } else if (openError != 0) {
-            failed.insert(info.path, openError);
-        }
+    // The link's own scan, so "USBn" in the list is the interface the link
+    // opens; no other device of the user's is opened.
+    const platform::ProcessorScan scan
+        = platform::scanForProcessor(*hidBackend, kDeviceVendorId, kDeviceProductId);
+    for (int i = 0; i < scan.openable.size(); ++i) {
+        qDebug() << "find 8888 1234";
+        title->setConnectEnabled(true);
+        ++deviceCount;
+        qDebug() << "connect success";
     }
     qDebug() << "m_index = " << deviceCount;
-    openNotice.scanned(this, failed);
+    openNotice.scanned(this, scan.refused);
     if (deviceCount >= 1) {
         title->fillUsbList(deviceCount);
     } else {
         title->setConnectEnabled(false);
         title->fillUsbList(0);
     }
-}
-
-bool TQ817_MainWindow::matchHidDevice(int access)
-{
-    // The HID link's own scan rule, so "USBn" is the interface the link opens.
-    const platform::HidAccess mode = access == 1 ? platform::HidAccess::Read
-        : access == 3                            ? platform::HidAccess::ReadWrite
-                                                 : platform::HidAccess::Write;
-    deviceHandle = hidBackend->open(interfaceData.path, mode, &openError);
-    if (deviceHandle == platform::kInvalidHidHandle)
-        return false;
-    std::uint16_t vendorId = 0;
-    std::uint16_t productId = 0;
-    const bool matches = hidBackend->attributes(deviceHandle, &vendorId, &productId)
-        && platform::matchesHidIds(vendorId, productId, kDeviceVendorId, kDeviceProductId);
-    if (matches)
-        qDebug() << "find 8888 1234";
-    hidBackend->close(deviceHandle);
-    deviceHandle = platform::kInvalidHidHandle;
-    return matches;
 }
 
 void TQ817_MainWindow::on_deviceArrival(const platform::DeviceChangeEvent& event)

@@ -74,7 +74,6 @@ public:
     QTimer* transferNoticeTimer() const { return noticeTimer; }
     QTimer* startTimer() const { return startupTimer; }
     int attachedDeviceCount() const { return deviceCount; }
-    bool scanHandleOpen() const { return deviceHandle != platform::kInvalidHidHandle; }
 
 signals:
     // Hide Widget's signals of the same names; these are what main connects.
@@ -109,7 +108,6 @@ protected:
 
 private:
     void scanUsbDevices();
-    bool matchHidDevice(int access);
     void registerUsbNotification();
     bool handleDeviceChange(std::uint32_t change, const platform::DeviceChangeEvent& event);
 
@@ -127,14 +125,9 @@ private:
     void hideTransferNotice();
     QString applicationName() const;
 
-    // The scan's state: the interfaces of the last enumeration and the one
-    // under test. The scan's handle is closed before every scan returns.
+    // The device count of the last scan; the scan leaves nothing open.
     std::shared_ptr<platform::HidBackend> hidBackend;
-    platform::HidHandle deviceHandle = platform::kInvalidHidHandle;
     int deviceCount = 0;
-    platform::HidDeviceInfo interfaceData;
-    int openError = 0; // errno of the last failed open of interfaceData
-    QVector<platform::HidDeviceInfo> interfaces;
     DeviceOpenNotice openNotice;
     std::shared_ptr<platform::DeviceChangeSource> deviceChanges;
 

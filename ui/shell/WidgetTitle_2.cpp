@@ -347,22 +347,19 @@ void WidgetTitle_2::mousePressEvent(QMouseEvent* event)
         return;
     dragging = true;
     systemMoveAsked = false;
-    pressPos[0] = qRound(event->screenPos().x());
-    pressPos[1] = qRound(event->screenPos().y());
+    dragPointer = event->screenPos().toPoint();
 }
 
 void WidgetTitle_2::mouseMoveEvent(QMouseEvent* event)
 {
-    QWidget* w = parentWidget();
-    if (!dragging || !w)
+    if (!dragging)
         return;
-    const int x = qRound(event->screenPos().x());
-    const int y = qRound(event->screenPos().y());
+    const QPoint pointer = event->screenPos().toPoint();
     if (!systemMoveAsked) {
         // A hand's tremble between the clicks of a double-click is no drag:
         // once the window system owns the pointer, the second click would
         // not reach the bar.
-        if (QPoint(x - pressPos[0], y - pressPos[1]).manhattanLength() < QApplication::startDragDistance())
+        if ((pointer - dragPointer).manhattanLength() < QApplication::startDragDistance())
             return;
         systemMoveAsked = true;
         // Where the window system moves the window (a Wayland compositor
@@ -374,9 +371,9 @@ void WidgetTitle_2::mouseMoveEvent(QMouseEvent* event)
             return;
         }
     }
-    w->move(w->pos() + QPoint(x - pressPos[0], y - pressPos[1]));
-    pressPos[0] = x;
-    pressPos[1] = y;
+    QWidget* w = window();
+    w->move(w->pos() + pointer - dragPointer);
+    dragPointer = pointer;
 }
 
 void WidgetTitle_2::mouseReleaseEvent(QMouseEvent* event)

@@ -5,6 +5,7 @@
 #include "ui/foundation/Language.h"
 #include "ui/foundation/Widget.h"
 
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
@@ -225,7 +226,9 @@ private:
     PushButtonSystem* saveButton = nullptr;
     PushButtonSystem* callButton = nullptr;
     Combobox* usbCombo = nullptr;
-    int pressPos[2] = { 0, 0 };
+    // The pointer's screen position at the press, then at each move of the
+    // drag the bar carries out itself.
+    QPoint dragPointer;
     bool dragging = false;
     // This drag has asked the window system to move the window; where it
     // refused, the bar moves the window itself.

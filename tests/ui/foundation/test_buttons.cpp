@@ -7,6 +7,7 @@
 
 #include <QAbstractItemView>
 #include <QLineEdit>
+#include <QListView>
 #include <QSignalSpy>
 #include <QTranslator>
 #include <QtTest>
@@ -67,6 +68,7 @@ private slots:
     void channel_lockFreezesLook();
     void combobox_quietAndUserChoices();
     void combobox_popupListsEntriesInPlainView();
+    void combobox_changesBeforeFirstOpeningMakeNoPopup();
     void combobox_sizeHintFollowsRestyling();
     void initButton_placesAndStyles();
 };
@@ -284,6 +286,47 @@ void TestButtons::combobox_popupListsEntriesInPlainView()
     QCOMPARE(box->view(), view);
     QTRY_VERIFY(view->isVisible());
     box->hidePopup();
+}
+
+// Whatever changes before the first opening, the box makes no pop-up for
+// it; at the opening the pop-up has them all.
+void TestButtons::combobox_changesBeforeFirstOpeningMakeNoPopup()
+{
+    QWidget window;
+    auto* box = new Combobox(&window);
+    auto* plain = new QComboBox(&window);
+    plain->setView(new QListView(plain));
+    const QStringList items = { QStringLiteral("Linkwitz"), QStringLiteral("Bessel") };
+    Combobox::init(box, QString(), 5, 5, 90, 22, QString(), items);
+    plain->addItems(items);
+    plain->setGeometry(5, 30, 90, 22);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QFont big = box->font();
+    big.setPointSize(big.pointSize() * 2);
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Base, Qt::darkGreen);
+    for (QComboBox* b : { static_cast<QComboBox*>(box), plain }) {
+        b->setFont(big);
+        b->setPalette(palette);
+        b->setEnabled(false);
+        b->setEnabled(true);
+        b->setLayoutDirection(Qt::RightToLeft);
+        b->setStyleSheet(QStringLiteral("QComboBox { padding: 3px; }"));
+    }
+    QVERIFY(!box->findChild<QAbstractItemView*>());
+    QVERIFY(!box->findChild<QFrame*>());
+
+    for (QComboBox* b : { static_cast<QComboBox*>(box), plain }) {
+        b->showPopup();
+        QTRY_VERIFY(b->view()->isVisible());
+    }
+    QCOMPARE(box->view()->font(), plain->view()->font());
+    QCOMPARE(box->view()->palette().color(QPalette::Base), plain->view()->palette().color(QPalette::Base));
+    QCOMPARE(box->view()->layoutDirection(), plain->view()->layoutDirection());
+    QCOMPARE(box->sizeHint(), plain->sizeHint());
+    for (QComboBox* b : { static_cast<QComboBox*>(box), plain })
+        b->hidePopup();
 }
 
 // A style or font change before the first opening still reaches the size

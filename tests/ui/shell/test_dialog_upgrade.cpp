@@ -115,8 +115,11 @@ void TestDialogUpgrade::switchThenArrivalRunsTransferOnce()
     dialog.show();
     dialog.chooseFirmwareFile(rig.file(goodFirmware()));
     QCOMPARE(dialog.pathEdit()->text(), rig.dir.filePath("fw.fw"));
+    // Report descriptors are read only once the user runs an upgrade.
+    QCOMPARE(rig.backend->describeCount(dsp->info().path), 0);
 
     clickUpgrade(dialog);
+    QCOMPARE(rig.backend->describeCount(dsp->info().path), 1);
     // Switched, armed, and waiting for the upgrade interface.
     QCOMPARE(dsp->featureReports(), QVector<QByteArray> { QByteArray::fromHex("0055") });
     QVERIFY(dialog.isArmed());

@@ -214,7 +214,6 @@ void TestMainWindow::construction()
     // One simulated device attached: "USB1", connect enabled.
     QCOMPARE(w.attachedDeviceCount(), 1);
     QVERIFY(w.titleBar()->connectButtonWidget()->isEnabled());
-    QVERIFY(!w.scanHandleOpen());
 
     // The start-up timer fires once.
     QTRY_VERIFY(!w.startTimer()->isActive());

@@ -110,6 +110,9 @@ private slots:
     void openFailureTold_data();
     void openFailureTold();
     void openFailureToldOncePerArrival();
+    void openFailureDuringUpgradeToldAfterIt_data();
+    void openFailureDuringUpgradeToldAfterIt();
+    void openFailureBoxCentredOnTheWindow();
     void openFailureTextsFit_data();
     void openFailureTextsFit();
 
@@ -126,6 +129,7 @@ private:
 void TestMainWindowDevices::init()
 {
     resetProgramState();
+    UIGlobalConfig::instance()->setUpgrading(false);
     source = std::make_shared<platform::SimulatedDeviceChangeSource>();
     platform::setDeviceChangeSource(source);
     backend = std::make_shared<platform::SimulatedHidBackend>(source);
@@ -192,11 +196,13 @@ void TestMainWindowDevices::count()
     QCOMPARE(log->count(QStringLiteral("find 8888 1234")), dsps);
     QVERIFY(log->contains(QStringLiteral("m_index = %1").arg(dsps)));
     QVERIFY(log->contains(QStringLiteral("RegisterDevice")));
-    QVERIFY(!window->scanHandleOpen());
     // The device's interfaces were tried read-write, the way the link opens
     // them; the other device was not opened at all.
-    for (const auto& device : attached)
+    // No report descriptor is read for a count.
+    for (const auto& device : attached) {
         QCOMPARE(backend->openAttempts(device->info().path), device->info().vendorId == 0x8888 ? 1 : 0);
+        QCOMPARE(backend->describeCount(device->info().path), 0);
+    }
 }
 
 void TestMainWindowDevices::keyboardArrivesWhileUsb2Chosen()
@@ -366,6 +372,59 @@ void TestMainWindowDevices::openFailureToldOncePerArrival()
     QVERIFY(shownMessages(window.get()).isEmpty());
     QCOMPARE(usbEntries(window->titleBar()), QStringList { "USB1" });
     QVERIFY(window->titleBar()->connectButtonWidget()->isEnabled());
+}
+
+void TestMainWindowDevices::openFailureDuringUpgradeToldAfterIt_data()
+{
+    QTest::addColumn<bool>("goneFirst");
+    QTest::newRow("still refused when the upgrade ends") << false;
+    QTest::newRow("unplugged before the upgrade ends") << true;
+}
+
+void TestMainWindowDevices::openFailureDuringUpgradeToldAfterIt()
+{
+    QFETCH(bool, goneFirst);
+    start({});
+    UIGlobalConfig::instance()->setUpgrading(true);
+    backend->plug(refusingDsp(EACCES));
+    QTRY_VERIFY(!log->lines().filter(errnoSuffix(EACCES)).isEmpty());
+    QVERIFY(drainPostedEvents());
+    // Nothing over a running upgrade.
+    QVERIFY(shownMessages(window.get()).isEmpty());
+    if (goneFirst) {
+        backend->unplug(backend->interfaceAt(QString::fromLatin1(kNode)));
+        QTRY_VERIFY(log->contains(QStringLiteral("out 8888 1234")));
+    }
+
+    UIGlobalConfig::instance()->setUpgrading(false);
+    if (!goneFirst)
+        QTRY_COMPARE(shownMessages(window.get()).size(), 1);
+    QVERIFY(drainPostedEvents());
+    QVERIFY(drainPostedEvents());
+    QCOMPARE(shownMessages(window.get()).size(), goneFirst ? 0 : 1);
+    closeMessages(window.get());
+    // Told once: a rescan after it is silent.
+    backend->plug(keyboard());
+    QTRY_VERIFY(log->contains(QStringLiteral("in 046D C31C")));
+    QVERIFY(drainPostedEvents());
+    QVERIFY(shownMessages(window.get()).isEmpty());
+}
+
+void TestMainWindowDevices::openFailureBoxCentredOnTheWindow()
+{
+    start({});
+    // Where the centred box lies inside the screen (800 x 600 offscreen).
+    window->move(-200, -50);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    backend->plug(refusingDsp(EACCES));
+    QTRY_COMPARE(shownMessages(window.get()).size(), 1);
+    QWidget* box = nullptr;
+    for (DialogReset* shown : window->findChildren<DialogReset*>())
+        box = shown->isVisible() ? shown : box;
+    const QPoint offset = box->frameGeometry().center() - window->frameGeometry().center();
+    QVERIFY2(
+        offset.manhattanLength() <= 2, qPrintable(QStringLiteral("%1, %2").arg(offset.x()).arg(offset.y())));
 }
 
 void TestMainWindowDevices::openFailureTextsFit_data()

@@ -36,10 +36,15 @@ QStringList menuTexts(const QMenu* menu)
 // The window a frameless main window would be, holding the bar at (0, 0).
 struct Host {
     QWidget window;
+    // nested: the bar lies inside a panel of the window, not on it.
+    QWidget* panel = nullptr;
     WidgetTitle_2* bar;
-    Host()
-        : bar(new WidgetTitle_2(&window))
+    explicit Host(bool nested = false)
+        : panel(nested ? new QWidget(&window) : nullptr)
+        , bar(new WidgetTitle_2(nested ? panel : &window))
     {
+        if (panel)
+            panel->resize(1200, 700);
         window.setWindowFlags(window.windowFlags() | Qt::FramelessWindowHint);
         window.resize(1200, 700);
         window.move(100, 100);
@@ -239,14 +244,17 @@ void TestTitleBar::drag_data()
     QTest::addColumn<QPoint>("firstMove");
     QTest::addColumn<QPoint>("secondMove");
     QTest::addColumn<QPoint>("expectedShift");
+    QTest::addColumn<bool>("nested");
     QTest::newRow("left moves by the delta")
-        << int(Qt::LeftButton) << QPoint(30, 20) << QPoint(7, 1) << QPoint(37, 21);
+        << int(Qt::LeftButton) << QPoint(30, 20) << QPoint(7, 1) << QPoint(37, 21) << false;
+    QTest::newRow("a bar inside a panel moves the window")
+        << int(Qt::LeftButton) << QPoint(30, 20) << QPoint(7, 1) << QPoint(37, 21) << true;
     QTest::newRow("right does nothing")
-        << int(Qt::RightButton) << QPoint(30, 20) << QPoint(7, 1) << QPoint(0, 0);
+        << int(Qt::RightButton) << QPoint(30, 20) << QPoint(7, 1) << QPoint(0, 0) << false;
     QTest::newRow("a tremble is no drag")
-        << int(Qt::LeftButton) << QPoint(2, 1) << QPoint(1, -2) << QPoint(0, 0);
+        << int(Qt::LeftButton) << QPoint(2, 1) << QPoint(1, -2) << QPoint(0, 0) << false;
     QTest::newRow("past the drag distance it catches up")
-        << int(Qt::LeftButton) << QPoint(3, 0) << QPoint(20, 4) << QPoint(23, 4);
+        << int(Qt::LeftButton) << QPoint(3, 0) << QPoint(20, 4) << QPoint(23, 4) << false;
 }
 
 void TestTitleBar::drag()
@@ -255,7 +263,8 @@ void TestTitleBar::drag()
     QFETCH(QPoint, firstMove);
     QFETCH(QPoint, secondMove);
     QFETCH(QPoint, expectedShift);
-    Host host;
+    QFETCH(bool, nested);
+    Host host(nested);
     Label* label = host.bar->highSourceLabelWidget();
     const auto b = Qt::MouseButton(button);
     const QPoint start = host.window.pos();
@@ -271,6 +280,8 @@ void TestTitleBar::drag()
     // Released: a further move changes nothing.
     sendMouse(label, QEvent::MouseMove, Qt::NoButton, Qt::NoButton, global + QPoint(50, 50));
     QCOMPARE(host.window.pos() - start, expectedShift);
+    if (host.panel)
+        QCOMPARE(host.panel->pos(), QPoint(0, 0));
 }
 
 void TestTitleBar::setPriority_showsPlayingGroupQuietly()
