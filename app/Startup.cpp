@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 
 #include "app/CoreRuntime.h"
+#include "app/StartupScale.h"
 #include "app/StartupWorker.h"
 #include "platform/FontConfiguration.h"
 #include "platform/HidBackend.h"
@@ -26,6 +27,8 @@ void prepareProcess()
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+    // Where the window at that factor would not fit the screen, less.
+    fitScaleToX11Desktop();
 }
 
 int runApplication(int argc, char* argv[], const MainWindowFactory& makeWindow)
@@ -37,6 +40,7 @@ int runApplication(int argc, char* argv[], const MainWindowFactory& makeWindow)
     StartupWorker fonts("dsp-fonts", platform::loadFontConfiguration);
     CoreRuntime::readConfiguration();
     QApplication app(argc, argv);
+    fitScaleToScreen();
     QGuiApplication::setDesktopFileName(QStringLiteral(DSP_APP_ID));
     CoreRuntime::prepareApplication();
     fonts.wait();

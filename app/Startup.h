@@ -9,11 +9,15 @@ class TQ817_MainWindow;
 // the start-up benchmark, which therefore measures what the program does.
 //
 //   prepareProcess()         window-system, time-zone and screen-density
-//                            settings
+//                            settings, the factor fitted to an X11 desktop
 //   font worker              the font configuration, loaded while the
 //                            application object connects to the display
 //   configuration            read before the application object exists
-//   application object, locale codec, metatypes
+//   application object       the program restarted once where the window
+//                            does not fit the primary screen
+//                            (fitScaleToScreen: Wayland, or X11 screens
+//                            the early read did not see)
+//   locale codec, metatypes
 //   image-plugin worker      beside the window's building
 //   style sheets
 //   core                     transport with the HID link, device facade

@@ -48,6 +48,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <functional>
+#include <malloc.h>
+#include <map>
 #include <memory>
 #include <sys/resource.h>
 #include <xcb/xcb.h>
@@ -150,16 +152,45 @@ void displayRoundTrip()
     std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
 }
 
+// The resident set as the kernel counts it now: total, anonymous memory
+// (the heap, pixel buffers) and pages of mapped files (libraries, fonts).
+struct ResidentSet {
+    double totalMb = 0, anonMb = 0, fileMb = 0;
+};
+
+ResidentSet residentSet()
+{
+    ResidentSet set;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return set;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        const QList<QByteArray> parts = line.simplified().split(' ');
+        if (parts.size() < 2)
+            continue;
+        const double mb = parts[1].toDouble() / 1024.0; // kilobytes
+        if (parts[0] == "VmRSS:")
+            set.totalMb = mb;
+        else if (parts[0] == "RssAnon:")
+            set.anonMb = mb;
+        else if (parts[0] == "RssFile:")
+            set.fileMb = mb;
+    }
+    return set;
+}
+
 // Prints the start-up's figures once the window's first frame has been
 // painted, flushed and taken by the display server, then ends the event
 // loop: nothing the window does after its first frame is counted (the main
-// window's focus and activation repaint).
+// window's focus and activation repaint). Given a settling time, it also
+// prints the resident set and the heap that long after the first frame.
 class FirstFrameReport : public QObject
 {
 public:
-    FirstFrameReport(QWidget* window, const QElapsedTimer& clock)
+    FirstFrameReport(QWidget* window, const QElapsedTimer& clock, int settleMs)
         : QObject(window)
         , m_clock(clock)
+        , m_settleMs(settleMs)
     {
         window->installEventFilter(this);
     }
@@ -183,24 +214,40 @@ private:
         std::printf("total %.3f\ncpu %.3f\nrss %.3f\nat %.3f\n", m_clock.nsecsElapsed() / 1e6, processCpuMs(),
             peakRssMb(), monotonicMs());
         std::fflush(stdout);
-        QCoreApplication::exit(0);
+        if (m_settleMs <= 0) {
+            QCoreApplication::exit(0);
+            return;
+        }
+        QTimer::singleShot(m_settleMs, this, [] {
+            const ResidentSet set = residentSet();
+            const struct mallinfo2 heap = mallinfo2();
+            // Small blocks are objects, strings, style data; blocks the
+            // allocator maps on their own are mostly pixel buffers.
+            std::printf("settled %.3f\nanon %.3f\nfile %.3f\nheap_small %.3f\nheap_mapped %.3f\n",
+                set.totalMb, set.anonMb, set.fileMb, double(heap.uordblks) / 1048576.0,
+                double(heap.hblkhd) / 1048576.0);
+            std::fflush(stdout);
+            QCoreApplication::exit(0);
+        });
     }
 
     const QElapsedTimer& m_clock;
+    const int m_settleMs;
     bool m_painted = false;
 };
 
 // One start-up, measured inside a fresh process: the program's own, or a
-// bare window of the same size on the same process settings.
-int startupChild(int argc, char* argv[], bool full)
+// bare window of the same size on the same process settings (the GL line
+// included).
+int startupChild(int argc, char* argv[], bool full, int settleMs)
 {
     QElapsedTimer clock;
     clock.start();
     if (full) {
         qputenv("DSP_HID_BACKEND", "simulated");
-        return runApplication(argc, argv, [&clock] {
+        return runApplication(argc, argv, [&clock, settleMs] {
             auto window = std::make_unique<TQ817_MainWindow>();
-            new FirstFrameReport(window.get(), clock);
+            new FirstFrameReport(window.get(), clock, settleMs);
             return window;
         });
     }
@@ -208,37 +255,55 @@ int startupChild(int argc, char* argv[], bool full)
     QApplication app(argc, argv);
     QWidget window;
     window.resize(kDesignWidth, kDesignHeight);
-    new FirstFrameReport(&window, clock);
+    new FirstFrameReport(&window, clock, settleMs);
     window.show();
     return app.exec();
 }
 
 struct StartupFigures {
     QVector<double> total, cpu, rss, wall;
+    QVector<double> settled, anon, file, heapSmall, heapMapped;
+    int failed = 0; // children that crashed, failed or hung
 };
 
-void runStartupChild(const QString& program, const char* kind, StartupFigures& f)
+// scale: the QT_SCALE_FACTOR the child runs at, none when empty.
+void runStartupChild(
+    const QString& program, const char* kind, const QByteArray& scale, int settleMs, StartupFigures& f)
 {
     QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (!scale.isEmpty())
+        environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::fromLatin1(scale));
+    child.setProcessEnvironment(environment);
     // Wall time runs from the launch to the child's first frame; its
     // shutdown is not in it.
     const double launchedAt = monotonicMs();
-    child.start(program, { QStringLiteral("--startup-child"), QString::fromLatin1(kind) });
-    if (!child.waitForFinished(30000))
+    child.start(
+        program, { QStringLiteral("--startup-child"), QString::fromLatin1(kind), QString::number(settleMs) });
+    if (!child.waitForFinished(30000 + settleMs)) {
+        ++f.failed;
+        std::fprintf(stderr, "start-up child %s did not end\n", kind);
         return;
+    }
+    // A child that crashed is counted and named, not only missing from the medians.
+    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+        ++f.failed;
+        std::fprintf(stderr, "start-up child %s ended abnormally (%s, code %d): %s\n", kind,
+            child.exitStatus() == QProcess::CrashExit ? "crashed" : "exit", child.exitCode(),
+            child.readAllStandardError().right(2000).constData());
+    }
+    const std::map<QByteArray, QVector<double>*> figures = { { "total", &f.total }, { "cpu", &f.cpu },
+        { "rss", &f.rss }, { "settled", &f.settled }, { "anon", &f.anon }, { "file", &f.file },
+        { "heap_small", &f.heapSmall }, { "heap_mapped", &f.heapMapped } };
     for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
         const QList<QByteArray> parts = line.split(' ');
         if (parts.size() != 2)
             continue;
         const double value = parts[1].toDouble();
-        if (parts[0] == "total")
-            f.total.append(value);
-        else if (parts[0] == "cpu")
-            f.cpu.append(value);
-        else if (parts[0] == "rss")
-            f.rss.append(value);
-        else if (parts[0] == "at")
+        if (parts[0] == "at")
             f.wall.append(value - launchedAt);
+        else if (const auto it = figures.find(parts[0]); it != figures.end())
+            it->second->append(value);
     }
 }
 
@@ -247,20 +312,47 @@ struct StartupRun {
     StartupFigures main, bare;
 };
 
-StartupRun& startupRun()
+// The start-ups by scale factor (1 for none): 1x, and two factors a
+// desktop gives, which above 1x draw the window and its pictures in more
+// pixels.
+const char* const kStartupScales[] = { "1", "1.5", "2" };
+
+std::map<QByteArray, StartupRun>& startupRuns()
+{
+    static std::map<QByteArray, StartupRun> runs;
+    return runs;
+}
+
+StartupRun& settledRun()
 {
     static StartupRun run;
     return run;
 }
 
+// Settled: the deferred build and the painting ahead are done by then.
+constexpr int kSettledAfterMs = 6000;
+constexpr int kSettledRuns = 3;
+
 // Run before this process makes its own application, so that the children
 // start on a quiet machine.
 void measureStartups(const QString& program)
 {
-    StartupRun& run = startupRun();
     for (int i = 0; i < kStartupRuns; ++i) {
-        runStartupChild(program, "main", run.main);
-        runStartupChild(program, "bare", run.bare);
+        for (const char* scale : kStartupScales) {
+            StartupRun& run = startupRuns()[scale];
+            const QByteArray factor = qstrcmp(scale, "1") == 0 ? QByteArray() : QByteArray(scale);
+            runStartupChild(program, "main", factor, 0, run.main);
+            runStartupChild(program, "bare", factor, 0, run.bare);
+        }
+    }
+}
+
+void measureSettled(const QString& program)
+{
+    StartupRun& run = settledRun();
+    for (int i = 0; i < kSettledRuns; ++i) {
+        runStartupChild(program, "main", QByteArray(), kSettledAfterMs, run.main);
+        runStartupChild(program, "bare", QByteArray(), kSettledAfterMs, run.bare);
     }
 }
 
@@ -271,32 +363,109 @@ void reportAgainstAnchor(benchmark::State& state, const char* unit, double figur
     state.counters["ratio"] = ratio(figure, anchor);
 }
 
+void reportFailures(benchmark::State& state, const StartupRun& run)
+{
+    state.counters["children_failed"] = run.main.failed + run.bare.failed;
+}
+
+// Arg: the scale factor in hundredths.
+const StartupRun& startupRunAt(const benchmark::State& state)
+{
+    const QByteArray scale = QByteArray::number(state.range(0) / 100.0);
+    return startupRuns()[scale];
+}
+
 void BM_StartupWall(benchmark::State& state)
 {
-    const StartupRun& run = startupRun();
+    const StartupRun& run = startupRunAt(state);
     for (auto _ : state)
         state.SetIterationTime(median(run.main.wall) / 1e3);
     reportAgainstAnchor(state, "ms", median(run.main.wall), median(run.bare.wall));
+    reportFailures(state, run);
 }
-BENCHMARK(BM_StartupWall)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_StartupWall)
+    ->Arg(100)
+    ->Arg(150)
+    ->Arg(200)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 void BM_StartupCpu(benchmark::State& state)
 {
-    const StartupRun& run = startupRun();
+    const StartupRun& run = startupRunAt(state);
     for (auto _ : state)
         state.SetIterationTime(median(run.main.cpu) / 1e3);
     reportAgainstAnchor(state, "ms", median(run.main.cpu), median(run.bare.cpu));
 }
-BENCHMARK(BM_StartupCpu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_StartupCpu)
+    ->Arg(100)
+    ->Arg(150)
+    ->Arg(200)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
+// Peak RSS at the first frame; above 1x also the main window's growth over
+// its own 1x figure, beside what the larger frame and backgrounds must take
+// (10.7 MB for each extra screenful of the design size's pixels, plus 2 MB).
 void BM_StartupPeakRss(benchmark::State& state)
 {
-    const StartupRun& run = startupRun();
+    const StartupRun& run = startupRunAt(state);
     for (auto _ : state)
         state.SetIterationTime(0);
     reportAgainstAnchor(state, "mb", median(run.main.rss), median(run.bare.rss));
+    const double scale = state.range(0) / 100.0;
+    const StartupRun& at1x = startupRuns()["1"];
+    state.counters["above_1x_mb"] = median(run.main.rss) - median(at1x.main.rss);
+    state.counters["above_1x_limit_mb"] = 10.7 * (scale * scale - 1) + 2;
 }
-BENCHMARK(BM_StartupPeakRss)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_StartupPeakRss)
+    ->Arg(100)
+    ->Arg(150)
+    ->Arg(200)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// Above 1x: the main window's start-up beside its own at 1x.
+void BM_StartupScaleCost(benchmark::State& state)
+{
+    const StartupRun& run = startupRunAt(state);
+    const StartupRun& at1x = startupRuns()["1"];
+    for (auto _ : state)
+        state.SetIterationTime(median(run.main.wall) / 1e3);
+    state.counters["wall_of_1x"] = ratio(median(run.main.wall), median(at1x.main.wall));
+    state.counters["cpu_of_1x"] = ratio(median(run.main.cpu), median(at1x.main.cpu));
+    state.counters["bare_wall_of_1x"] = ratio(median(run.bare.wall), median(at1x.bare.wall));
+}
+BENCHMARK(BM_StartupScaleCost)
+    ->Arg(150)
+    ->Arg(200)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// The resident set once the window has settled (the pages built behind
+// the first, painted ahead), median of three start-ups of each window;
+// beside it how it splits, for both.
+void BM_SettledRss(benchmark::State& state)
+{
+    const StartupRun& run = settledRun();
+    for (auto _ : state)
+        state.SetIterationTime(0);
+    reportAgainstAnchor(state, "mb", median(run.main.settled), median(run.bare.settled));
+    reportFailures(state, run);
+    state.counters["main_anon_mb"] = median(run.main.anon);
+    state.counters["bare_anon_mb"] = median(run.bare.anon);
+    state.counters["main_file_mb"] = median(run.main.file);
+    state.counters["bare_file_mb"] = median(run.bare.file);
+    state.counters["main_heap_small_mb"] = median(run.main.heapSmall);
+    state.counters["bare_heap_small_mb"] = median(run.bare.heapSmall);
+    state.counters["main_heap_mapped_mb"] = median(run.main.heapMapped);
+    state.counters["bare_heap_mapped_mb"] = median(run.bare.heapMapped);
+}
+BENCHMARK(BM_SettledRss)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The core over a simulated device, the window built and shown as main
 // builds it, left to settle; each benchmark that needs first views makes its
@@ -699,19 +868,24 @@ BENCHMARK(BM_IdleLinkedUnfocused)->UseManualTime()->Unit(benchmark::kSecond)->It
 int main(int argc, char* argv[])
 {
     if (argc >= 3 && qstrcmp(argv[1], "--startup-child") == 0)
-        return startupChild(1, argv, qstrcmp(argv[2], "main") == 0);
+        return startupChild(1, argv, qstrcmp(argv[2], "main") == 0, argc >= 4 ? std::atoi(argv[3]) : 0);
     // The window's benchmarks run on the application's settings.
     prepareProcess();
 
     // Only when a start-up benchmark is among those asked for.
     bool startups = true;
+    bool settled = true;
     for (int i = 1; i < argc; ++i) {
-        if (qstrncmp(argv[i], "--benchmark_filter=", 19) == 0)
+        if (qstrncmp(argv[i], "--benchmark_filter=", 19) == 0) {
             startups = QByteArray(argv[i] + 19).contains("Startup");
+            settled = QByteArray(argv[i] + 19).contains("SettledRss");
+        }
     }
     benchmark::Initialize(&argc, argv);
     if (startups)
         measureStartups(QString::fromLocal8Bit(argv[0]));
+    if (settled)
+        measureSettled(QString::fromLocal8Bit(argv[0]));
 
     CoreRuntime::readConfiguration();
     TimedApplication app(argc, argv);

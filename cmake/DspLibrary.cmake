@@ -47,12 +47,19 @@ endfunction()
 
 # dsp_scaled_test(<test program> <test function>...)
 # Runs those functions of a test program again on screens at 1.5x and 2x,
-# where every text must still show whole and every picture at the screen's
-# pixels.
+# and at the factors the program fits itself to where the desktop's would
+# not fit (1366x768 at 125 % with a 40 px panel and without, 1920x1080 at
+# 150 % with a 48 px panel: 728, 768 and 1032 pixels for the design's 700
+# points), where every text must still show whole and every picture at the
+# screen's pixels. Each entry is name=factor.
+set(DSP_TEST_SCALES 1.04=1.04 1.097=1.0971428571428572 1.474=1.4742857142857143 1.5=1.5 2=2)
 function(dsp_scaled_test target)
-  foreach(scale 1.5 2)
-    add_test(NAME ${target}@${scale}x COMMAND ${target} ${ARGN})
-    set_tests_properties(${target}@${scale}x PROPERTIES
+  foreach(entry IN LISTS DSP_TEST_SCALES)
+    string(REPLACE "=" ";" pair "${entry}")
+    list(GET pair 0 name)
+    list(GET pair 1 scale)
+    add_test(NAME ${target}@${name}x COMMAND ${target} ${ARGN})
+    set_tests_properties(${target}@${name}x PROPERTIES
       ENVIRONMENT "${DSP_TEST_ENVIRONMENT};QT_SCALE_FACTOR=${scale}"
       TIMEOUT ${DSP_TEST_TIMEOUT_S})
   endforeach()

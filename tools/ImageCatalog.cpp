@@ -1,6 +1,7 @@
 #include "tools/ImageCatalog.h"
 
 #include "tools/ImagePainting.h"
+#include "ui/foundation/ThemeBackground.h"
 
 #include <QFont>
 #include <QLinearGradient>
@@ -82,49 +83,9 @@ Painter face(Face f)
     return [f](QPainter& p, const QSize& s) { drawFace(p, s, f); };
 }
 
-// Where the title bar writes the device's name, below the logo's upper
-// part; the logo leaves its lowest rows empty so the plate shows.
-const QRectF kNamePlate(8.5, 38.5, 196, 15);
+// The logo leaves its lowest rows empty so the name plate of the window's
+// background shows there.
 constexpr int kLogoDrawnRows = 22;
-
-void paintBackground(QPainter& p, const QSize& s)
-{
-    QLinearGradient body(0, 0, 0, s.height());
-    body.setColorAt(0.0, QColor(30, 37, 46));
-    body.setColorAt(0.5, QColor(21, 27, 34));
-    body.setColorAt(1.0, QColor(13, 17, 22));
-    p.fillRect(QRect(QPoint(0, 0), s), body);
-
-    // A soft light from the upper middle keeps the large surface from looking flat.
-    QRadialGradient light(QPointF(s.width() * 0.45, s.height() * 0.25), s.width() * 0.6);
-    light.setColorAt(0.0, QColor(60, 90, 120, 50));
-    light.setColorAt(1.0, QColor(60, 90, 120, 0));
-    p.fillRect(QRect(QPoint(0, 0), s), light);
-
-    QLinearGradient title(0, 0, 0, 55);
-    title.setColorAt(0.0, QColor(44, 52, 63));
-    title.setColorAt(1.0, QColor(30, 36, 44));
-    p.fillRect(QRect(0, 0, s.width(), 55), title);
-    p.setPen(QPen(QColor(8, 10, 13), 1));
-    p.drawLine(0, 55, s.width(), 55);
-    QLinearGradient accent(0, 0, s.width(), 0);
-    accent.setColorAt(0.0, QColor(34, 149, 255, 0));
-    accent.setColorAt(0.5, QColor(34, 149, 255, 150));
-    accent.setColorAt(1.0, QColor(34, 149, 255, 0));
-    p.setPen(QPen(QBrush(accent), 1));
-    p.drawLine(0, 56, s.width(), 56);
-
-    // The device's name is written in near-black under the logo (the label's
-    // colour is fixed): a light plate there lets it read on the dark bar.
-    p.setPen(QPen(QColor(150, 162, 176), 1));
-    p.setBrush(QColor(206, 213, 222));
-    p.drawRoundedRect(kNamePlate, 3, 3);
-
-    // The strip area at the bottom sits a shade lower than the pages.
-    p.fillRect(QRect(0, 460, s.width(), s.height() - 460), QColor(8, 11, 14, 90));
-    p.setPen(QPen(QColor(52, 64, 76), 1));
-    p.drawLine(10, 460, s.width() - 10, 460);
-}
 
 void paintLogo(QPainter& p, const QSize& s)
 {
@@ -381,7 +342,7 @@ void paintRouteBackground(QPainter& p, const QSize& s)
     p.fillRect(QRect(QPoint(0, 0), s), QColor(21, 27, 34));
     p.save();
     p.translate(-kRoutePageX, -kRoutePageY);
-    paintBackground(p, QSize(1200, 700));
+    paintThemeBackground(p, ThemeBackground::Window);
     p.restore();
 
     p.setPen(QPen(QColor(52, 64, 76), 1));
@@ -421,23 +382,6 @@ void paintRouteBackground(QPainter& p, const QSize& s)
         const int x = kRouteColumns[i].x - 1;
         p.drawLine(x, 26, x, kRouteGridTopPx + kRouteRowPitchPx * 12);
     }
-}
-
-void paintEqPage(QPainter& p, const QSize& s)
-{
-    p.setPen(QPen(QColor(52, 64, 76), 1));
-    p.setBrush(QColor(16, 21, 27, 200));
-    p.drawRoundedRect(QRectF(5.5, 4.5, 1012, s.height() - 9), 6, 6);
-    p.drawRoundedRect(QRectF(1021.5, 4.5, s.width() - 1027, s.height() - 9), 6, 6);
-    QLinearGradient band(0, 222, 0, 400);
-    band.setColorAt(0, QColor(28, 35, 43, 200));
-    band.setColorAt(1, QColor(18, 23, 29, 200));
-    p.setPen(Qt::NoPen);
-    p.setBrush(band);
-    p.drawRoundedRect(QRectF(8, 224, 1006, s.height() - 231), 4, 4);
-    // Separators between the crossover sections.
-    p.setPen(QPen(QColor(52, 64, 76), 1));
-    p.drawLine(1030, 202, s.width() - 14, 202);
 }
 
 void paintBalanceLine(QPainter& p, const QSize& s)
@@ -543,7 +487,6 @@ Painter delayDot(int state) // 0 normal, 1 hover, 2 chosen
 const std::map<QString, Entry>& catalogue()
 {
     static const std::map<QString, Entry> entries = {
-        { "bg_img.png", { { 1200, 700 }, paintBackground } },
         { "logo-ZQF402-775T.png", { { 151, 29 }, paintLogo } },
         { "connected_but.png", { { 127, 26 }, connectButton(0) } },
         { "connected_but_move.png", { { 127, 26 }, connectButton(1) } },
@@ -614,7 +557,6 @@ const std::map<QString, Entry>& catalogue()
         { "arrow_right.png", { { 13, 14 }, smallArrow(0, false) } },
         { "arrow_right_click.png", { { 13, 14 }, smallArrow(0, true) } },
         { "route_bg.png", { { 1200, 404 }, paintRouteBackground } },
-        { "eq_page_bg.png", { { 1200, 404 }, paintEqPage } },
         { "balance_line.png", { { 961, 26 }, paintBalanceLine } },
         { "balance_pic.png", { { 961, 26 }, paintBalancePicture } },
         { "car_img.png", { { 53, 105 }, car(false) } },

@@ -1,11 +1,14 @@
 // The application as a user starts it, on the display servers of a Linux
-// desktop (an X server, a Wayland compositor) at one and two device pixels a
-// point: it runs to its window's first frame on the screen, and quits.
+// desktop (an X server, a Wayland compositor) at one, one and a half and two
+// device pixels a point, and on screens where the window at the desktop's
+// scale would not fit: it runs to its window's first frame on the screen,
+// whole and inside the work area, and quits.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLibraryInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -74,9 +77,14 @@ public:
     // The environment the application is started in.
     virtual QProcessEnvironment environment() const = 0;
     virtual QImage grab() = 0;
+    // Where a window may lie, in the screenshot's pixels.
+    virtual QRect workArea() const = 0;
     // Asks the window to close as the desktop's close button would; false
     // where the test has no way to.
     virtual bool closeWindowOf(qint64 pid) = 0;
+    // Asks the window manager to maximise the window, as a task bar would;
+    // false where there is none.
+    virtual bool maximiseWindowOf(qint64) { return false; }
 };
 
 QProcessEnvironment applicationEnvironment(const QString& runtimeDir)
@@ -93,15 +101,21 @@ QProcessEnvironment applicationEnvironment(const QString& runtimeDir)
 
 // Xvfb on a display number it picks itself, the screen's density set as a
 // desktop at that scale sets it: the server's DPI and the Xft.dpi resource.
+// A panel is the work area a window manager would publish for it: set on
+// the root window, or with a window manager (openbox) its margins.
 class XDisplay : public Display
 {
 public:
-    explicit XDisplay(int scale)
-        : m_scale(scale)
+    XDisplay(const QSize& screen, int dpi, const QRect& workArea, bool windowManager)
+        : m_size(screen)
+        , m_dpi(dpi)
+        , m_workArea(workArea)
+        , m_windowManager(windowManager)
     {
     }
     ~XDisplay() override
     {
+        stop(m_manager);
         if (m_connection)
             xcb_disconnect(m_connection);
         stop(m_server);
@@ -115,12 +129,11 @@ public:
         const QString xrdb = QStandardPaths::findExecutable(QStringLiteral("xrdb"));
         if (xrdb.isEmpty())
             return QStringLiteral("no xrdb");
-        const QSize screen = (kDesignSize + QSize(200, 200)) * m_scale;
         m_server.start(xvfb,
             { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-br"),
                 QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-screen"),
-                QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()),
-                QStringLiteral("-dpi"), QString::number(96 * m_scale) });
+                QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(m_size.width()).arg(m_size.height()),
+                QStringLiteral("-dpi"), QString::number(m_dpi) });
         QElapsedTimer clock;
         clock.start();
         while (!m_server.canReadLine() && m_server.state() != QProcess::NotRunning
@@ -140,11 +153,25 @@ public:
         // above 1. A desktop sets the resource.
         QProcess merge;
         merge.start(xrdb, { QStringLiteral("-display"), m_display, QStringLiteral("-merge") });
-        merge.write(QByteArray("Xft.dpi: ") + QByteArray::number(96 * m_scale) + '\n');
+        merge.write(QByteArray("Xft.dpi: ") + QByteArray::number(m_dpi) + '\n');
         merge.closeWriteChannel();
         if (!merge.waitForFinished(kServerMs) || merge.exitCode() != 0)
             return QStringLiteral("xrdb failed");
+        if (m_windowManager)
+            return startWindowManager();
+        if (!m_workArea.isEmpty()) {
+            const uint32_t area[] = { uint32_t(m_workArea.x()), uint32_t(m_workArea.y()),
+                uint32_t(m_workArea.width()), uint32_t(m_workArea.height()) };
+            xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_screen->root, atom("_NET_WORKAREA"),
+                XCB_ATOM_CARDINAL, 32, 4, area);
+            xcb_flush(m_connection);
+        }
         return QString();
+    }
+
+    QRect workArea() const override
+    {
+        return m_workArea.isEmpty() ? QRect(QPoint(0, 0), m_size) : m_workArea;
     }
 
     QString name() const override { return QStringLiteral("x11"); }
@@ -169,6 +196,29 @@ public:
         const QImage shared(xcb_get_image_data(reply.get()), m_screen->width_in_pixels,
             m_screen->height_in_pixels, m_screen->width_in_pixels * 4, QImage::Format_RGB32);
         return shared.copy();
+    }
+
+    bool maximiseWindowOf(qint64 pid) override
+    {
+        const xcb_window_t window = m_windowManager ? topLevelOf(pid) : xcb_window_t(XCB_WINDOW_NONE);
+        if (window == XCB_WINDOW_NONE)
+            return false;
+        constexpr uint32_t kAdd = 1;
+        constexpr uint32_t kFromApplication = 1;
+        xcb_client_message_event_t event = {};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = window;
+        event.type = atom("_NET_WM_STATE");
+        event.data.data32[0] = kAdd;
+        event.data.data32[1] = atom("_NET_WM_STATE_MAXIMIZED_VERT");
+        event.data.data32[2] = atom("_NET_WM_STATE_MAXIMIZED_HORZ");
+        event.data.data32[3] = kFromApplication;
+        xcb_send_event(m_connection, false, m_screen->root,
+            XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+            reinterpret_cast<const char*>(&event));
+        xcb_flush(m_connection);
+        return true;
     }
 
     bool closeWindowOf(qint64 pid) override
@@ -199,18 +249,94 @@ private:
         return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     }
 
-    // The mapped top-level window the process says is its own; with no
-    // window manager it is a child of the root.
-    xcb_window_t topLevelOf(qint64 pid)
+    // The margins are the panel; the window manager publishes the work area
+    // left beside them once it runs.
+    QString startWindowManager()
     {
-        const xcb_atom_t pidAtom = atom("_NET_WM_PID");
+        const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+        if (openbox.isEmpty())
+            return QStringLiteral("no openbox");
+        const QRect area = workArea();
+        const QString config = m_runtime.filePath(QStringLiteral("openbox.xml"));
+        QFile file(config);
+        if (!file.open(QIODevice::WriteOnly))
+            return QStringLiteral("cannot write ") + config;
+        file.write(
+            QStringLiteral("<?xml version=\"1.0\"?>\n<openbox_config xmlns=\"http://openbox.org/3.4/rc\">"
+                           "<margins><top>%1</top><bottom>%2</bottom><left>%3</left><right>%4</right>"
+                           "</margins></openbox_config>\n")
+                .arg(area.top())
+                .arg(m_size.height() - area.bottom() - 1)
+                .arg(area.left())
+                .arg(m_size.width() - area.right() - 1)
+                .toUtf8());
+        file.close();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), m_display);
+        m_manager.setProcessEnvironment(env);
+        m_manager.start(openbox, { QStringLiteral("--config-file"), config });
+        const xcb_atom_t workAreaAtom = atom("_NET_WORKAREA");
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < kServerMs && m_manager.state() != QProcess::NotRunning) {
+            const QVector<uint32_t> published = cardinals(m_screen->root, workAreaAtom);
+            if (published.size() >= 4
+                && QRect(int(published[0]), int(published[1]), int(published[2]), int(published[3])) == area)
+                return QString();
+            m_manager.waitForFinished(kPollMs);
+        }
+        return QStringLiteral("openbox did not start");
+    }
+
+    QVector<uint32_t> cardinals(xcb_window_t window, xcb_atom_t property)
+    {
+        std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+            xcb_get_property_reply(m_connection,
+                xcb_get_property(m_connection, false, window, property, XCB_ATOM_CARDINAL, 0, 1024), nullptr),
+            &std::free);
+        QVector<uint32_t> values;
+        if (reply && reply->format == 32) {
+            const auto* data = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+            for (int i = 0; i < xcb_get_property_value_length(reply.get()) / 4; ++i)
+                values.append(data[i]);
+        }
+        return values;
+    }
+
+    // The windows a window manager manages, or with none the children of
+    // the root.
+    QVector<xcb_window_t> topLevels()
+    {
+        QVector<xcb_window_t> windows;
+        std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> clients(
+            xcb_get_property_reply(m_connection,
+                xcb_get_property(
+                    m_connection, false, m_screen->root, atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW, 0, 1024),
+                nullptr),
+            &std::free);
+        if (m_windowManager && clients && clients->format == 32) {
+            const auto* data = static_cast<const xcb_window_t*>(xcb_get_property_value(clients.get()));
+            for (int i = 0; i < xcb_get_property_value_length(clients.get()) / 4; ++i)
+                windows.append(data[i]);
+            return windows;
+        }
         std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
             xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, m_screen->root), nullptr),
             &std::free);
         if (!tree)
-            return XCB_WINDOW_NONE;
+            return windows;
         const xcb_window_t* children = xcb_query_tree_children(tree.get());
-        for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+        for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i)
+            windows.append(children[i]);
+        return windows;
+    }
+
+    // The mapped top-level window the process says is its own.
+    xcb_window_t topLevelOf(qint64 pid)
+    {
+        const xcb_atom_t pidAtom = atom("_NET_WM_PID");
+        const QVector<xcb_window_t> children = topLevels();
+        for (int i = 0; i < children.size(); ++i) {
             std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
                 xcb_get_window_attributes_reply(
                     m_connection, xcb_get_window_attributes(m_connection, children[i]), nullptr),
@@ -229,8 +355,12 @@ private:
         return XCB_WINDOW_NONE;
     }
 
-    const int m_scale;
+    const QSize m_size;
+    const int m_dpi;
+    const QRect m_workArea;
+    const bool m_windowManager;
     QProcess m_server;
+    QProcess m_manager;
     QTemporaryDir m_runtime; // the application's XDG_RUNTIME_DIR
     QString m_display;
     xcb_connection_t* m_connection = nullptr; // the test's own, for screenshots
@@ -238,13 +368,14 @@ private:
 };
 
 // A headless Weston on a socket of its own, in a fresh runtime directory,
-// its one output at the given scale. Its screenshot client needs the debug
-// protocol.
+// its one output of the given size in points at the given scale. Its
+// screenshot client needs the debug protocol.
 class WaylandDisplay : public Display
 {
 public:
-    explicit WaylandDisplay(int scale)
-        : m_scale(scale)
+    WaylandDisplay(const QSize& points, int scale)
+        : m_points(points)
+        , m_scale(scale)
     {
     }
     ~WaylandDisplay() override { stop(m_server); }
@@ -269,7 +400,7 @@ public:
         ini.write("[core]\nidle-time=0\n[shell]\npanel-position=none\nbackground-color=0xff000000\n"
                   "animation=none\nstartup-animation=none\n");
         ini.close();
-        const QSize output = kDesignSize + QSize(200, 200); // in points
+        const QSize output = m_points;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
         m_server.setProcessEnvironment(env);
@@ -295,6 +426,8 @@ public:
     }
 
     QString name() const override { return QStringLiteral("wayland"); }
+
+    QRect workArea() const override { return QRect(QPoint(0, 0), m_points * m_scale); }
 
     QProcessEnvironment environment() const override
     {
@@ -328,6 +461,7 @@ public:
     bool closeWindowOf(qint64) override { return false; }
 
 private:
+    const QSize m_points;
     const int m_scale;
     const QString m_socket = QStringLiteral("dsp-test");
     QProcess m_server;
@@ -346,45 +480,96 @@ private slots:
     void firstFrame();
 
 private:
-    void runToFirstFrame(Display& display, int scale);
+    void runToFirstFrame(Display& display, const QSize& expected, const QStringList& arguments);
 };
 
 void TestStartupDisplay::firstFrame_data()
 {
     QTest::addColumn<QString>("server");
-    QTest::addColumn<int>("scale");
-    QTest::newRow("x11") << "x11" << 1;
-    QTest::newRow("x11 at 2x") << "x11" << 2;
-    QTest::newRow("wayland") << "wayland" << 1;
-    QTest::newRow("wayland at 2x") << "wayland" << 2;
+    // The X screen in pixels, a Wayland output in points.
+    QTest::addColumn<QSize>("screen");
+    // The X desktop's density; a Wayland output's scale times 96.
+    QTest::addColumn<int>("dpi");
+    // Left by a panel; none is the whole screen.
+    QTest::addColumn<QRect>("workArea");
+    // The window in device pixels.
+    QTest::addColumn<QSize>("window");
+    // Given to the program.
+    QTest::addColumn<QStringList>("arguments");
+    // With a window manager, the window is maximised too.
+    QTest::addColumn<bool>("windowManager");
+    const QSize roomy = kDesignSize + QSize(200, 200);
+    QTest::newRow("x11") << "x11" << roomy << 96 << QRect() << kDesignSize << QStringList() << false;
+    QTest::newRow("x11 at 1.5x") << "x11" << roomy * 1.5 << 144 << QRect() << kDesignSize * 1.5
+                                 << QStringList() << false;
+    QTest::newRow("x11 at 2x") << "x11" << roomy * 2 << 192 << QRect() << kDesignSize * 2 << QStringList()
+                               << false;
+    // 1032 / 700 points a point: the window as high as the work area.
+    QTest::newRow("x11 1920x1080 at 150 % with a 48 px panel")
+        << "x11" << QSize(1920, 1080) << 144 << QRect(0, 0, 1920, 1032) << QSize(1769, 1032) << QStringList()
+        << false;
+    QTest::newRow("x11 1366x768 at 125 %")
+        << "x11" << QSize(1366, 768) << 120 << QRect() << QSize(1317, 768) << QStringList() << false;
+    QTest::newRow("x11 1366x768 at 125 % with a 40 px panel")
+        << "x11" << QSize(1366, 768) << 120 << QRect(0, 0, 1366, 728) << QSize(1248, 728) << QStringList()
+        << false;
+    // Qt told the platform by an argument, where the environment names
+    // another: the desktop is not read before the application object, so the
+    // program restarts once at a factor that fits, in hundredths of Qt's own.
+    QTest::newRow("x11 by argument, 1366x768 at 125 % with a 40 px panel")
+        << "x11" << QSize(1366, 768) << 120 << QRect(0, 0, 1366, 728) << QSize(1245, 726)
+        << QStringList({ QStringLiteral("-platform"), QStringLiteral("xcb") }) << false;
+    // Placed by a window manager, and maximised: the work area, whole.
+    QTest::newRow("x11 with a window manager, 1920x1080 at 150 % with a 48 px panel")
+        << "x11" << QSize(1920, 1080) << 144 << QRect(0, 0, 1920, 1032) << QSize(1769, 1032) << QStringList()
+        << true;
+    QTest::newRow("x11 with a window manager, 1366x768 at 125 % with a 40 px panel at the top")
+        << "x11" << QSize(1366, 768) << 120 << QRect(0, 40, 1366, 728) << QSize(1248, 728) << QStringList()
+        << true;
+    QTest::newRow("wayland") << "wayland" << roomy << 96 << QRect() << kDesignSize << QStringList() << false;
+    QTest::newRow("wayland at 2x") << "wayland" << roomy << 192 << QRect() << kDesignSize * 2 << QStringList()
+                                   << false;
+    // 960 x 540 points: the window drawn at 2 x 0.77 pixels a point, the
+    // largest hundredth at which it fits.
+    QTest::newRow("wayland 1920x1080 at 2x")
+        << "wayland" << QSize(960, 540) << 192 << QRect() << QSize(1848, 1078) << QStringList() << false;
 }
 
 void TestStartupDisplay::firstFrame()
 {
     QFETCH(QString, server);
-    QFETCH(int, scale);
+    QFETCH(QSize, screen);
+    QFETCH(int, dpi);
+    QFETCH(QRect, workArea);
+    QFETCH(QSize, window);
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, windowManager);
     if (server == QLatin1String("x11")) {
-        XDisplay display(scale);
+        XDisplay display(screen, dpi, workArea, windowManager);
         const QString missing = display.start();
         if (!missing.isEmpty())
             QSKIP(qPrintable(missing));
-        runToFirstFrame(display, scale);
+        runToFirstFrame(display, window, arguments);
     } else {
-        WaylandDisplay display(scale);
+        WaylandDisplay display(screen, dpi / 96);
         const QString missing = display.start();
         if (!missing.isEmpty())
             QSKIP(qPrintable(missing));
-        runToFirstFrame(display, scale);
+        runToFirstFrame(display, window, arguments);
     }
 }
 
-void TestStartupDisplay::runToFirstFrame(Display& display, int scale)
+void TestStartupDisplay::runToFirstFrame(
+    Display& display, const QSize& expected, const QStringList& arguments)
 {
-    const QSize expected = kDesignSize * scale;
     QProcess app;
-    app.setProcessEnvironment(display.environment());
+    QProcessEnvironment env = display.environment();
+    // As a Wayland session names its platform.
+    if (arguments.contains(QStringLiteral("-platform")))
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+    app.setProcessEnvironment(env);
     app.setProcessChannelMode(QProcess::MergedChannels);
-    app.start(QStringLiteral(DSP_TUNER_PROGRAM), QStringList());
+    app.start(QStringLiteral(DSP_TUNER_PROGRAM), arguments);
     QVERIFY2(app.waitForStarted(), qPrintable(app.errorString()));
     struct Stop {
         QProcess& p;
@@ -406,14 +591,40 @@ void TestStartupDisplay::runToFirstFrame(Display& display, int scale)
             break;
         app.waitForFinished(kPollMs);
     }
-    screen.save(QStringLiteral("startup-%1-%2x.png").arg(display.name()).arg(scale));
+    QString shot = QString::fromLatin1(QTest::currentDataTag());
+    shot.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9.]+")), QStringLiteral("-"));
+    screen.save(QStringLiteral("startup-%1.png").arg(shot));
     const QString output = QString::fromLocal8Bit(app.readAll().right(4000));
     QVERIFY2(app.state() == QProcess::Running,
         qPrintable(QStringLiteral("ended before its first frame (%1):\n%2").arg(app.exitCode()).arg(output)));
     QVERIFY2(lit.size() == expected,
         qPrintable(QStringLiteral("window shows %1x%2").arg(lit.width()).arg(lit.height())));
+    QVERIFY2(display.workArea().contains(lit),
+        qPrintable(QStringLiteral("window at %1,%2, outside the work area").arg(lit.x()).arg(lit.y())));
     const double share = litShare(screen, lit);
     QVERIFY2(share > 0.95, qPrintable(QStringLiteral("painted over %1 of it").arg(share)));
+
+    if (display.maximiseWindowOf(app.processId())) {
+        const QRect area = display.workArea();
+        clock.restart();
+        while (clock.elapsed() < kFirstFrameMs && app.state() == QProcess::Running) {
+            screen = display.grab();
+            lit = litArea(screen);
+            if (lit == area)
+                break;
+            app.waitForFinished(kPollMs);
+        }
+        screen.save(QStringLiteral("startup-%1-maximised.png").arg(shot));
+        QVERIFY2(lit == area,
+            qPrintable(QStringLiteral("maximised, the window shows %1x%2 at %3,%4")
+                           .arg(lit.width())
+                           .arg(lit.height())
+                           .arg(lit.x())
+                           .arg(lit.y())));
+        const double maximisedShare = litShare(screen, lit);
+        QVERIFY2(
+            maximisedShare > 0.95, qPrintable(QStringLiteral("painted over %1 of it").arg(maximisedShare)));
+    }
 
     if (display.closeWindowOf(app.processId())) {
         QVERIFY2(app.waitForFinished(kQuitMs), "the window closed, the program did not end");

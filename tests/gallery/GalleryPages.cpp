@@ -31,6 +31,7 @@ GalleryFactory galleryPage(const QString& name)
 
 QString galleryBackgroundSheet(const QString& className)
 {
-    QString sheet = styleSheetMap.value(QStringLiteral("WidgetMain"));
-    return sheet.replace(QStringLiteral("TQ817_MainWindow"), className);
+    // The window's own background is drawn by the program; the gallery
+    // shows its middle tone.
+    return QStringLiteral("%1 { background-color: rgb(21, 27, 34); }").arg(className);
 }

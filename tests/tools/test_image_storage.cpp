@@ -84,10 +84,8 @@ void TestImageStorage::storedForm_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("format");
-    QTest::newRow("page background, 76 colours with alpha")
-        << "eq_page_bg.png" << int(QImage::Format_Indexed8);
     QTest::newRow("small button") << "mute_on.png" << int(QImage::Format_Indexed8);
-    QTest::newRow("window background, opaque, 892 colours") << "bg_img.png" << int(QImage::Format_RGB32);
+    QTest::newRow("routing page, opaque") << "route_bg.png" << int(QImage::Format_RGB32);
     QTest::newRow("car, 675 colours with alpha") << "car2_img.png" << int(QImage::Format_ARGB32);
 }
 
@@ -102,7 +100,7 @@ void TestImageStorage::storedForm()
 // the cheapest filter to undo after none.
 void TestImageStorage::opaqueRowsFilteredUp()
 {
-    for (const char* name : { "bg_img.png", "route_bg.png" }) {
+    for (const char* name : { "route_bg.png" }) {
         QFile file(QLatin1String(kImageRoot) + QLatin1String(name));
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QImage image(file.fileName());

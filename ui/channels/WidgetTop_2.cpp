@@ -71,6 +71,7 @@ WidgetTop_2::WidgetTop_2(int blockBase, int channel, int bandCount, QWidget* par
 
     resize(kPageWidth, kPageHeight);
     applyStyleSheet(this, styleSheetMap["WidgetNQGFMain"]);
+    setThemeBackground(ThemeBackground::ChannelPage);
     m_balanceShow->move(kStripX, kStripY);
     m_balanceShow->hide();
     Label::init(m_balanceLine, QString(), kStripX, kStripY, kStripWidth, kStripHeight,

@@ -20,38 +20,35 @@ EQPointInfo::~EQPointInfo() = default;
 
 void EQPointInfo::appendSample(const CurveSample& sample)
 {
-    if (!m_block) {
+    if (!m_block)
         m_block = std::make_unique<CurveSample[]>(kSampleCount);
-        m_samples.reserve(kSampleCount);
-    }
-    if (sampleCount() >= kSampleCount)
+    if (m_sampleCount >= kSampleCount)
         return;
-    CurveSample* slot = &m_block[static_cast<std::size_t>(sampleCount())];
-    *slot = sample;
-    m_samples.push_back(slot);
+    m_block[static_cast<std::size_t>(m_sampleCount++)] = sample;
     m_samplesBuilt = true;
     touch();
 }
 
 void EQPointInfo::clearSamples()
 {
-    m_samples.clear();
+    m_sampleCount = 0;
     touch();
 }
 
 void EQPointInfo::placeSample(int index, float x)
 {
-    CurveSample* s = m_samples[static_cast<std::size_t>(index)];
-    s->x = x;
-    s->y = 0.0f;
+    CurveSample& s = m_block[static_cast<std::size_t>(index)];
+    s.x = x;
+    s.y = 0.0f;
     touch();
 }
 
 void EQPointInfo::placeSamples(int left, float step)
 {
-    for (std::size_t i = 0; i < m_samples.size(); ++i) {
-        m_samples[i]->x = float(left + double(i) * double(step));
-        m_samples[i]->y = 0.0f;
+    for (int i = 0; i < m_sampleCount; ++i) {
+        CurveSample& s = m_block[static_cast<std::size_t>(i)];
+        s.x = float(left + double(i) * double(step));
+        s.y = 0.0f;
     }
     touch();
 }
@@ -84,14 +81,14 @@ void EQPointInfo::recompute()
 
 void EQPointInfo::applyShape()
 {
-    if (m_samples.empty())
+    if (m_sampleCount == 0)
         return;
     const int centre = qMax(0, nearestSampleIndex(m_info.freq));
     ShapeArray out;
     computeResponse(m_info.curveType, m_info.freq, m_info.gain, m_info.q, centre, out);
     const int n = qMin(sampleCount(), kSampleCount);
     for (int i = 0; i < n; ++i)
-        m_samples[static_cast<std::size_t>(i)]->db = out[static_cast<std::size_t>(i)];
+        m_block[static_cast<std::size_t>(i)].db = out[static_cast<std::size_t>(i)];
     touch();
 }
 
@@ -99,8 +96,8 @@ int EQPointInfo::nearestSampleIndex(double f) const
 {
     const int n = sampleCount();
     for (int i = 1; i < n; ++i) {
-        const double lo = m_samples[static_cast<std::size_t>(i - 1)]->freq;
-        const double hi = m_samples[static_cast<std::size_t>(i)]->freq;
+        const double lo = m_block[static_cast<std::size_t>(i - 1)].freq;
+        const double hi = m_block[static_cast<std::size_t>(i)].freq;
         if (lo <= f && f < hi)
             return (f - lo <= hi - f) ? i - 1 : i;
     }

@@ -33,8 +33,8 @@ public:
     int key() const { return m_key; }
 
     // index below sampleCount().
-    const CurveSample* sample(int index) const { return m_samples[static_cast<std::size_t>(index)]; }
-    int sampleCount() const { return static_cast<int>(m_samples.size()); }
+    const CurveSample* sample(int index) const { return &m_block[static_cast<std::size_t>(index)]; }
+    int sampleCount() const { return m_sampleCount; }
     // The samples in index order, contiguous; null before the first append.
     const CurveSample* samples() const { return m_block.get(); }
     bool samplesBuilt() const { return m_samplesBuilt; }
@@ -73,7 +73,9 @@ private:
     bool m_samplesBuilt = false;
     int m_key = 0;
     bool m_frozen = false;
-    std::vector<CurveSample*> m_samples;
+    // Sample i is m_block[i]: the samples are appended in order, so no list
+    // of pointers is kept (it took half as much again as the samples).
+    int m_sampleCount = 0;
     std::unique_ptr<CurveSample[]> m_block;
     quint64 m_revision = 0;
 };

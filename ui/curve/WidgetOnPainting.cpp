@@ -81,7 +81,38 @@ WidgetOnPainting::WidgetOnPainting(int channel, QWidget* parent)
     setupGeometry();
 }
 
-WidgetOnPainting::~WidgetOnPainting() = default;
+namespace
+{
+// The canvas that holds a frame; one page shows at a time, so one frame
+// serves them all. GUI thread only.
+WidgetOnPainting* g_frameHolder = nullptr;
+} // namespace
+
+WidgetOnPainting::~WidgetOnPainting()
+{
+    if (g_frameHolder == this)
+        g_frameHolder = nullptr;
+}
+
+void WidgetOnPainting::takeFrame()
+{
+    if (g_frameHolder == this)
+        return;
+    if (g_frameHolder)
+        g_frameHolder->releaseFrame();
+    g_frameHolder = this;
+}
+
+void WidgetOnPainting::releaseFrame()
+{
+    m_frame = QImage();
+    m_below = QImage();
+    m_above = QImage();
+    m_layerFirst = m_layerLast = -1;
+    m_frameChannels.clear();
+    m_framePolygons.clear();
+    m_frameRevisions.clear();
+}
 
 void WidgetOnPainting::addButton(int key, bool crossover)
 {
@@ -245,6 +276,7 @@ void WidgetOnPainting::updateFrame()
         m_frameWatermark = watermark;
         m_frameGridColour = m_gridColour;
         m_layerFirst = m_layerLast = -1;
+        takeFrame();
         prepareImage(&m_frame);
         // The canvas fills no background: between the lines the frame shows.
         m_frame.fill(Qt::transparent);

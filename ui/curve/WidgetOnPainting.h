@@ -57,6 +57,8 @@ public:
     int setupCount() const { return m_setupCount; }
     // How often the curves have been drawn anew (not taken from the last frame).
     int frameRenders() const { return m_frameRenders; }
+    // Whether this canvas holds the one frame the canvases share.
+    bool keepsFrame() const { return !m_frame.isNull(); }
 
 signals:
     void evt_CurveChanged(int num);
@@ -95,6 +97,11 @@ private:
     // Draws grid, labels and curves into the frame image unless it already
     // shows exactly these curves.
     void updateFrame();
+    // Only one canvas keeps its frame (and its drag layers): the one that
+    // last drew one. Taking it drops the previous holder's, which draws
+    // afresh when it is painted again.
+    void takeFrame();
+    void releaseFrame();
     void paintBackground(QImage* target);
     // Curves [from, to) of m_frameChannels.
     void paintCurves(QImage* target, int from, int to);

@@ -125,6 +125,8 @@ void Widget::paintEvent(QPaintEvent* event)
     option.initFrom(this);
     option.rect = rect();
     QPainter painter(this);
+    if (m_themeBackground)
+        fillThemeBackground(painter, *m_themeBackground, size(), devicePixelRatioF());
     style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
     QWidget::paintEvent(event);
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "ui/foundation/ThemeBackground.h"
+
 #include <QRect>
 #include <QString>
 #include <QWidget>
+#include <optional>
 
 struct RequestData;
 struct SystemData;
@@ -44,6 +47,9 @@ public:
     // now, as showing it would, but without showing it.
     static void layOutHidden(QWidget* widget);
 
+    // Paints the theme's drawn background under the style sheet's look.
+    void setThemeBackground(ThemeBackground kind) { m_themeBackground = kind; }
+
 signals:
     // Ownership of the record passes with each signal.
     void evt_dataChanged(RequestData* data);
@@ -56,4 +62,5 @@ protected:
 
 private:
     bool m_autoScale = true;
+    std::optional<ThemeBackground> m_themeBackground;
 };

@@ -131,6 +131,7 @@ TQ817_MainWindow::TQ817_MainWindow(QWidget* parent)
     // the edits scroll digits out of sight ("84.2" for 184.2): no smaller.
     setMinimumSize(kDesignWidth, kDesignHeight);
     applyStyleSheet(this, styleSheetMap[QStringLiteral("WidgetMain")]);
+    setThemeBackground(ThemeBackground::Window);
 
     title = new WidgetTitle_2(this);
     title->move(0, 0);

@@ -222,9 +222,7 @@ private slots:
     void namedLooks()
     {
         loadStyleSheets();
-        QCOMPARE(QImage(":/res/img/K905_R460_PC/bg_img.png").size(), QSize(1200, 700));
         QVERIFY(styleSheetMap["WidgetMain"].contains("TQ817_MainWindow"));
-        QVERIFY(styleSheetMap["WidgetMain"].contains("bg_img.png"));
         for (const char* key : { "WidgetTitleConnect", "WidgetTitleDisconnect" }) {
             QVERIFY(styleSheetMap[key].contains("PushButtonConnect:disabled"));
             QVERIFY(styleSheetMap[key].contains("no_but.png"));

@@ -390,8 +390,9 @@ void TestMainWindow::latePagesFollowTheFirstFrame()
     QVERIFY(rec.systems().isEmpty());
 }
 
-// After the late pieces, a hidden page has had its first paint off screen:
-// its first view draws from what that paint made.
+// After the late pieces, a hidden page has had its first paint off screen
+// (its style rules are computed), and it keeps nothing that paint drew: one
+// canvas frame serves the pages, held by the page in view.
 void TestMainWindow::latePagesArePaintedAhead()
 {
     makeWindow();
@@ -400,17 +401,27 @@ void TestMainWindow::latePagesArePaintedAhead()
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QTRY_VERIFY_WITH_TIMEOUT(w.latePages()->finished(), 30000);
     // The last page painted ahead; the pages before it are done.
-    QTRY_VERIFY_WITH_TIMEOUT(w.buildPageIfMissing(12)->curveFrame()->canvas()->frameRenders() > 0, 30000);
+    WidgetOnPainting* last = w.buildPageIfMissing(12)->curveFrame()->canvas();
+    QTRY_VERIFY_WITH_TIMEOUT(last->frameRenders() > 0, 30000);
 
     WidgetTop_2* page = w.buildPageIfMissing(7);
     WidgetOnPainting* canvas = page->curveFrame()->canvas();
     QVERIFY(page->isHidden());
-    const int rendered = canvas->frameRenders();
-    QCOMPARE(rendered, 1);
+    QCOMPARE(canvas->frameRenders(), 1);
+    QVERIFY(!canvas->keepsFrame());
+    QVERIFY(!w.buildPageIfMissing(1)->curveFrame()->canvas()->keepsFrame());
     EventCount paints(QEvent::Paint);
     canvas->installEventFilter(&paints);
     w.on_channelChecked(7);
     QTRY_VERIFY(paints.count > 0);
+    QVERIFY(canvas->frameRenders() >= 2);
+    // The page in view takes the frame from the last page painted ahead
+    // (whose later parts may still be running), and draws from it after.
+    canvas->repaint();
+    QVERIFY(canvas->keepsFrame());
+    QVERIFY(!last->keepsFrame());
+    const int rendered = canvas->frameRenders();
+    canvas->repaint();
     QCOMPARE(canvas->frameRenders(), rendered);
 }
 
@@ -557,6 +568,9 @@ void TestMainWindow::latePageRepaintsNothingInView()
 
 // Fonts keep their size while the layout scales, so below the design an
 // edit would scroll the start of its number away ("0.0dB" for -10.0 dB).
+// Where the design does not fit a screen the program draws at a smaller
+// factor instead: the minimum is the design in points at every factor, and
+// in device pixels the design times the factor, exactly.
 void TestMainWindow::noSmallerThanDesign()
 {
     makeWindow();
@@ -571,6 +585,9 @@ void TestMainWindow::noSmallerThanDesign()
     QCoreApplication::processEvents();
     QCOMPARE(w.size(), QSize(1200, 700));
     QCOMPARE(w.minimumSize(), QSize(1200, 700));
+    const qreal factor = w.windowHandle()->devicePixelRatio();
+    QCOMPARE(factor, qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1")).toDouble());
+    QCOMPARE(w.grab().size(), QSize(1200, 700) * factor);
     LineEditNum* edit = volume->volumeEdit();
     QCOMPARE(edit->geometry(), design);
     QCOMPARE(edit->text(), QStringLiteral("-10.0dB"));

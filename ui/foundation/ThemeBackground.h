@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QPixmap>
+#include <QSize>
+
+class QPainter;
+
+// The two window-sized backgrounds of the dark theme: the main window's
+// (title bar, pages, strip area) and a channel page's panels. Gradients and
+// lines, so they are drawn rather than decoded: a picture of them would be
+// decoded at its own size, scaled on every paint, and above 1x taken from a
+// file four times larger.
+enum class ThemeBackground { Window, ChannelPage };
+
+// The size each is designed at; a widget of another size shows it stretched.
+QSize themeBackgroundDesignSize(ThemeBackground kind);
+
+// Draws the background in its design size's coordinates (the painter maps
+// them to the target).
+void paintThemeBackground(QPainter& painter, ThemeBackground kind);
+
+// Paints the background over a widget of `size` logical pixels, stretched
+// from the design size. The window's is taken from its pixmap; a channel
+// page's, a few translucent rounded panels, is drawn on each paint, which
+// costs about what blending a picture of it would and keeps nothing (at 2x
+// a picture of it would be 7.8 MB). GUI thread only.
+void fillThemeBackground(QPainter& painter, ThemeBackground kind, const QSize& size, qreal ratio);
+
+// The background for a widget of `size` logical pixels at device pixel
+// ratio `ratio`, drawn once in as many pixels as the screen shows. One
+// pixmap of each kind is kept, shared by every widget that shows it; a new
+// size draws it again. GUI thread only.
+const QPixmap& themeBackgroundPixmap(ThemeBackground kind, const QSize& size, qreal ratio);
+
+// How often a background has been drawn, for the tests.
+int themeBackgroundDraws();
