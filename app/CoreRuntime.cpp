@@ -31,10 +31,8 @@ void CoreRuntime::start()
     m_transport = CommunicationManager::instance();
     m_transport->setCommunicationType(kCommunicationTypeHid);
     m_device = VirtualDeviceManager::instance();
-    QObject::connect(m_transport, &CommunicationManager::evt_recvMessage, m_device,
-        &VirtualDeviceManager::evt_recvMsg, Qt::QueuedConnection);
-    QObject::connect(m_device, &VirtualDeviceManager::evt_sendMsg, m_transport,
-        &CommunicationManager::evt_sendPacket, Qt::QueuedConnection);
+    // Jobs and link control then take one path, device thread to link.
+    m_device->setTransport(m_transport);
 }
 
 void CoreRuntime::shutdown()

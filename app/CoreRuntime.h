@@ -14,7 +14,7 @@ class CommunicationManager;
 //   prepareApplication()           locale codec, metatype registration
 //   (style sheets: the application only)
 //   start()                        transport with the HID link, device
-//                                  facade, the queued connections between them
+//                                  facade joined to it
 //   connectWindow(window)          the window's four queued connections
 //   (event loop)
 //   shutdown()                     device layer, transport, device facade

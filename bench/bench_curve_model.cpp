@@ -1,5 +1,6 @@
 #include "ui/curve/CurveDataManager.h"
 
+#include <QElapsedTimer>
 #include <QtGlobal>
 #include <atomic>
 #include <benchmark/benchmark.h>
@@ -125,19 +126,38 @@ void BM_DragStepTwelveLinked(benchmark::State& state)
         state.SkipWithError("the group is not whole");
         return;
     }
+    // The anchor, beside each step: the twelve summed curves built afresh,
+    // what a step cost when every member worked out its own band.
+    std::vector<QPolygonF> anchor(kChannels);
     int step = 0;
-    const long long before = g_allocations.load();
+    long long allocations = 0;
+    double stepNs = 0;
+    double anchorNs = 0;
     for (auto _ : state) {
         const float gain = float(step % 240 - 120) / 10.0f;
+        const long long before = g_allocations.load();
+        QElapsedTimer clock;
+        clock.start();
         m->updatePoint(5, 16, 0, CURVE_PEAK, 2.0f, gain, 400.0f + float(step % 200), 0, 0, 0);
         for (int c : members)
             benchmark::DoNotOptimize(m->curveData(c)->curvePolygon().constData());
+        const qint64 ns = clock.nsecsElapsed();
+        allocations += g_allocations.load() - before;
+        clock.restart();
+        for (int c = 1; c <= kChannels; ++c) {
+            m->curveData(c)->buildCurvePolygon(anchor[std::size_t(c - 1)]);
+            benchmark::DoNotOptimize(anchor[std::size_t(c - 1)].constData());
+        }
+        anchorNs += double(clock.nsecsElapsed());
+        stepNs += double(ns);
+        state.SetIterationTime(double(ns) / 1e9);
         ++step;
     }
-    reportAllocations(state, before);
+    state.counters["allocs_per_iter"] = benchmark::Counter(double(allocations) / double(state.iterations()));
+    state.counters["ratio"] = anchorNs > 0 ? stepNs / anchorNs : 0.0;
     m->clearGroups();
 }
-BENCHMARK(BM_DragStepTwelveLinked)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DragStepTwelveLinked)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The summed, clamped and mapped curves of all twelve channels, built afresh
 // each time (the cached polygon would only be handed back).

@@ -2,7 +2,7 @@
 // export and import, and what the process costs while it sits linked and
 // idle; and over a lossy link: a device that answers only the second send of
 // each frame (archive export, import, mode-file upload), one that answers
-// after 250 ms (upload, with the chunks it was sent twice), and one that
+// after 250 ms (the same three, with the frames sent again), and one that
 // keeps 64 stale reports pending (writes, with the longest stall of the GUI
 // thread). The core runs as in the application (the program's own heartbeat
 // and hold window) against a simulated device.
@@ -152,9 +152,10 @@ BENCHMARK(BM_LossyTransfer)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
-// A mode-file upload to a device that answers after 250 ms: each chunk that
-// carries data reaches it once.
-void BM_SlowDeviceUpload(benchmark::State& state)
+// Over a device that answers every frame 250 ms late: the archive export
+// (0), import (1) or a mode-file upload (2). Each transfer write reaches the
+// device once and each read at most twice.
+void BM_SlowDeviceTransfer(benchmark::State& state)
 {
     Core core;
     QTemporaryDir dir;
@@ -163,30 +164,57 @@ void BM_SlowDeviceUpload(benchmark::State& state)
         state.SkipWithError("no link");
         return;
     }
-    const QString path = dir.filePath(QStringLiteral("mode.dat"));
-    if (!writeBytes(path, sampleModeFile())) {
+    const int what = int(state.range(0));
+    const QString path = dir.filePath(QStringLiteral("file"));
+    const QByteArray archive = sampleArchiveFile(7, 251);
+    if (what != 0 && !writeBytes(path, what == 1 ? archive : sampleModeFile())) {
         state.SkipWithError("no file");
         return;
     }
-    double chunksSentTwice = 0;
+    double writesSentTwice = 0;
+    double readsSentOverTwice = 0;
     for (auto _ : state) {
         core.dsp().clearLog();
-        const qint64 ns = core.upload(path, 120000);
+        qint64 ns = -1;
+        if (what == 0) {
+            QFile::remove(path);
+            ns = core.transfer(SYSTEM_FUNC_EXPORT_ARCHIVE, SYSTEM_RESULT_EXPORT_PROGRESS, path, 300000);
+            if (QFile(path).size() != kArchiveBytes)
+                ns = -1;
+        } else if (what == 1) {
+            ns = core.transfer(SYSTEM_FUNC_IMPORT_ARCHIVE, SYSTEM_RESULT_IMPORT_PROGRESS, path, 300000);
+            if (core.dsp().state().archive().mid(128) != archive.mid(128))
+                ns = -1;
+        } else {
+            ns = core.upload(path, 120000);
+        }
         if (ns < 0) {
-            state.SkipWithError("upload failed");
+            state.SkipWithError("transfer failed");
             break;
         }
         state.SetIterationTime(ns / 1e9);
+        // The transfer's own frames: the mode file at (0, 5), the archive at (0, 241).
         QHash<QByteArray, int> copies;
         for (const QByteArray& frame : core.dsp().receivedFrames())
-            if (frame.size() > 12 && std::uint8_t(frame[4]) == 0xB7 && frame[5] == 0 && frame[6] == 5)
+            if (frame.size() > 7 && frame[5] == 0
+                && (std::uint8_t(frame[6]) == 5 || std::uint8_t(frame[6]) == 241))
                 ++copies[frame];
-        for (int n : qAsConst(copies))
-            chunksSentTwice += n > 1 ? 1 : 0;
+        for (auto it = copies.cbegin(); it != copies.cend(); ++it) {
+            if (std::uint8_t(it.key()[4]) == 0xB7)
+                writesSentTwice += it.value() > 1 ? 1 : 0;
+            else
+                readsSentOverTwice += it.value() > 2 ? 1 : 0;
+        }
     }
-    state.counters["chunks_sent_twice"] = chunksSentTwice;
+    state.counters["writes_sent_twice"] = writesSentTwice;
+    state.counters["reads_sent_over_twice"] = readsSentOverTwice;
 }
-BENCHMARK(BM_SlowDeviceUpload)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SlowDeviceTransfer)
+    ->ArgName("export0_import1_upload2")
+    ->DenseRange(0, 2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // Writes while the device keeps 64 stale reports pending: each write finds
 // 64 reports waiting. The longest gap between turns of the GUI thread's

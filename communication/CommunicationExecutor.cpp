@@ -50,16 +50,18 @@ bool CommunicationExecutor::setCommunicationType(int type)
         &CommunicationWorker::on_changeCommunicationInfo, Qt::QueuedConnection);
     connect(this, &CommunicationExecutor::evt_closeCommunication, worker.get(),
         &CommunicationWorker::on_closeCommunication, Qt::QueuedConnection);
+    // Relayed where they are emitted: a receiver's own connection decides
+    // the thread it hears them in, and the GUI thread is no hop on the way.
     connect(worker.get(), &CommunicationWorker::evt_recvMessage, this,
-        &CommunicationExecutor::evt_recvMessage, Qt::QueuedConnection);
+        &CommunicationExecutor::evt_recvMessage, Qt::DirectConnection);
     connect(worker.get(), &CommunicationWorker::evt_logger, this, &CommunicationExecutor::evt_logger,
-        Qt::QueuedConnection);
+        Qt::DirectConnection);
     connect(worker.get(), &CommunicationWorker::evt_linkOpened, this, &CommunicationExecutor::evt_linkOpened,
-        Qt::QueuedConnection);
+        Qt::DirectConnection);
     connect(worker.get(), &CommunicationWorker::evt_linkLost, this, &CommunicationExecutor::evt_linkLost,
-        Qt::QueuedConnection);
+        Qt::DirectConnection);
     connect(worker.get(), &CommunicationWorker::evt_linkClosed, this, &CommunicationExecutor::evt_linkClosed,
-        Qt::QueuedConnection);
+        Qt::DirectConnection);
 
     worker->moveToThread(thread.get());
     {
@@ -82,6 +84,8 @@ void CommunicationExecutor::endWorker()
     }
     if (!worker)
         return;
+    // Everything posted to the worker from now on finds no worker: nothing
+    // is posted behind the end of its thread.
 
     // Jobs still travelling towards the worker must reach its queue, where
     // its destructor frees them; a posted event dropped with the worker would
@@ -114,6 +118,19 @@ CommunicationWorker* CommunicationExecutor::worker() const
 {
     std::lock_guard<std::mutex> locker(m_workerMutex);
     return m_worker.get();
+}
+
+bool CommunicationExecutor::postToWorker(std::function<void(CommunicationWorker*)> call)
+{
+    // Posted under the lock, so a worker being taken away has every call
+    // posted before its thread is told to end, and none after.
+    std::lock_guard<std::mutex> locker(m_workerMutex);
+    CommunicationWorker* worker = m_worker.get();
+    if (!worker)
+        return false;
+    QMetaObject::invokeMethod(
+        worker, [worker, call = std::move(call)] { call(worker); }, Qt::QueuedConnection);
+    return true;
 }
 
 void CommunicationExecutor::on_startExecutorThread()

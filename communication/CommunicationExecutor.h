@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -14,7 +15,10 @@ class CommunicationWorkerFactory;
 class QThread;
 
 // Makes the worker of the selected link type and runs it on a transport
-// thread of its own. Lives in the GUI thread.
+// thread of its own. Lives in the GUI thread. Whatever goes to the worker is
+// posted straight into its thread from the thread that sends it, so jobs
+// and link control from one thread arrive in the order they were made; what
+// the worker hands back is relayed in the thread that emits it.
 class CommunicationExecutor : public QObject
 {
     Q_OBJECT
@@ -33,6 +37,11 @@ public:
     bool isConnected() const;
 
     CommunicationWorker* worker() const;
+
+    // Safe from any thread: runs `call` on the worker in its thread, after
+    // everything posted to it before. False (and `call` not run) without a
+    // worker.
+    bool postToWorker(std::function<void(CommunicationWorker*)> call);
 
 public slots:
     void on_startExecutorThread();

@@ -2,6 +2,7 @@
 
 #include "communication/CommunicationExecutor.h"
 #include "communication/CommunicationTypes.h"
+#include "communication/CommunicationWorker.h"
 #include "communication/ConnectionInfo.h"
 #include "communication/HidConnectionInfo.h"
 
@@ -30,18 +31,21 @@ CommunicationManager::CommunicationManager()
     // every queued hand-over fail at run time.
     qRegisterMetaType<SystemRequest*>("SystemRequest*");
 
+    // Relayed in the thread that emits them (see CommunicationExecutor).
     connect(m_executor.get(), &CommunicationExecutor::evt_recvMessage, this,
-        &CommunicationManager::evt_recvMessage, Qt::QueuedConnection);
+        &CommunicationManager::evt_recvMessage, Qt::DirectConnection);
     connect(m_executor.get(), &CommunicationExecutor::evt_logger, this, &CommunicationManager::evt_logger,
-        Qt::QueuedConnection);
+        Qt::DirectConnection);
     connect(m_executor.get(), &CommunicationExecutor::evt_linkOpened, this,
-        &CommunicationManager::evt_linkOpened, Qt::QueuedConnection);
+        &CommunicationManager::evt_linkOpened, Qt::DirectConnection);
     connect(m_executor.get(), &CommunicationExecutor::evt_linkLost, this, &CommunicationManager::evt_linkLost,
-        Qt::QueuedConnection);
+        Qt::DirectConnection);
     connect(m_executor.get(), &CommunicationExecutor::evt_linkClosed, this,
-        &CommunicationManager::evt_linkClosed, Qt::QueuedConnection);
-    connect(this, &CommunicationManager::evt_sendPacket, m_executor.get(),
-        &CommunicationExecutor::evt_sendPacket, Qt::QueuedConnection);
+        &CommunicationManager::evt_linkClosed, Qt::DirectConnection);
+    connect(
+        this, &CommunicationManager::evt_sendPacket, this,
+        [this](void* requestData) { sendPacket(static_cast<SystemRequest*>(requestData)); },
+        Qt::DirectConnection);
 }
 
 CommunicationManager::~CommunicationManager()
@@ -66,10 +70,23 @@ int CommunicationManager::communicationType() const
     return m_executor->communicationType();
 }
 
+void CommunicationManager::sendPacket(SystemRequest* job)
+{
+    if (!job)
+        return;
+    if (m_executor->postToWorker([job](CommunicationWorker* worker) { worker->on_sendPacket(job); }))
+        return;
+    // No link to carry it: handed back as a flushed queue's jobs are.
+    job->setStatus(COMMUNICATION_ERROR_FLUSHED);
+    emit evt_recvMessage(job);
+}
+
 void CommunicationManager::changeCommunicationInfo(const QString& text, void* info)
 {
     Q_UNUSED(text)
-    emit m_executor->evt_changeCommunicationInfo(info);
+    if (!m_executor->postToWorker(
+            [info](CommunicationWorker* worker) { worker->on_changeCommunicationInfo(info); }))
+        delete static_cast<ConnectionInfo*>(info);
 }
 
 void CommunicationManager::setConnectionInfo(std::unique_ptr<ConnectionInfo> info)
@@ -103,7 +120,7 @@ ConnectionInfo* CommunicationManager::newConnectionInfo(int index) const
 
 void CommunicationManager::closeCommunication()
 {
-    emit m_executor->evt_closeCommunication();
+    m_executor->postToWorker([](CommunicationWorker* worker) { worker->on_closeCommunication(); });
 }
 
 int CommunicationManager::connectState() const

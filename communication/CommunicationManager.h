@@ -12,10 +12,13 @@
 class CommunicationExecutor;
 struct ConnectionInfo;
 
-// The transport facade. Made in the GUI thread by the first instance() call;
-// the device layer talks to it through the queued evt_sendPacket /
-// evt_recvMessage pair and three direct calls (connectState,
-// changeCommunicationInfo, closeCommunication) that are safe from any thread.
+// The transport facade. Made in the GUI thread by the first instance() call
+// and handed to the device layer by the core's start-up. Jobs
+// (sendPacket) and link control (changeCommunicationInfo,
+// closeCommunication) are safe from any thread and go straight into the
+// link's queue, in the order one thread makes them; connectState is a direct
+// read. Its signals are emitted in the transport's threads: a receiver
+// connects them queued to its own.
 class CommunicationManager : public QObject
 {
     Q_OBJECT
@@ -28,6 +31,9 @@ public:
     void setCommunicationType(int type);
     int communicationType() const;
 
+    // Queues the job on the link; the job comes back through evt_recvMessage
+    // (flushed at once when no link is selected).
+    void sendPacket(SystemRequest* job);
     // Hands info (owned by the message, freed by the worker) to the worker,
     // which closes the link and opens it anew. The text is not used.
     void changeCommunicationInfo(const QString& text, void* info);
@@ -49,7 +55,8 @@ public:
 signals:
     // A finished job; the receiver owns it.
     void evt_recvMessage(SystemRequest* request);
-    // requestData is a SystemRequest* whose ownership passes to the transport.
+    // requestData is a SystemRequest* whose ownership passes to the
+    // transport: the same as sendPacket.
     void evt_sendPacket(void* requestData);
     void evt_logger(QString str);
     // The selected link has just opened; the device layer starts its

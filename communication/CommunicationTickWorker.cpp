@@ -9,7 +9,11 @@ CommunicationTickWorker::CommunicationTickWorker(QObject* parent)
 {
 }
 
-CommunicationTickWorker::~CommunicationTickWorker() = default;
+CommunicationTickWorker::~CommunicationTickWorker()
+{
+    // The base frees what is still queued.
+    m_sendQueue = m_policy.takeAll();
+}
 
 void CommunicationTickWorker::startSendTimer()
 {
@@ -24,9 +28,9 @@ void CommunicationTickWorker::startSendTimer()
     m_lengthlessTimer->setInterval(kSendTickMs);
     connect(m_lengthlessTimer.get(), &QTimer::timeout, this, &CommunicationTickWorker::on_lengthlessTimeout);
 
-    m_owedTimer = std::make_unique<QTimer>();
-    m_owedTimer->setSingleShot(true);
-    connect(m_owedTimer.get(), &QTimer::timeout, this, &CommunicationTickWorker::sendWaitingJob);
+    m_policyTimer = std::make_unique<QTimer>();
+    m_policyTimer->setSingleShot(true);
+    connect(m_policyTimer.get(), &QTimer::timeout, this, &CommunicationTickWorker::funcSendMode);
 
     // The worker itself is deleted only after this thread has ended.
     connect(
@@ -35,7 +39,7 @@ void CommunicationTickWorker::startSendTimer()
             m_sendTimer.reset();
             m_closeTimer.reset();
             m_lengthlessTimer.reset();
-            m_owedTimer.reset();
+            m_policyTimer.reset();
             endOfThread();
         },
         Qt::DirectConnection);
@@ -46,8 +50,9 @@ void CommunicationTickWorker::on_sendPacket(void* requestData)
     auto* job = static_cast<SystemRequest*>(requestData);
     if (!job)
         return;
-    m_sendQueue.append(job);
-    if (m_sendQueue.size() == 1 && linkReady()) {
+    const bool wasIdle = m_policy.isEmpty();
+    m_policy.queue(job, linkClockMs());
+    if (wasIdle && linkReady()) {
         qDebug() << "111";
         funcSendMode();
     }
@@ -78,8 +83,8 @@ void CommunicationTickWorker::closeNow()
     closeLink();
     setConnectState(kTransportClosed);
     m_reply.clear();
-    m_owed.clear();
     flushQueue(COMMUNICATION_ERROR_FLUSHED);
+    m_policy.resetLink();
     emit evt_linkClosed();
 }
 
@@ -91,14 +96,14 @@ void CommunicationTickWorker::prepareReopen()
     closeLink();
     setConnectState(kTransportClosed);
     m_reply.clear();
-    m_owed.clear();
     flushQueue(COMMUNICATION_ERROR_FLUSHED);
+    m_policy.resetLink();
 }
 
 void CommunicationTickWorker::on_timeout()
 {
     ++m_tickCount;
-    if (m_tickCount % kTicksPerTurn != 0)
+    if (m_tickCount % kTicksPerTurn != 0 || m_policy.isEmpty())
         return;
     if (m_logTicks)
         qDebug() << "222";
@@ -108,54 +113,38 @@ void CommunicationTickWorker::on_timeout()
 void CommunicationTickWorker::funcSendMode()
 {
     // Jobs that time out here hand the turn to the next one at once.
-    while (!m_sendQueue.isEmpty()) {
+    while (!m_policy.isEmpty()) {
         if (!linkReady()) {
             expireQueued();
             return;
         }
-        SystemRequest* job = m_sendQueue.front();
-        // The next job waits while the last one's late answers may still come.
         const qint64 now = linkClockMs();
-        if (job->sendCount() == 0 && m_owed.pending(now)) {
-            if (m_owedTimer)
-                m_owedTimer->start(int(std::max<qint64>(1, m_owed.waitEndsAt() - now + 1)));
+        const SendPolicy::Step step = m_policy.next(now);
+        switch (step.action) {
+        case SendPolicy::Action::Idle:
             return;
-        }
-        qDebug() << "******************************funcSendMode thread = " << QThread::currentThreadId();
-        qDebug() << "request" << static_cast<void*>(job);
-        if (job->longReplyWindow() && job->sendCount() == 1 && ++m_idleTurns < kLongWindowTurns) {
-            // Not sent again while a slow device may still answer it.
-            m_tickCount = 0;
+        case SendPolicy::Action::Wait:
+            if (m_policyTimer)
+                m_policyTimer->start(int(std::max<qint64>(1, step.untilMs - now)));
             return;
-        }
-        m_idleTurns = 0;
-        if (job->sendCount() < kMaxSends) {
-            if (job->delayMs() > 0)
-                QThread::msleep(static_cast<unsigned long>(job->delayMs()));
-            qDebug() << "msg len = " << job->txLen();
+        case SendPolicy::Action::TimedOut:
+            qDebug() << "request COMMUNICATION_ERROR_TIMEOUT" << static_cast<void*>(step.job);
+            emit evt_recvMessage(step.job);
+            break;
+        case SendPolicy::Action::Write:
+            qDebug() << "request" << static_cast<void*>(step.job) << "msg len = " << step.job->txLen();
             // Bytes still buffered belong to an earlier exchange.
             m_reply.clear();
             if (m_lengthlessTimer)
                 m_lengthlessTimer->stop();
-            if (!writeFrame(QByteArray(reinterpret_cast<const char*>(job->txBuffer()), job->txLen())))
+            if (!writeFrame(
+                    QByteArray(reinterpret_cast<const char*>(step.job->txBuffer()), step.job->txLen())))
                 qDebug() << "write failed";
-            job->countSend();
+            m_policy.written(now);
             m_tickCount = 0;
-            return;
+            break;
         }
-        job->setStatus(COMMUNICATION_ERROR_TIMEOUT);
-        m_sendQueue.removeFirst();
-        qDebug() << "request COMMUNICATION_ERROR_TIMEOUT" << static_cast<void*>(job);
-        m_owed.jobEnded(*job, false, now);
-        emit evt_recvMessage(job);
     }
-}
-
-void CommunicationTickWorker::sendWaitingJob()
-{
-    // A job already on the wire is sent again only by the turn.
-    if (!m_sendQueue.isEmpty() && m_sendQueue.front()->sendCount() == 0)
-        funcSendMode();
 }
 
 void CommunicationTickWorker::expireQueued()
@@ -163,17 +152,16 @@ void CommunicationTickWorker::expireQueued()
     // With the link down nothing can answer: every turn counts as a send
     // for each queued job, so they time out as a silent device would make
     // them, and the queue cannot grow without bound.
-    for (int i = 0; i < m_sendQueue.size();) {
-        SystemRequest* job = m_sendQueue.at(i);
-        if (job->sendCount() >= kMaxSends) {
-            m_sendQueue.removeAt(i);
+    const qint64 now = linkClockMs();
+    for (SystemRequest* job : m_policy.takeAll()) {
+        if (job->sendCount() >= kPacing.maxSends) {
             job->setStatus(COMMUNICATION_ERROR_TIMEOUT);
             qDebug() << "request COMMUNICATION_ERROR_TIMEOUT" << static_cast<void*>(job);
             emit evt_recvMessage(job);
             continue;
         }
         job->countSend();
-        ++i;
+        m_policy.queue(job, now);
     }
 }
 
@@ -205,31 +193,22 @@ void CommunicationTickWorker::on_lengthlessTimeout()
 void CommunicationTickWorker::deliverReply(const QByteArray& frame)
 {
     const auto* bytes = reinterpret_cast<const unsigned char*>(frame.constData());
-    const qint64 now = linkClockMs();
-    if (m_owed.takeLate(bytes, frame.size(), now)) {
+    SystemRequest* job = nullptr;
+    switch (m_policy.take(bytes, frame.size(), linkClockMs(), &job)) {
+    case SendPolicy::Reply::Late:
         qDebug() << "late answer to a re-send dropped";
         // It may have been the last one owed.
-        sendWaitingJob();
+        funcSendMode();
         return;
-    }
-    if (m_sendQueue.isEmpty()) {
-        qDebug() << "recv empty";
+    case SendPolicy::Reply::Stray:
+        qDebug() << "reply fits no job, dropped";
         return;
+    case SendPolicy::Reply::Answer:
+        break;
     }
-    SystemRequest* job = m_sendQueue.front();
-    if (job->sendCount() == 0) {
-        qDebug() << "recv before send, dropped";
-        return;
-    }
-    if (!ReplyExpectation::forJob(*job).fits(bytes, frame.size())) {
-        qDebug() << "reply does not fit the request, dropped";
-        return;
-    }
-    m_sendQueue.removeFirst();
     job->setRx(bytes, frame.size());
     qDebug() << "recv len = " << frame.size();
     m_tickCount = 0;
-    m_owed.jobEnded(*job, true, now);
     emit evt_recvMessage(job);
     qDebug() << "333";
     funcSendMode();
@@ -237,8 +216,7 @@ void CommunicationTickWorker::deliverReply(const QByteArray& frame)
 
 void CommunicationTickWorker::flushQueue(int status)
 {
-    while (!m_sendQueue.isEmpty()) {
-        SystemRequest* job = m_sendQueue.takeFirst();
+    for (SystemRequest* job : m_policy.takeAll()) {
         job->setStatus(status);
         emit evt_recvMessage(job);
     }

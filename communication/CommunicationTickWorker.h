@@ -2,36 +2,34 @@
 
 #include "communication/CommunicationReplyAssembler.h"
 #include "communication/CommunicationWorker.h"
-#include "communication/ReplyPairing.h"
+#include "communication/SendPolicy.h"
 
 #include <QByteArray>
 #include <QTimer>
 #include <atomic>
 #include <memory>
 
-// Base of the links that time their send queue out with a 100 ms tick
-// instead of loops of their own (serial port, Bluetooth LE, TCP). A reply is
-// taken as it arrives and the next frame goes at once; the tick only paces
-// re-sends. Everything runs in
-// the worker's thread; only the link state is read from other threads.
+// Base of the links whose I/O runs in the worker's own thread (serial port,
+// Bluetooth LE, TCP): the send policy decides what goes when, a single-shot
+// timer wakes it when a reply window or a pause ends, a reply is handed to
+// it as it arrives and the next frame goes at once. A 100 ms tick remains
+// only to age jobs out while the link is down. Only the link state is read
+// from other threads.
 class CommunicationTickWorker : public CommunicationWorker
 {
     Q_OBJECT
 
 public:
     static constexpr int kSendTickMs = 100;
-    // A frame without an answer goes out again on the third tick after it.
+    // While the link is down every third tick counts as a send of each job.
     static constexpr unsigned kTicksPerTurn = 3;
-    static constexpr int kMaxSends = 4;
-    // Turns between the first and the second send of a job the device must
-    // not take twice.
-    static constexpr int kLongWindowTurns = 2;
     // A close lets jobs queued just before it (the unlink) still go out.
     static constexpr int kCloseGraceMs = 500;
-    // A late answer to a re-send comes about one turn after the one before.
-    static constexpr int kOwedGapMs = kSendTickMs * int(kTicksPerTurn) + kSendTickMs;
-
-    // Link states as connectState reports them.
+    // A frame without an answer goes out again after one turn; a job the
+    // device must not take twice waits two turns for its first answer; a
+    // late answer to a re-send comes about one turn after the one before.
+    static constexpr LinkPacing kPacing { kSendTickMs * int(kTicksPerTurn),
+        2 * kSendTickMs* int(kTicksPerTurn), 4, kSendTickMs* int(kTicksPerTurn) + kSendTickMs, 500 };
 
     explicit CommunicationTickWorker(QObject* parent = nullptr);
     ~CommunicationTickWorker() override;
@@ -77,7 +75,6 @@ protected:
 
 private:
     void expireQueued();
-    void sendWaitingJob();
     void closeNow();
     void deliverReply(const QByteArray& frame);
     void on_lengthlessTimeout();
@@ -87,12 +84,10 @@ private:
     // Completes a reply that came without a usable length once nothing more
     // has arrived for one tick.
     std::unique_ptr<QTimer> m_lengthlessTimer;
-    // Sends the front job once the late answers owed for the last one can
-    // no longer come, rather than at the next turn.
-    std::unique_ptr<QTimer> m_owedTimer;
-    OwedReplies m_owed { kOwedGapMs };
+    // Wakes the policy when the wait it asked for ends.
+    std::unique_ptr<QTimer> m_policyTimer;
+    SendPolicy m_policy { kPacing };
     unsigned m_tickCount = 0;
-    int m_idleTurns = 0; // turns the front job has waited since its last send
     bool m_logTicks = true;
     CommunicationReplyAssembler m_reply;
     std::atomic<int> m_connectState { kTransportClosed }; // read from any thread

@@ -7,53 +7,29 @@
 #include "platform/ThreadName.h"
 
 #include <QDebug>
-#include <QElapsedTimer>
-#include <QSemaphore>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 
 using platform::HidAccess;
 using platform::HidHandle;
 using platform::kInvalidHidHandle;
 
-// Process-wide, as only one HID worker exists at a time: the send loop
-// releases t_sendSem after each write and waits on t_recvSem; the receive
-// loop runs one reply window per count of t_sendSem and then releases
-// t_recvSem.
-QSemaphore t_sendSem;
-QSemaphore t_recvSem;
-
 namespace
 {
-constexpr int kReplyWindowMs = 100;
-constexpr int kMaxSends = 4;
-// The window of a job the device must not take twice: a slow device answers
-// within half a second.
-constexpr int kLongReplyWindowMs = 600;
 constexpr int kCloseDelayMs = 500;
-// Bounds the drain before a job's first write by time, not by count: every
+// Bounds a read of what the device has ready by time, not by count: every
 // report a device has left pending is taken, while one that streams reports
-// cannot hold the lock (and the job) for long.
-constexpr auto kStaleDrainTime = std::chrono::milliseconds(4);
+// cannot hold the loop (and the job) for long.
+constexpr qint64 kReadyReadMs = 4;
 constexpr int kAccessRead = 1;
 constexpr int kAccessReadWrite = 3;
 
-int drainSemaphore(QSemaphore& semaphore)
+std::chrono::steady_clock::time_point clockPointOf(qint64 linkMs)
 {
-    const int count = semaphore.available();
-    semaphore.tryAcquire(count);
-    return count;
-}
-
-using Clock = std::chrono::steady_clock;
-
-int msUntil(Clock::time_point deadline)
-{
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    return left > 0 ? int(left) : 0;
+    return std::chrono::steady_clock::now()
+        + std::chrono::milliseconds(std::max<qint64>(0, linkMs - linkClockMs()));
 }
 } // namespace
 
@@ -64,45 +40,36 @@ CommunicationWHidWorker::CommunicationWHidWorker(QObject* parent)
 
 CommunicationWHidWorker::~CommunicationWHidWorker()
 {
+    HidHandle busy = kInvalidHidHandle;
     {
         std::lock_guard<std::mutex> locker(m_lock);
-        m_recvRunning = false;
-        m_sendRunning = false;
-        // A loop waiting in the backend for a report wakes now, not at the
-        // end of its window.
-        if (m_deviceHandle != kInvalidHidHandle)
-            m_backend->cancelIo(m_deviceHandle);
+        m_stopping = true;
+        busy = m_inFlightHandle;
     }
     m_wake.notify_all();
-    // Wakes the receive loop waiting for a frame; a count left over is
-    // drained by the next worker's start.
-    t_sendSem.release();
-    if (m_sendThread.joinable())
-        m_sendThread.join();
-    if (m_recvThread.joinable())
-        m_recvThread.join();
+    // A loop waiting in the backend for a report wakes now, not at the end
+    // of its window.
+    if (busy != kInvalidHidHandle)
+        m_backend->cancelIo(busy);
+    if (m_loopThread.joinable())
+        m_loopThread.join();
     qDebug() << "alll thread quit";
 
-    std::lock_guard<std::mutex> locker(m_lock);
-    if (m_deviceHandle != kInvalidHidHandle) {
-        m_backend->close(m_deviceHandle);
-        m_deviceHandle = kInvalidHidHandle;
-    }
+    // The loop has ended: nothing else uses the handles now.
+    for (HidHandle handle : { m_deviceHandle, m_handleToClose })
+        if (handle != kInvalidHidHandle)
+            m_backend->close(handle);
+    m_deviceHandle = kInvalidHidHandle;
+    m_handleToClose = kInvalidHidHandle;
+    // The base frees what is still queued.
+    m_sendQueue = m_policy.takeAll();
 }
 
 void CommunicationWHidWorker::on_startThread()
 {
-    // Counts left by an earlier worker must not start a reply window.
-    qDebug() << "t_sendSem" << drainSemaphore(t_sendSem);
-    qDebug() << "t_recvSem" << drainSemaphore(t_recvSem);
-    if (m_sendThread.joinable())
+    if (m_loopThread.joinable())
         return;
-    // Set before the threads exist, so a destructor that follows at once
-    // cannot be overtaken by a loop raising its own flag.
-    m_sendRunning = true;
-    m_recvRunning = true;
-    m_sendThread = std::thread(&CommunicationWHidWorker::threadFuncSend, this);
-    m_recvThread = std::thread(&CommunicationWHidWorker::threadFuncRecv, this);
+    m_loopThread = std::thread(&CommunicationWHidWorker::runLinkLoop, this);
 }
 
 void CommunicationWHidWorker::on_sendPacket(void* requestData)
@@ -118,7 +85,7 @@ void CommunicationWHidWorker::on_sendPacket(void* requestData)
     }
     {
         std::lock_guard<std::mutex> locker(m_lock);
-        m_sendQueue.append(job);
+        m_policy.queue(job, linkClockMs());
     }
     m_wake.notify_all();
 }
@@ -132,30 +99,11 @@ void CommunicationWHidWorker::on_changeCommunicationInfo(void* info)
     ++m_closeGeneration;
     m_closePending = false;
     m_deviceGone = false;
-
-    QList<SystemRequest*> flushed;
-    {
-        std::lock_guard<std::mutex> locker(m_lock);
-        if (m_deviceHandle != kInvalidHidHandle) {
-            m_backend->close(m_deviceHandle);
-            m_deviceHandle = kInvalidHidHandle;
-        }
-        flushed.swap(m_sendQueue);
-        m_owed.clear();
-        m_isOpen = false;
-        m_connectState = kTransportClosed;
-    }
-    for (SystemRequest* job : qAsConst(flushed)) {
-        job->setStatus(COMMUNICATION_ERROR_FLUSHED);
-        emit evt_recvMessage(job);
-    }
-
-    if (!connection) {
-        // Nothing to open: reported as a failed connect, as no device would be.
-        std::lock_guard<std::mutex> locker(m_lock);
-        m_connectState = kTransportNoDevice;
+    m_openPath.clear();
+    // Nothing to open: reported as a failed connect, as no device would be.
+    endLink(connection ? kTransportClosed : kTransportNoDevice);
+    if (!connection)
         return;
-    }
     if (!m_deviceChanges) {
         m_deviceChanges = platform::deviceChangeSource();
         connect(m_deviceChanges.get(), &platform::DeviceChangeSource::evt_deviceRemoveComplete, this,
@@ -181,66 +129,75 @@ void CommunicationWHidWorker::on_closeCommunication()
 
 void CommunicationWHidWorker::on_deviceRemoved(const platform::DeviceChangeEvent& event)
 {
-    if (event.deviceType != platform::kDeviceTypeInterface || !m_isOpen || m_openPath.isEmpty())
+    if (event.deviceType != platform::kDeviceTypeInterface || !isConnected() || m_openPath.isEmpty())
         return;
     // The name does not say which interface went; the present ones do.
     for (const platform::HidDeviceInfo& device : m_backend->enumerate())
         if (device.path == m_openPath)
             return;
     qDebug() << "open HID device removed" << m_openPath;
-    dropLink();
-    emit evt_linkLost();
-}
-
-void CommunicationWHidWorker::dropLink()
-{
     ++m_closeGeneration;
     m_closePending = false;
     m_deviceGone = true;
-    QList<SystemRequest*> flushed;
-    {
-        std::lock_guard<std::mutex> locker(m_lock);
-        m_isOpen = false;
-        m_connectState = kTransportClosed;
-        if (m_deviceHandle != kInvalidHidHandle) {
-            m_backend->close(m_deviceHandle);
-            m_deviceHandle = kInvalidHidHandle;
-        }
-        m_openPath.clear();
-        flushed.swap(m_sendQueue);
-        m_owed.clear();
-    }
+    m_openPath.clear();
     // Nothing queued can be answered by a device that is gone.
-    for (SystemRequest* job : qAsConst(flushed)) {
-        job->setStatus(COMMUNICATION_ERROR_FLUSHED);
-        emit evt_recvMessage(job);
-    }
+    endLink(kTransportClosed);
+    emit evt_linkLost();
 }
 
 void CommunicationWHidWorker::closeNow()
 {
     m_closePending = false;
+    m_openPath.clear();
+    qDebug() << "当前HID通讯中，关闭HANDLE";
+    endLink(kTransportClosed);
+    emit evt_linkClosed();
+}
+
+void CommunicationWHidWorker::endLink(int state)
+{
+    QList<SystemRequest*> flushed;
+    HidHandle closeHere = kInvalidHidHandle;
+    HidHandle wake = kInvalidHidHandle;
     {
         std::lock_guard<std::mutex> locker(m_lock);
-        m_isOpen = false;
-        m_connectState = kTransportClosed;
-        if (m_deviceHandle != kInvalidHidHandle) {
-            qDebug() << "当前HID通讯中，关闭HANDLE";
-            m_backend->close(m_deviceHandle);
-            m_deviceHandle = kInvalidHidHandle;
+        ++m_linkGeneration;
+        flushed = m_policy.takeAll();
+        m_policy.resetLink();
+        const HidHandle handle = m_deviceHandle;
+        m_deviceHandle = kInvalidHidHandle;
+        if (handle != kInvalidHidHandle && handle == m_inFlightHandle) {
+            // The loop is in a call on it: the handle goes when it returns.
+            m_handleToClose = handle;
+            wake = handle;
+        } else {
+            closeHere = handle;
         }
+        m_connectState = state;
     }
-    emit evt_linkClosed();
+    m_wake.notify_all();
+    if (wake != kInvalidHidHandle)
+        m_backend->cancelIo(wake);
+    if (closeHere != kInvalidHidHandle)
+        m_backend->close(closeHere);
+    for (SystemRequest* job : qAsConst(flushed))
+        job->setStatus(COMMUNICATION_ERROR_FLUSHED);
+    handBack(flushed);
+}
+
+void CommunicationWHidWorker::handBack(const QList<SystemRequest*>& jobs)
+{
+    for (SystemRequest* job : jobs)
+        emit evt_recvMessage(job);
 }
 
 void CommunicationWHidWorker::scanDevices()
 {
-    // The loops leave the device alone while the link is not open, so the
+    // The loop leaves the device alone while the link is not open, so the
     // enumeration and the trial opens run without the lock.
     {
         std::lock_guard<std::mutex> locker(m_lock);
         m_connectState = kTransportClosed;
-        m_interfaces.clear();
     }
     // Only the device's own interfaces are opened: the user's keyboards and
     // security keys are no business of this program.
@@ -267,11 +224,10 @@ void CommunicationWHidWorker::scanDevices()
 
     {
         std::lock_guard<std::mutex> locker(m_lock);
-        m_interfaces = interfaces;
         if (kept != kInvalidHidHandle) {
+            ++m_linkGeneration;
             m_deviceHandle = kept;
             m_openPath = keptPath;
-            m_isOpen = true;
             m_connectState = kTransportOpen;
             qDebug() << "connect success";
         } else {
@@ -308,200 +264,171 @@ HidHandle CommunicationWHidWorker::openDevice(const platform::HidDeviceInfo& dev
     return kInvalidHidHandle;
 }
 
-void CommunicationWHidWorker::threadFuncSend()
+void CommunicationWHidWorker::runLinkLoop()
 {
     // Named so that a look at the process shows which loop wakes.
-    platform::setCurrentThreadName("hid-send");
-    qDebug() << "threadFuncSend begin threadId = " << QThread::currentThreadId();
-    std::uint8_t report[kHidReportBytes] = {};
-    // A frame was written and the end of its reply window (t_recvSem) has
-    // not been taken yet. The receive loop wakes this loop at that end only
-    // when a job waits, so an idle link costs no wake-up per job.
-    bool windowRunning = false;
+    platform::setCurrentThreadName("hid-link");
+    qDebug() << "link loop begin, threadId =" << QThread::currentThreadId();
     std::unique_lock<std::mutex> locker(m_lock);
-    while (m_sendRunning) {
-        if (windowRunning) {
-            if (!t_recvSem.tryAcquire()) {
-                m_wake.wait(locker);
-                continue;
-            }
-            windowRunning = false;
-        }
-        if (!m_isOpen || m_sendQueue.isEmpty()) {
+    while (!m_stopping) {
+        if (m_deviceHandle == kInvalidHidHandle) {
             m_wake.wait(locker);
             continue;
         }
-        SystemRequest* job = m_sendQueue.front();
-        if (job->sendCount() == 0 && m_owed.pending(linkClockMs())) {
-            dropOwedReply();
-            if (m_owed.pending(linkClockMs()))
-                waitForInput(locker, int(std::max<qint64>(1, m_owed.waitEndsAt() - linkClockMs() + 1)));
-            continue;
-        }
-        SystemRequest* finished = nullptr;
-        bool sent = false;
-        if (job->sendCount() >= kMaxSends) {
-            job->setStatus(COMMUNICATION_ERROR_TIMEOUT);
-            qDebug() << "request COMMUNICATION_ERROR_TIMEOUT" << static_cast<void*>(job);
-            m_owed.jobEnded(*job, false, linkClockMs());
-            finished = m_sendQueue.takeFirst();
-        } else if (!fillHidOutputReport(report, job->txBuffer(), job->txLen())) {
-            qDebug() << "frame too long for one HID report, refused:" << job->txLen();
-            job->setStatus(COMMUNICATION_ERROR_FRAME_TOO_LONG);
-            finished = m_sendQueue.takeFirst();
-        } else {
-            if (job->sendCount() == 0)
-                drainStaleInput();
-            if (job->delayMs() > 0)
-                QThread::msleep(static_cast<unsigned long>(job->delayMs()));
-            m_backend->setOutputReport(m_deviceHandle, report, kHidReportBytes);
-            job->countSend();
-            sent = true;
-        }
-        locker.unlock();
-        if (finished)
-            emit evt_recvMessage(finished);
-        if (sent) {
-            t_sendSem.release();
-            windowRunning = true;
-        }
-        locker.lock();
-    }
-}
-
-void CommunicationWHidWorker::drainStaleInput()
-{
-    // A reply that came after its job timed out would otherwise be taken as
-    // the answer to this one.
-    std::uint8_t stale[kHidReportBytes];
-    const Clock::time_point end = Clock::now() + kStaleDrainTime;
-    int dropped = 0;
-    do {
-        std::memset(stale, 0, sizeof(stale));
-        if (m_backend->getInputReport(m_deviceHandle, stale, kHidReportBytes, 0) <= 0)
+        const SendPolicy::Step step = m_policy.next(linkClockMs());
+        switch (step.action) {
+        case SendPolicy::Action::Idle:
+            m_wake.wait(locker);
             break;
-        ++dropped;
-    } while (Clock::now() < end);
-    if (dropped > 0)
-        qDebug() << "stale input reports dropped:" << dropped;
-}
-
-void CommunicationWHidWorker::dropOwedReply()
-{
-    std::uint8_t late[kHidReportBytes] = {};
-    const int bytesRead = m_backend->getInputReport(m_deviceHandle, late, kHidReportBytes, 0);
-    if (bytesRead <= 0)
-        return;
-    const HidReply reply = parseHidInputReport(late, bytesRead);
-    const int carried = std::min(reply.claimedLength, bytesRead - kHidReplyHeaderBytes);
-    if (m_owed.takeLate(reply.bytes, carried, linkClockMs()))
-        qDebug() << "late answer to a re-send dropped";
-    else
-        qDebug() << "stray reply dropped";
-}
-
-void CommunicationWHidWorker::threadFuncRecv()
-{
-    platform::setCurrentThreadName("hid-recv");
-    qDebug() << "threadFuncRecv begin , threadId = " << QThread::currentThreadId();
-    std::uint8_t report[kHidReportBytes] = {};
-    while (m_recvRunning) {
-        t_sendSem.acquire();
-        if (!m_recvRunning)
-            break;
-        runReplyWindow(report);
-        t_recvSem.release();
-        bool jobWaiting = false;
-        {
-            // Taken after the release: a send loop that found no count is
-            // already waiting by now.
-            std::lock_guard<std::mutex> locker(m_lock);
-            jobWaiting = !m_sendQueue.isEmpty();
-        }
-        if (jobWaiting)
-            m_wake.notify_all();
-    }
-}
-
-void CommunicationWHidWorker::runReplyWindow(std::uint8_t* report)
-{
-    std::unique_lock<std::mutex> locker(m_lock);
-    // Only the first send waits long: a device that answers none of it in
-    // that time has lost it, and the re-sends go at the usual pace. A device
-    // known to drop copies rather than answer them late is not waited for.
-    const bool patient = !m_sendQueue.isEmpty() && m_sendQueue.front()->longReplyWindow()
-        && m_sendQueue.front()->sendCount() == 1 && !m_owed.lastCopyOnly();
-    const Clock::time_point deadline
-        = Clock::now() + std::chrono::milliseconds(patient ? kLongReplyWindowMs : kReplyWindowMs);
-    while (m_recvRunning) {
-        bool gotReport = false;
-        SystemRequest* answered = nullptr;
-        // Every report call runs under the lock, so a close or a flush never
-        // pulls the handle or a job from under it; the read itself does not
-        // wait, the waits below release the lock.
-        if (m_isOpen) {
-            std::memset(report, 0, kHidReportBytes);
-            const int bytesRead = m_backend->getInputReport(m_deviceHandle, report, kHidReportBytes, 0);
-            if (bytesRead > 0) {
-                gotReport = true;
-                if (m_sendQueue.isEmpty()) {
-                    qDebug() << "recv empty";
-                } else if (m_sendQueue.front()->sendCount() == 0) {
-                    // The job this window was opened for was flushed by a
-                    // reopen; the one in front now has not been written.
-                    qDebug() << "recv before send, dropped";
-                } else {
-                    SystemRequest* job = m_sendQueue.front();
-                    const HidReply reply = parseHidInputReport(report, bytesRead);
-                    const int carried = std::min(reply.claimedLength, bytesRead - kHidReplyHeaderBytes);
-                    if (!ReplyExpectation::forJob(*job).fits(reply.bytes, carried)) {
-                        // Not an answer to this job (an unsolicited report, or
-                        // one meant for another request): the window goes on.
-                        qDebug() << "reply does not fit the request, dropped";
-                        gotReport = false;
-                    } else {
-                        answered = m_sendQueue.takeFirst();
-                        if (reply.valid) {
-                            answered->setRx(reply.bytes, reply.claimedLength);
-                        } else {
-                            qDebug() << "recv bad reply length" << reply.claimedLength;
-                            answered->setStatus(COMMUNICATION_ERROR_BAD_REPLY);
-                        }
-                        m_owed.jobEnded(*answered, true, linkClockMs());
-                    }
-                }
-            }
-        }
-        if (gotReport) {
+        case SendPolicy::Action::TimedOut:
+            qDebug() << "request COMMUNICATION_ERROR_TIMEOUT" << static_cast<void*>(step.job);
             locker.unlock();
-            if (answered)
-                emit evt_recvMessage(answered);
-            return;
+            emit evt_recvMessage(step.job);
+            locker.lock();
+            break;
+        case SendPolicy::Action::Wait:
+            if (step.listening) {
+                listen(locker, step.untilMs);
+            } else {
+                // A pause: only an end of the link or the shutdown cuts it short.
+                const std::uint64_t generation = m_linkGeneration;
+                m_wake.wait_until(locker, clockPointOf(step.untilMs),
+                    [&] { return m_stopping || generation != m_linkGeneration; });
+            }
+            break;
+        case SendPolicy::Action::Write:
+            writeFront(locker, step.job);
+            break;
         }
-        const int leftMs = msUntil(deadline);
-        if (leftMs <= 0)
-            return;
-        const bool readable = m_isOpen
-            ? waitForInput(locker, leftMs)
-            : m_wake.wait_until(locker, deadline, [this] { return m_isOpen || stopping(); });
-        if (!readable && msUntil(deadline) <= 0)
-            return;
     }
 }
 
-bool CommunicationWHidWorker::waitForInput(std::unique_lock<std::mutex>& locker, int timeoutMs)
+void CommunicationWHidWorker::writeFront(std::unique_lock<std::mutex>& locker, SystemRequest* job)
+{
+    std::uint8_t report[kHidReportBytes] = {};
+    if (!fillHidOutputReport(report, job->txBuffer(), job->txLen())) {
+        qDebug() << "frame too long for one HID report, refused:" << job->txLen();
+        SystemRequest* refused = m_policy.refuseFront(COMMUNICATION_ERROR_FRAME_TOO_LONG, linkClockMs());
+        locker.unlock();
+        emit evt_recvMessage(refused);
+        locker.lock();
+        return;
+    }
+    const HidHandle handle = m_deviceHandle;
+    const std::uint64_t generation = m_linkGeneration;
+    if (job->sendCount() == 0) {
+        // Whatever the device left pending (late answers, stray reports) is
+        // taken now and told to the policy, so that none is read as this
+        // job's answer.
+        m_inFlightHandle = handle;
+        locker.unlock();
+        const std::vector<TakenReport> stale = readReady(handle, true);
+        locker.lock();
+        if (!callReturned(locker, generation))
+            return;
+        QList<SystemRequest*> none;
+        takeReports(stale, &none);
+        if (!stale.empty())
+            qDebug() << "stale input reports taken:" << int(stale.size());
+    }
+    m_inFlightHandle = handle;
+    locker.unlock();
+    const bool written = m_backend->setOutputReport(handle, report, kHidReportBytes);
+    locker.lock();
+    if (!callReturned(locker, generation))
+        return;
+    if (!written)
+        qDebug() << "write failed";
+    // Counted either way: a copy the device did not take is one it cannot answer.
+    m_policy.written(linkClockMs());
+}
+
+void CommunicationWHidWorker::listen(std::unique_lock<std::mutex>& locker, qint64 untilMs)
 {
     const HidHandle handle = m_deviceHandle;
-    const Clock::time_point start = Clock::now();
+    const std::uint64_t generation = m_linkGeneration;
+    const qint64 start = linkClockMs();
+    const int timeoutMs = int(std::max<qint64>(1, untilMs - start));
+    m_inFlightHandle = handle;
     locker.unlock();
     const bool readable = m_backend->waitForInput(handle, timeoutMs);
+    std::vector<TakenReport> reports;
+    if (readable)
+        reports = readReady(handle, false);
     locker.lock();
-    if (readable || stopping())
-        return readable;
-    // A backend that returned before the time was up (a device gone, a
-    // cancelled call) is not asked again at once.
-    const Clock::time_point stepEnd
-        = start + std::chrono::milliseconds(std::min(timeoutMs, platform::kHidAskStepMs));
-    m_wake.wait_until(locker, stepEnd, [this] { return stopping(); });
-    return false;
+    if (!callReturned(locker, generation))
+        return;
+    QList<SystemRequest*> answered;
+    takeReports(reports, &answered);
+    if (!answered.isEmpty()) {
+        locker.unlock();
+        handBack(answered);
+        locker.lock();
+        return;
+    }
+    if (!readable && linkClockMs() < untilMs) {
+        // A backend that returned before the time was up (a device gone, a
+        // cancelled call) is not asked again at once.
+        const qint64 stepEnd = start + std::min(timeoutMs, platform::kHidAskStepMs);
+        m_wake.wait_until(
+            locker, clockPointOf(stepEnd), [&] { return m_stopping || generation != m_linkGeneration; });
+    }
+}
+
+std::vector<CommunicationWHidWorker::TakenReport> CommunicationWHidWorker::readReady(
+    HidHandle handle, bool drain)
+{
+    std::vector<TakenReport> reports;
+    const qint64 end = linkClockMs() + kReadyReadMs;
+    do {
+        TakenReport taken;
+        const int bytesRead = m_backend->getInputReport(handle, taken.bytes.data(), kHidReportBytes, 0);
+        if (bytesRead <= 0)
+            break;
+        taken.length = bytesRead;
+        reports.push_back(taken);
+    } while (drain && linkClockMs() < end);
+    return reports;
+}
+
+void CommunicationWHidWorker::takeReports(
+    const std::vector<TakenReport>& reports, QList<SystemRequest*>* done)
+{
+    for (const TakenReport& taken : reports) {
+        const HidReply reply = parseHidInputReport(taken.bytes.data(), taken.length);
+        const int carried = std::max(0, std::min(reply.claimedLength, taken.length - kHidReplyHeaderBytes));
+        SystemRequest* answered = nullptr;
+        switch (m_policy.take(reply.bytes, carried, linkClockMs(), &answered)) {
+        case SendPolicy::Reply::Late:
+            qDebug() << "late answer to a re-send dropped";
+            break;
+        case SendPolicy::Reply::Stray:
+            // An unsolicited report, one for a job not written yet, or one
+            // meant for another request.
+            qDebug() << "reply fits no job, dropped";
+            break;
+        case SendPolicy::Reply::Answer:
+            if (reply.valid) {
+                answered->setRx(reply.bytes, reply.claimedLength);
+            } else {
+                qDebug() << "recv bad reply length" << reply.claimedLength;
+                answered->setStatus(COMMUNICATION_ERROR_BAD_REPLY);
+            }
+            done->append(answered);
+            break;
+        }
+    }
+}
+
+bool CommunicationWHidWorker::callReturned(std::unique_lock<std::mutex>& locker, std::uint64_t generation)
+{
+    m_inFlightHandle = kInvalidHidHandle;
+    if (m_handleToClose != kInvalidHidHandle) {
+        const HidHandle handle = m_handleToClose;
+        m_handleToClose = kInvalidHidHandle;
+        locker.unlock();
+        m_backend->close(handle);
+        locker.lock();
+    }
+    return !m_stopping && generation == m_linkGeneration;
 }

@@ -2,35 +2,40 @@
 
 #include "communication/CommunicationWorker.h"
 #include "communication/HidReport.h"
-#include "communication/ReplyPairing.h"
+#include "communication/SendPolicy.h"
 #include "platform/DeviceChangeSource.h"
 #include "platform/HidBackend.h"
 
 #include <QVector>
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
-// The USB HID link. Its slots run in the transport thread; the send loop and
-// the receive loop run on threads of their own from on_startThread until the
-// worker is destroyed, handing the turn to each other through t_sendSem and
-// t_recvSem so that exactly one frame is on the wire. Both sleep only on
-// events: the send loop until a job can go, the receive loop until a frame
-// was written and then until its reply is readable or its window ends.
+// The USB HID link. Its slots run in the transport thread; one link loop
+// runs on a thread of its own from on_startThread until the worker is
+// destroyed, doing the I/O the send policy asks for: it writes a job's
+// report, waits for input while a reply or a late answer may come, and
+// sleeps on a condition while it has nothing to write or a job's pause runs.
+// The lock guards the policy (the queue), the handle and the in-flight mark;
+// no report call, wait or drain runs with it held.
 class CommunicationWHidWorker : public CommunicationWorker
 {
     Q_OBJECT
 
 public:
+    static constexpr LinkPacing kPacing { 100, 600, 4, 200, 500, 25 };
+
     explicit CommunicationWHidWorker(QObject* parent = nullptr);
-    // Stops both loops and waits for them (normally well within 200 ms),
-    // then closes the device; the base frees the jobs still queued.
+    // Stops the loop and waits for it (it wakes at once), then closes the
+    // device; the base frees the jobs still queued.
     ~CommunicationWHidWorker() override;
 
-    bool isConnected() const override { return m_isOpen.load(); }
+    bool isConnected() const override { return m_connectState.load() == kTransportOpen; }
     // 0 closed or scanning, 1 open, 4 no matching device found.
     int connectState() const override { return m_connectState.load(); }
 
@@ -46,31 +51,35 @@ public slots:
     void on_deviceRemoved(const platform::DeviceChangeEvent& event);
 
 private:
-    // One re-send period (a reply window and the loops' turn) and some slack.
-    static constexpr int kOwedGapMs = 200;
+    struct TakenReport {
+        std::array<std::uint8_t, kHidReportBytes> bytes {};
+        int length = 0;
+    };
 
-    void threadFuncSend();
-    void threadFuncRecv();
-    void runReplyWindow(std::uint8_t* report);
-    // Waits, with m_lock released, until input may be readable on the open
-    // device (true) or timeoutMs have passed. Called and returns with the
-    // lock held.
-    bool waitForInput(std::unique_lock<std::mutex>& locker, int timeoutMs);
-    bool stopping() const { return !m_sendRunning || !m_recvRunning; }
+    void runLinkLoop();
+    // With m_lock held on entry and return; released around the I/O.
+    void writeFront(std::unique_lock<std::mutex>& locker, SystemRequest* job);
+    void listen(std::unique_lock<std::mutex>& locker, qint64 untilMs);
+    // Reads the report the device has ready, or with `drain` every one for
+    // a few milliseconds (no read waits). Called without the lock.
+    std::vector<TakenReport> readReady(platform::HidHandle handle, bool drain);
+    // Hands the reports to the policy, in the order read; the jobs they
+    // answer go to `done`.
+    void takeReports(const std::vector<TakenReport>& reports, QList<SystemRequest*>* done);
+    // After a call made without the lock: a handle the link let go of in
+    // the meantime is closed now. True when the link is as it was.
+    bool callReturned(std::unique_lock<std::mutex>& locker, std::uint64_t generation);
+    void handBack(const QList<SystemRequest*>& jobs);
+
     void scanDevices();
     platform::HidHandle openDevice(const platform::HidDeviceInfo& device, int access) const;
-    void drainStaleInput();
-    void dropOwedReply();
     void closeNow();
-    // Closes the device and hands back every queued job flushed.
-    void dropLink();
+    // Ends the open link: the handle goes (now, or when the call in flight
+    // returns), the queued jobs come back flushed, nothing is owed.
+    void endLink(int state);
 
     std::shared_ptr<platform::HidBackend> m_backend = platform::hidBackend();
-
-    std::atomic<bool> m_recvRunning { false };
-    std::atomic<bool> m_sendRunning { false };
-    std::thread m_sendThread; // started in on_startThread, joined by the destructor
-    std::thread m_recvThread; // likewise
+    std::thread m_loopThread; // started in on_startThread, joined by the destructor
 
     // Transport thread only.
     std::uint16_t m_vendorId = 0;
@@ -83,19 +92,20 @@ private:
     bool m_deviceGone = false;
     std::shared_ptr<platform::DeviceChangeSource> m_deviceChanges;
 
-    // m_lock guards the send queue, m_deviceHandle, m_interfaces and the
-    // writes of m_isOpen and m_connectState; those two are atomic as well so
-    // that the device thread reads them without waiting behind a report call.
     mutable std::mutex m_lock;
-    // Signalled when a job is queued, the link opens, a reply window ends
-    // with a job waiting, and at shutdown: the send loop sleeps on it while
-    // it has nothing to write; a reply window on a closed link sleeps on it.
+    // Signalled when a job is queued, the link opens or ends, and at
+    // shutdown: the loop sleeps on it while idle or while a pause runs.
     std::condition_variable m_wake;
-    platform::HidHandle m_deviceHandle = platform::kInvalidHidHandle;
-    QVector<platform::HidDeviceInfo> m_interfaces;
-    // Late answers to the re-sends of the job that ended last; the next job
-    // waits for them (guarded by m_lock).
-    OwedReplies m_owed { kOwedGapMs };
-    std::atomic<bool> m_isOpen { false };
+    SendPolicy m_policy { kPacing }; // guarded by m_lock
+    platform::HidHandle m_deviceHandle = platform::kInvalidHidHandle; // guarded by m_lock
+    // The handle the loop is in a report call on (guarded by m_lock); let
+    // go of meanwhile, it waits in m_handleToClose for the call to return.
+    platform::HidHandle m_inFlightHandle = platform::kInvalidHidHandle;
+    platform::HidHandle m_handleToClose = platform::kInvalidHidHandle; // guarded by m_lock
+    // Counts each end and start of a link (guarded by m_lock): a call that
+    // returns to another generation's link drops what it got.
+    std::uint64_t m_linkGeneration = 0;
+    bool m_stopping = false; // guarded by m_lock
+    // The one link state, written under m_lock, read from any thread.
     std::atomic<int> m_connectState { kTransportClosed };
 };

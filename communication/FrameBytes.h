@@ -32,7 +32,18 @@ constexpr std::uint8_t kReplyMark = 0xEE;
 constexpr std::uint8_t kReplyAck = 0xBB;
 constexpr std::uint8_t kReplyRefused = 0x55;
 constexpr int kReplyModuleOffset = kFrameModuleOffset;
+constexpr int kReplyAddressOffset = kFrameAddressOffset;
 constexpr int kReplyDataOffset = kFramePayloadOffset;
+
+// The module-record read goes to the system module's module-info address and
+// names the module it wants in its first payload byte; its reply comes as
+// that module's record.
+constexpr std::uint8_t kFrameSystemModule = 0;
+constexpr std::uint8_t kFrameModuleInfoAddress = 4;
+// An archive chunk read names its chunk in a header that its reply repeats
+// in front of the data.
+constexpr std::uint8_t kFrameArchiveChunkAddress = 241;
+constexpr int kFrameArchiveChunkHeaderBytes = 6;
 
 inline bool isAcknowledgeReply(const unsigned char* reply, int len)
 {

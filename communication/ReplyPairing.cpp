@@ -6,15 +6,6 @@
 #include <QElapsedTimer>
 #include <algorithm>
 
-namespace
-{
-
-// The module-record read names the module it wants in its payload.
-constexpr std::uint8_t kSystemModule = 0;
-constexpr std::uint8_t kModuleInfoAddress = 4;
-
-} // namespace
-
 ReplyExpectation ReplyExpectation::forFrame(const unsigned char* frame, int frameLen)
 {
     ReplyExpectation e;
@@ -22,10 +13,21 @@ ReplyExpectation ReplyExpectation::forFrame(const unsigned char* frame, int fram
         return e;
     e.m_valid = true;
     e.m_read = frame[kFrameCommandOffset] == kCommandRead;
+    if (!e.m_read)
+        return e;
     e.m_module = frame[kFrameModuleOffset];
-    if (e.m_read && frame[kFrameModuleOffset] == kSystemModule
-        && frame[kFrameAddressOffset] == kModuleInfoAddress && frameLen > kFramePayloadOffset)
+    e.m_address = frame[kFrameAddressOffset];
+    if (e.m_module != kFrameSystemModule)
+        return e;
+    // The payload sits between the address and the checksum.
+    const int payloadLen = frameLen - kFrameOverheadBytes;
+    if (e.m_address == kFrameModuleInfoAddress && payloadLen >= 1) {
         e.m_module = frame[kFramePayloadOffset];
+        e.m_address = -1; // the record's own
+    } else if (e.m_address == kFrameArchiveChunkAddress && payloadLen >= kFrameArchiveChunkHeaderBytes) {
+        e.m_echo = QByteArray(
+            reinterpret_cast<const char*>(frame + kFramePayloadOffset), kFrameArchiveChunkHeaderBytes);
+    }
     return e;
 }
 
@@ -37,44 +39,14 @@ bool ReplyExpectation::fits(const unsigned char* reply, int len) const
         return true;
     if (isAcknowledgeReply(reply, len))
         return !m_read;
-    return m_read && len > kReplyModuleOffset && reply[kReplyModuleOffset] == m_module;
-}
-
-void OwedReplies::jobEnded(const SystemRequest& job, bool answered, qint64 nowMs)
-{
-    const int owed = answered ? (m_lastCopyOnly ? 0 : job.sendCount() - 1) : job.sendCount();
-    m_owedAtEnd = owed;
-    m_fromAnswer = answered;
-    if (owed <= 0) {
-        m_owed = 0;
-        return;
-    }
-    m_form = ReplyExpectation::forJob(job);
-    m_owed = owed;
-    m_until = nowMs + kOwedWindowMs;
-    m_nextBy = nowMs + m_gapMs;
-}
-
-bool OwedReplies::pending(qint64 nowMs)
-{
-    if (m_owed > 0 && (nowMs > m_until || nowMs > m_nextBy)) {
-        // Not one late answer came for an answered job's re-sends: the
-        // device answers the last copy it gets.
-        if (m_fromAnswer && m_owed == m_owedAtEnd)
-            m_lastCopyOnly = true;
-        m_owed = 0;
-    }
-    return m_owed > 0;
-}
-
-bool OwedReplies::takeLate(const unsigned char* reply, int len, qint64 nowMs)
-{
-    if (!pending(nowMs) || !m_form.fits(reply, len))
+    if (!m_read || len <= kReplyAddressOffset || reply[kReplyModuleOffset] != m_module)
         return false;
-    --m_owed;
-    m_lastCopyOnly = false;
-    m_nextBy = std::min(m_until, nowMs + m_gapMs);
-    return true;
+    if (m_address >= 0 && reply[kReplyAddressOffset] != m_address)
+        return false;
+    return m_echo.isEmpty()
+        || (len >= kReplyDataOffset + m_echo.size()
+            && std::equal(
+                m_echo.begin(), m_echo.end(), reinterpret_cast<const char*>(reply) + kReplyDataOffset));
 }
 
 qint64 linkClockMs()

@@ -1,5 +1,6 @@
 #include "device/VirtualDeviceManager.h"
 
+#include "communication/CommunicationManager.h"
 #include "communication/SystemRequest.h"
 #include "device/VirtualDeviceTQ815Executor.h"
 
@@ -38,8 +39,6 @@ VirtualDeviceManager::VirtualDeviceManager()
         Qt::QueuedConnection);
     connect(executor, &VirtualDeviceExecutor::evt_systemResult, this, &VirtualDeviceManager::evt_systemResult,
         Qt::QueuedConnection);
-    connect(executor, &VirtualDeviceExecutor::evt_sendMsg, this, &VirtualDeviceManager::relaySendMsg,
-        Qt::QueuedConnection);
 
     executor->moveToThread(m_deviceThread.get());
     // The list exists when the constructor returns; the queued run rebuilds
@@ -66,18 +65,21 @@ VirtualDeviceManager::~VirtualDeviceManager()
     s_instance.compare_exchange_strong(self, nullptr);
 }
 
-void VirtualDeviceManager::relaySendMsg(void* request)
+void VirtualDeviceManager::setTransport(CommunicationManager* transport)
 {
-    // A job the executor emitted just before it stopped arrives here after
-    // stopThread, when the transport may already be gone: it ends here.
-    if (m_stopped) {
-        auto* job = static_cast<SystemRequest*>(request);
-        if (job)
-            delete job->request();
-        delete job;
+    if (!transport || m_stopped || m_toTransport)
         return;
-    }
-    emit evt_sendMsg(request);
+    VirtualDeviceTQ815Executor* executor = m_executor.get();
+    QMetaObject::invokeMethod(
+        executor, [executor, transport] { executor->setTransport(transport); }, Qt::BlockingQueuedConnection);
+    // Runs in the device thread as the executor emits: the job is in the
+    // transport's queue before the executor's next request or link call.
+    m_toTransport = connect(
+        executor, &VirtualDeviceExecutor::evt_sendMsg, transport,
+        [transport](void* request) { transport->sendPacket(static_cast<SystemRequest*>(request)); },
+        Qt::DirectConnection);
+    connect(transport, &CommunicationManager::evt_recvMessage, executor,
+        &VirtualDeviceTQ815Executor::on_recvMsg, Qt::QueuedConnection);
 }
 
 bool VirtualDeviceManager::systemFunc(SystemData* data, bool isEmit)
@@ -98,4 +100,7 @@ void VirtualDeviceManager::stopThread()
         executor, [executor, home] { executor->stopInThread(home); }, Qt::BlockingQueuedConnection);
     m_deviceThread->quit();
     m_deviceThread->wait();
+    // Nothing more goes down; what the transport still hands back reaches
+    // the stopped executor, which frees it.
+    disconnect(m_toTransport);
 }

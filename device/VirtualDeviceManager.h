@@ -6,12 +6,15 @@
 #include <atomic>
 #include <memory>
 
+class CommunicationManager;
 class QThread;
 class VirtualDeviceTQ815Executor;
 
 // The device facade: lives in the GUI thread, owns the device thread and
-// the executor on it, and relays the messages between the UI, the executor
-// and the transport. Every connection through it is queued.
+// the executor on it, and relays the messages between the UI and the
+// executor (queued). Between the executor and the transport it is no hop:
+// jobs go from the device thread straight into the transport's queue, and
+// the transport's replies straight to the device thread.
 class VirtualDeviceManager : public QObject
 {
     Q_OBJECT
@@ -20,6 +23,8 @@ public:
     // Stops the device thread if stopThread has not, frees the executor.
     ~VirtualDeviceManager() override;
 
+    // Joins the executor to the transport: call once, before any request.
+    void setTransport(CommunicationManager* transport);
     // Runs a system function directly in the calling thread.
     bool systemFunc(SystemData* data, bool isEmit);
     // Stops the heartbeat in the device thread and ends the thread; a write
@@ -31,8 +36,6 @@ signals:
     // Up: the receiver owns the record (and a kind-25 or result-1 copy).
     void evt_updateUi(RequestData* data);
     void evt_systemResult(SystemData* data);
-    // Down to the transport: a SystemRequest*.
-    void evt_sendMsg(void* request);
     // To the executor; it takes ownership of every record.
     void evt_startThread();
     void evt_dataChanged(RequestData* data);
@@ -41,10 +44,10 @@ signals:
 
 private:
     VirtualDeviceManager();
-    void relaySendMsg(void* request);
 
     std::unique_ptr<VirtualDeviceTQ815Executor> m_executor;
     std::unique_ptr<QThread> m_deviceThread;
     bool m_stopped = false; // GUI thread only
+    QMetaObject::Connection m_toTransport; // GUI thread only
     static std::atomic<VirtualDeviceManager*> s_instance;
 };

@@ -61,14 +61,13 @@ bool isShownSetting(int attrId)
     }
 }
 
-// A transfer chunk that carries data: one that reached the device twice
-// would be taken twice, so it is not sent again while a slow device may
-// still answer it. Reads, and the upload's size write, are safe to send
-// again after the usual window.
-bool writesChunk(const RequestData& request)
+// A transfer's frame: a write that reached the device twice would be taken
+// twice, and each copy of a read that a slow device is still answering
+// costs a late answer to wait out, so none is sent again while a slow
+// device may still answer it.
+bool isTransferFrame(const RequestData& request)
 {
-    return (request.attrId == ATTR_MODE_FILE && request.valueKind == VALUE_KIND_MODE_FILE_CHUNK)
-        || (request.attrId == ATTR_ARCHIVE_CHUNK && request.command == kCommandWrite);
+    return request.attrId == ATTR_MODE_FILE || request.attrId == ATTR_ARCHIVE_CHUNK;
 }
 
 bool isHoldTimer(const QObject* child)
@@ -169,7 +168,7 @@ int VirtualDeviceTQ815Executor::addRequest(RequestData* data, int delayMs)
     if (frameLen <= 0)
         return 0; // refused and logged by the encoder; nothing goes out
     job->setTxLen(frameLen);
-    job->setLongReplyWindow(writesChunk(*owned));
+    job->setLongReplyWindow(isTransferFrame(*owned));
     job->setRequest(owned.release());
     emit evt_sendMsg(job.release());
     return 0;
@@ -200,14 +199,14 @@ void VirtualDeviceTQ815Executor::connectToDevice(int index)
     m_modeFiles->endForLostLink(false);
     // Made for whichever link is selected; a worker frees it, or refuses one
     // that is not its own (and a missing one) with a failed connect.
-    CommunicationManager* transport = CommunicationManager::instance();
-    connect(transport, &CommunicationManager::evt_linkOpened, this,
-        &VirtualDeviceTQ815Executor::on_linkOpened, Qt::UniqueConnection);
-    connect(transport, &CommunicationManager::evt_linkLost, this, &VirtualDeviceTQ815Executor::on_linkLost,
-        Qt::UniqueConnection);
-    connect(transport, &CommunicationManager::evt_linkClosed, this,
-        &VirtualDeviceTQ815Executor::on_linkClosed, Qt::UniqueConnection);
-    transport->changeCommunicationInfo(QString(), transport->newConnectionInfo(index));
+    if (CommunicationManager* transport = m_transport) {
+        // Emitted in the transport's threads, heard here in the device thread.
+        connect(transport, &CommunicationManager::evt_linkOpened, this,
+            &VirtualDeviceTQ815Executor::on_linkOpened, Qt::UniqueConnection);
+        connect(transport, &CommunicationManager::evt_linkLost, this,
+            &VirtualDeviceTQ815Executor::on_linkLost, Qt::UniqueConnection);
+        transport->changeCommunicationInfo(QString(), transport->newConnectionInfo(index));
+    }
     if (!m_heartbeatTimer) {
         m_heartbeatTimer = new QTimer(this);
         connect(m_heartbeatTimer, &QTimer::timeout, this, &VirtualDeviceTQ815Executor::on_heartTimeOut);
@@ -225,6 +224,17 @@ void VirtualDeviceTQ815Executor::connectToDevice(int index)
     m_heartbeatTimer->start(deviceTiming().heartbeatMs.load());
 }
 
+int VirtualDeviceTQ815Executor::transportState() const
+{
+    return m_transport ? m_transport->connectState() : kTransportClosed;
+}
+
+void VirtualDeviceTQ815Executor::closeTransport()
+{
+    if (m_transport)
+        m_transport->closeCommunication();
+}
+
 void VirtualDeviceTQ815Executor::disconnectDevice()
 {
     m_disconnectRequested = true;
@@ -235,7 +245,7 @@ void VirtualDeviceTQ815Executor::disconnectDevice()
     // device; nothing else tells the user, so the upload's end is shown.
     m_modeFiles->endForLostLink(false);
     sendLinkCommand(kUnlinkCommand);
-    CommunicationManager::instance()->closeCommunication();
+    closeTransport();
 }
 
 void VirtualDeviceTQ815Executor::stopHeartbeat()
@@ -253,7 +263,7 @@ void VirtualDeviceTQ815Executor::on_heartTimeOut()
 {
     if (m_stopped)
         return;
-    const int state = CommunicationManager::instance()->connectState();
+    const int state = transportState();
     if (state == kTransportOpen) {
         if (m_state != LinkState::Linked) {
             startHandshake();
@@ -266,7 +276,7 @@ void VirtualDeviceTQ815Executor::on_heartTimeOut()
         stopHeartbeat();
         m_state = LinkState::Idle;
         emitLinkStatus(LINK_STATUS_CONNECT_FAILED);
-        CommunicationManager::instance()->closeCommunication();
+        closeTransport();
     } else {
         qDebug() << "初始化 略过";
         m_state = LinkState::Searching;
@@ -280,7 +290,7 @@ void VirtualDeviceTQ815Executor::on_linkOpened()
     // to the heartbeat.
     if (m_stopped || m_state != LinkState::Searching || !heartbeatActive())
         return;
-    if (CommunicationManager::instance()->connectState() == kTransportOpen)
+    if (transportState() == kTransportOpen)
         startHandshake();
 }
 
@@ -296,15 +306,6 @@ void VirtualDeviceTQ815Executor::on_linkLost()
     stopHeartbeat();
     m_modeFiles->endForLostLink(true);
     emitLinkStatus(LINK_STATUS_NO_ANSWER);
-}
-
-void VirtualDeviceTQ815Executor::on_linkClosed()
-{
-    // An unlink still behind other jobs, or not yet at the transport, when
-    // the close came (a slow device, a busy machine) is never answered; the
-    // link is closed as the user asked all the same.
-    if (!m_stopped)
-        endDisconnect();
 }
 
 bool VirtualDeviceTQ815Executor::probeLink()
@@ -410,6 +411,10 @@ void VirtualDeviceTQ815Executor::on_recvMsg(SystemRequest* request)
         qDebug() << "清理垃圾消息";
         if (data->attrId == ATTR_FIRMWARE_VERSION)
             m_versionReadPending = false;
+        // An unlink still queued when the close it came before was done:
+        // the link is closed as the user asked all the same.
+        if (data->attrId == TQ815_System_Connect_Status && data->payload[0] == kUnlinkCommand)
+            endDisconnect();
         return;
     }
     if (status != COMMUNICATION_OK) {
@@ -582,7 +587,7 @@ void VirtualDeviceTQ815Executor::onLinkReply(const RequestData& request, const u
         m_linkRefusals = 0;
         stopHeartbeat();
         emitLinkStatus(LINK_STATUS_CONNECT_FAILED);
-        CommunicationManager::instance()->closeCommunication();
+        closeTransport();
         return;
     }
     if (check != ReplyCheck::Acknowledged)
@@ -634,7 +639,7 @@ void VirtualDeviceTQ815Executor::onFirmwareReply(const unsigned char* reply, int
     qDebug() << "版本号" << text;
     emitLinkStatus(LINK_STATUS_FIRMWARE_MISMATCH);
     stopHeartbeat();
-    CommunicationManager::instance()->closeCommunication();
+    closeTransport();
 }
 
 void VirtualDeviceTQ815Executor::storeModuleRecord(const unsigned char* reply, int len)

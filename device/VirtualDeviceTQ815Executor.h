@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 
+class CommunicationManager;
 class ModeFileTransfer;
 class QThread;
 
@@ -36,6 +37,11 @@ public:
 
     const unsigned char* moduleImage() const { return m_moduleImage.get(); }
 
+    // The transport the link control goes to (jobs leave by evt_sendMsg).
+    // Set in the device thread by the device facade before any request;
+    // without one a connect finds no device.
+    void setTransport(CommunicationManager* transport) { m_transport = transport; }
+
     // Runs in the device thread as the device layer stops: ends the
     // heartbeat and the hold windows (a held write is dropped, not sent),
     // then hands the object to `home`, where it only frees what still
@@ -56,8 +62,6 @@ public slots:
     void on_linkOpened();
     // The transport's open device was unplugged.
     void on_linkLost();
-    // The transport closed the link as asked.
-    void on_linkClosed();
     void on_limitTimeOut();
     void readAllModes();
     void readAllModules() override;
@@ -73,6 +77,9 @@ private:
     // Linked is the handshake passed: a status read on every beat.
     enum class LinkState { Idle, Searching, Linking, Linked };
 
+    // 0 (closed) without a transport.
+    int transportState() const;
+    void closeTransport();
     void connectToDevice(int index);
     void disconnectDevice();
     void startHoldTimer();
@@ -124,6 +131,7 @@ private:
     QElapsedTimer m_passClock;
     qint64 m_lastPassMs = -1; // on m_passClock; -1 before the first PEQ pass write
     std::unique_ptr<ModeFileTransfer> m_modeFiles;
+    CommunicationManager* m_transport = nullptr; // device thread
     // Set once in the device thread before the object moves home; read there.
     std::atomic<bool> m_stopped { false };
 };

@@ -28,8 +28,11 @@ enum class HidAccess { Read = 1, Write = 2, ReadWrite = 3 };
 using HidHandle = std::intptr_t;
 constexpr HidHandle kInvalidHidHandle = -1;
 
-// Bound on any single report call, so a caller holding a lock never waits
-// long behind a device.
+// The default wait of getInputReport where it can wait (a node read, with
+// poll). It bounds no report call: on Linux HIDIOCGINPUT and HIDIOCSOUTPUT
+// are USB control transfers that last until the device answers or the
+// kernel's control-transfer time-out (5 s) ends them, and a write() to the
+// node can block as long. So a caller holds no lock across a report call.
 constexpr int kHidCallBoundMs = 10;
 // How often a backend that cannot be told of an input report asks the
 // device for one while a caller waits.
@@ -56,8 +59,9 @@ public:
     // data[0] is the report id; len the whole report.
     virtual bool setOutputReport(HidHandle handle, const std::uint8_t* data, int len) = 0;
     // Fills buf (buf[0] = report id asked for); returns the bytes read, or
-    // -1 when no report came within timeoutMs (at most kHidCallBoundMs
-    // is typical) or the call failed.
+    // -1 when no report came within timeoutMs (a node read; a GET_REPORT
+    // transfer takes as long as the device, see kHidCallBoundMs) or the
+    // call failed.
     virtual int getInputReport(HidHandle handle, std::uint8_t* buf, int len, int timeoutMs = kHidCallBoundMs)
         = 0;
     // Waits at most timeoutMs, taking nothing from the device, until an

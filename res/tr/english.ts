@@ -12,7 +12,7 @@
     <name>DialogUpgrade</name>
     <message>
         <source>文件选择</source>
-        <translation>Choose</translation>
+        <translation>Select</translation>
     </message>
     <message>
         <source>升级</source>
@@ -52,7 +52,7 @@
     </message>
     <message>
         <source>升级成功!</source>
-        <translation>Update successfully!</translation>
+        <translation>Upgrade succeeded!</translation>
     </message>
     <message>
         <source>设备未请求升级数据!</source>
@@ -112,7 +112,7 @@
     </message>
     <message>
         <source>参数延时</source>
-        <translation>Param delay</translation>
+        <translation>Parametric delay</translation>
     </message>
     <message>
         <source>图示延时</source>
@@ -139,11 +139,11 @@
     </message>
     <message>
         <source>调用</source>
-        <translation>Call</translation>
+        <translation>Load</translation>
     </message>
     <message>
         <source> 选项</source>
-        <translation>Opts</translation>
+        <translation>Options</translation>
     </message>
     <message>
         <source>路由设置</source>
@@ -203,7 +203,7 @@
     </message>
     <message>
         <source>  Rud</source>
-        <translation>  Rud</translation>
+        <translation>  Karaoke Effects</translation>
     </message>
     <message>
         <source>  噪声门阈值</source>
@@ -255,11 +255,11 @@
     </message>
     <message>
         <source>调用内置音效：</source>
-        <translation>Load built-in sound:</translation>
+        <translation>Load built-in sound effects:</translation>
     </message>
     <message>
         <source>调用电脑文件：</source>
-        <translation>Load the computer file:</translation>
+        <translation>Load a computer file:</translation>
     </message>
     <message>
         <source>导入</source>
@@ -299,7 +299,7 @@
     </message>
     <message>
         <source>  USB声卡增益</source>
-        <translation>  USB Audio Gain</translation>
+        <translation>  USB audio gain</translation>
     </message>
     <message>
         <source>获取</source>
@@ -357,23 +357,23 @@
     <name>DialogBridge</name>
     <message>
         <source>使用桥接功能将清除已有 "联调设置"</source>
-        <translation>Use the Bridge function will clear the existing "Link"</translation>
+        <translation>Bridging clears the existing links</translation>
     </message>
     <message>
         <source>CH1与CH2桥接</source>
-        <translation>CH1 Bridges CH2</translation>
+        <translation>Bridge CH1+CH2</translation>
     </message>
     <message>
         <source>CH3与CH4桥接</source>
-        <translation>CH3 Bridges CH4</translation>
+        <translation>Bridge CH3+CH4</translation>
     </message>
     <message>
         <source>CH5与CH6桥接</source>
-        <translation>CH5 Bridges CH6</translation>
+        <translation>Bridge CH5+CH6</translation>
     </message>
     <message>
         <source>CH7与CH8桥接</source>
-        <translation>CH7 Bridges CH8</translation>
+        <translation>Bridge CH7+CH8</translation>
     </message>
 </context>
 <context>
@@ -404,18 +404,18 @@
     </message>
     <message>
         <source>请将主机音量调到最小</source>
-        <translation>Keep volume to minimum</translation>
+        <translation>Turn the volume down fully</translation>
     </message>
     <message>
         <source>噪声检测失败</source>
-        <translation>noise detection failed</translation>
+        <translation>Noise detection failed</translation>
     </message>
 </context>
 <context>
     <name>WidgetRouteSetting</name>
     <message>
         <source>重置</source>
-        <translation>RST</translation>
+        <translation>Reset</translation>
     </message>
     <message>
         <source>  提示</source>
@@ -435,7 +435,7 @@
     </message>
     <message>
         <source>输出配置清空或恢复默认</source>
-        <translation>Output clear or restore to default</translation>
+        <translation>Clear the outputs or restore the defaults</translation>
     </message>
 </context>
 <context>
@@ -458,7 +458,7 @@
     </message>
     <message>
         <source>固件版本号:</source>
-        <translation>FirmVersion:</translation>
+        <translation>Firmware version:</translation>
     </message>
     <message>
         <source>回声音量</source>
@@ -470,7 +470,7 @@
     </message>
     <message>
         <source>重复比率</source>
-        <translation>Attenuation</translation>
+        <translation>Feedback</translation>
     </message>
     <message>
         <source>混响音量</source>
@@ -478,23 +478,23 @@
     </message>
     <message>
         <source>干度比例</source>
-        <translation>DryScale</translation>
+        <translation>Dry level</translation>
     </message>
     <message>
         <source>湿度比例</source>
-        <translation>WetScale</translation>
+        <translation>Wet level</translation>
     </message>
     <message>
         <source>混响时间</source>
-        <translation>ReverbTime</translation>
+        <translation>Reverb time</translation>
     </message>
     <message>
         <source>混响明亮度</source>
-        <translation>HFDamping</translation>
+        <translation>Brightness</translation>
     </message>
     <message>
         <source>低音混响度</source>
-        <translation>BassGain</translation>
+        <translation>Bass reverb</translation>
     </message>
     <message>
         <source>直达声音量</source>
@@ -552,7 +552,7 @@
     <name>WidgetOnPainting</name>
     <message>
         <source>直通</source>
-        <translation>BYPASS</translation>
+        <translation>Thru</translation>
     </message>
 </context>
 <context>
@@ -700,7 +700,7 @@ Freq</translation>
     </message>
     <message>
         <source>频率:</source>
-        <translation>Freq:</translation>
+        <translation>Freq</translation>
     </message>
     <message>
         <source>宁克</source>
@@ -712,7 +712,7 @@ Freq</translation>
     </message>
     <message>
         <source>巴特沃斯</source>
-        <translation>Butterw.</translation>
+        <translation>Butterworth</translation>
     </message>
 </context>
 <context>
@@ -750,11 +750,11 @@ Freq</translation>
     <name>WidgetMainValume_2</name>
     <message>
         <source>总音量</source>
-        <translation>Master Vol</translation>
+        <translation>Master volume</translation>
     </message>
     <message>
         <source>输出联调&gt;&gt;</source>
-        <translation>Outputs&gt;&gt;</translation>
+        <translation>Output link&gt;&gt;</translation>
     </message>
 </context>
 <context>
@@ -815,15 +815,15 @@ Freq</translation>
     <name>WidgetCar</name>
     <message>
         <source>毫秒</source>
-        <translation>MS</translation>
+        <translation>ms</translation>
     </message>
     <message>
         <source>厘米</source>
-        <translation>CM</translation>
+        <translation>cm</translation>
     </message>
     <message>
         <source>英寸</source>
-        <translation>IN</translation>
+        <translation>inch</translation>
     </message>
 </context>
 <context>
@@ -838,23 +838,23 @@ Freq</translation>
     </message>
     <message>
         <source> 以前左为基准</source>
-        <translation> FL Benchmark</translation>
+        <translation> FL ref</translation>
     </message>
     <message>
         <source> 以前右为基准</source>
-        <translation> FR Benchmark</translation>
+        <translation> FR ref</translation>
     </message>
     <message>
         <source> 以后左为基准</source>
-        <translation> RL Benchmark</translation>
+        <translation> RL ref</translation>
     </message>
     <message>
         <source> 以后右为基准</source>
-        <translation> RR Benchmark</translation>
+        <translation> RR ref</translation>
     </message>
     <message>
         <source>未连接</source>
-        <translation>Disconnect</translation>
+        <translation>Disconnected</translation>
     </message>
     <message>
         <source>  提示</source>
@@ -874,7 +874,7 @@ Freq</translation>
     </message>
     <message>
         <source>输出配置清空或恢复默认</source>
-        <translation>Output clear or restore to default</translation>
+        <translation>Clear the outputs or restore the defaults</translation>
     </message>
 </context>
 <context>

@@ -19,6 +19,8 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <tuple>
 
 using platform::SimulatedDsp;
 using platform::SimulatedDspState;
@@ -103,11 +105,16 @@ const Row kRows[] = {
 
     { "export, none", Export, None, 1, -1, true, 0 },
     { "export, answers the 2nd send", Export, AnswerSecond, 1, -1, true, 0 },
+    // Each read is sent once or twice and ends with its own answer.
+    { "export, answers after 250 ms", Export, Latency, 1, -1, true, 0 },
+    // The late answers to the chunk that timed out reach no status read.
+    { "export, goes slow mid-transfer", Export, GoesSlow, 3, -2, false, 0 },
     { "export, refused", Export, RefuseOperation, 1, -2, false, 0 },
     { "export, unplugged", Export, Unplug, 1, -2, false, 0 },
 
     { "import, none", Import, None, 1, -1, true, 0 },
     { "import, answers the 2nd send", Import, AnswerSecond, 1, -1, true, 0 },
+    { "import, answers after 250 ms", Import, Latency, 1, -1, true, 0 },
     { "import, refused", Import, RefuseOperation, 1, -2, false, 0 },
     // Cut by unplugging: the mute-off is owed and goes out on the next link.
     { "import, unplugged", Import, Unplug, 1, -2, false, 0 },
@@ -130,6 +137,76 @@ std::pair<int, int> operationAddress(int operation)
         return { 0, 5 };
     default:
         return { 0, 241 };
+    }
+}
+
+// A device that, at the n-th frame for one (command, module, address), turns
+// the fault on before it takes that frame: the fault lands at the same
+// point of the operation however fast the link runs.
+class TrippingDsp : public SimulatedDsp
+{
+public:
+    void arm(int command, int module, int address, int frames, std::function<void(SimulatedDsp&)> action)
+    {
+        std::lock_guard<std::mutex> lock(m_tripMutex);
+        m_key = { command, module, address };
+        m_frames = frames;
+        m_seen = 0;
+        m_action = std::move(action);
+        m_tripped = false;
+    }
+    bool tripped() const
+    {
+        std::lock_guard<std::mutex> lock(m_tripMutex);
+        return m_tripped;
+    }
+    bool onOutputReport(const QByteArray& report) override
+    {
+        std::function<void(SimulatedDsp&)> fire;
+        {
+            std::lock_guard<std::mutex> lock(m_tripMutex);
+            // Byte 0 is the report id; the frame follows.
+            if (m_action && report.size() > 7 && std::uint8_t(report[5]) == std::get<0>(m_key)
+                && std::uint8_t(report[6]) == std::get<1>(m_key)
+                && std::uint8_t(report[7]) == std::get<2>(m_key) && ++m_seen == m_frames) {
+                fire = std::move(m_action);
+                m_action = nullptr;
+            }
+        }
+        if (fire) {
+            fire(*this);
+            std::lock_guard<std::mutex> lock(m_tripMutex);
+            m_tripped = true;
+        }
+        return SimulatedDsp::onOutputReport(report);
+    }
+
+private:
+    mutable std::mutex m_tripMutex;
+    std::tuple<int, int, int> m_key; // guarded by m_tripMutex
+    int m_frames = 0; // guarded by m_tripMutex
+    int m_seen = 0; // guarded by m_tripMutex
+    std::function<void(SimulatedDsp&)> m_action; // guarded by m_tripMutex
+    bool m_tripped = false; // guarded by m_tripMutex
+};
+
+// The frame of the operation at which an unplug or a slow-down lands: the
+// command and how many of the operation's frames the device has taken by then.
+std::pair<int, int> tripPoint(int operation, int fault)
+{
+    if (fault != Unplug && fault != Replug && fault != GoesSlow)
+        return { 0, 0 };
+    switch (operation) {
+    case ReadAll:
+        return { kRead, 2 };
+    case Upload:
+        return { kWrite, 4 };
+    case Export:
+        return { kRead, 5 };
+    case Import:
+        return { kWrite, 5 };
+    default:
+        return { 0, 0 };
     }
 }
 
@@ -265,7 +342,7 @@ void FaultMatrix::runRow()
     QFETCH(bool, holds);
     QFETCH(int, shortReads);
 
-    auto dsp = std::make_shared<SimulatedDsp>();
+    auto dsp = std::make_shared<TrippingDsp>();
     // A count prefix before the configuration block, as some firmware sends.
     dsp->editState([](SimulatedDspState& s) { s.setConfigPrefix(QByteArray::fromHex("0A0B0C")); });
     // A beat slower than a slow device's answers, so status reads do not pile up.
@@ -275,23 +352,38 @@ void FaultMatrix::runRow()
     else
         startCore(dsp, slow ? kQuietBeatMs : kLinkBeatMs, kFastHoldMs);
     CoreHarness& h = *m_harness;
+    QByteArray statusBefore; // the status the device reports, as shown
     if (operation != Connect) {
         linkUp();
+        if (fault == GoesSlow) {
+            QVERIFY(h.waitForStatusReplies(1));
+            statusBefore = h.updates(ATTR_STATUS).constLast().record;
+        }
         h.clear();
     }
     const int framesBefore = m_watch->count();
     applyFault(fault, operation);
     const int module = operationAddress(operation).first;
     const int address = operationAddress(operation).second;
+    const std::pair<int, int> trip = tripPoint(operation, fault);
+    if (trip.second > 0) {
+        // An unplugged device answers nothing from the frame it was pulled at.
+        dsp->arm(trip.first, module, address, trip.second, [fault](SimulatedDsp& d) {
+            if (fault == GoesSlow)
+                d.setLatencyMs(kTooSlowDeviceMs);
+            else
+                d.setSilent(true);
+        });
+    }
     const auto unplugAfter = [&](int command, int frames) {
-        QVERIFY(QTest::qWaitFor(
-            [&] { return m_watch->framesFor(command, module, address).size() >= frames; }, 10000));
+        QCOMPARE(trip, std::make_pair(command, frames));
+        QVERIFY(QTest::qWaitFor([&] { return dsp->tripped(); }, 10000));
         m_backend->unplug(m_dsp);
+        m_dsp->setSilent(false);
     };
     const auto slowAfter = [&](int command, int frames) {
-        QVERIFY(QTest::qWaitFor(
-            [&] { return m_watch->framesFor(command, module, address).size() >= frames; }, 10000));
-        m_dsp->setLatencyMs(kTooSlowDeviceMs);
+        QCOMPARE(trip, std::make_pair(command, frames));
+        QVERIFY(QTest::qWaitFor([&] { return dsp->tripped(); }, 10000));
     };
     // The link's end ends the transfer: its failure comes with the lost
     // link, once, and nothing more of it goes out.
@@ -528,13 +620,15 @@ void FaultMatrix::runRow()
     case Export: {
         const QString out = path(QStringLiteral("out-%1.arc").arg(QTest::currentDataTag()).replace(' ', '_'));
         emit h.evt_systemFunc(makePathRequest(SYSTEM_FUNC_EXPORT_ARCHIVE, out), false);
-        if (fault == Unplug) {
+        if (fault == Unplug)
             unplugAfter(kRead, 5);
+        if (fault == GoesSlow)
+            slowAfter(kRead, 5);
+        if (fault == Unplug || fault == GoesSlow)
             endsWithTheLink(SYSTEM_RESULT_EXPORT_PROGRESS, kRead);
-        }
         if (fault == AnswerSecond)
             losesCopiesThroughTheFirstImage();
-        QVERIFY(QTest::qWaitFor([&] { return progress(SYSTEM_RESULT_EXPORT_PROGRESS) != 0; }, 30000));
+        QVERIFY(QTest::qWaitFor([&] { return progress(SYSTEM_RESULT_EXPORT_PROGRESS) != 0; }, 180000));
         QCOMPARE(progress(SYSTEM_RESULT_EXPORT_PROGRESS), outcome);
         if (fault == AnswerSecond)
             lostCopiesWentAgainSoon(chunkCopies(kRead, inFirstImage), kChunksPerImage);
@@ -559,7 +653,7 @@ void FaultMatrix::runRow()
             endsWithTheLink(SYSTEM_RESULT_IMPORT_PROGRESS, kWrite);
         if (fault == AnswerSecond)
             losesCopiesThroughTheFirstImage();
-        QVERIFY(QTest::qWaitFor([&] { return progress(SYSTEM_RESULT_IMPORT_PROGRESS) != 0; }, 30000));
+        QVERIFY(QTest::qWaitFor([&] { return progress(SYSTEM_RESULT_IMPORT_PROGRESS) != 0; }, 180000));
         QCOMPARE(progress(SYSTEM_RESULT_IMPORT_PROGRESS), outcome);
         if (fault == AnswerSecond)
             lostCopiesWentAgainSoon(chunkCopies(kWrite, inFirstImage), kChunksPerImage);
@@ -597,6 +691,27 @@ void FaultMatrix::runRow()
     }
     default:
         break;
+    }
+    if (fault == Latency && operation >= Upload) {
+        // Over a device that answers every copy late, the transfer's writes
+        // go once each (the upload's size write too) and its reads at most
+        // twice: no copy is sent while the device is still answering one.
+        QHash<QByteArray, int> copies;
+        const QVector<FrameWatch::Frame> frames = m_watch->frames();
+        for (int i = framesBefore; i < frames.size(); ++i)
+            if (frames[i].bytes.size() > 6 && std::uint8_t(frames[i].bytes[6]) == address)
+                ++copies[frames[i].bytes];
+        QVERIFY(!copies.isEmpty());
+        for (auto it = copies.cbegin(); it != copies.cend(); ++it) {
+            const bool write = std::uint8_t(it.key()[4]) == kWrite;
+            QVERIFY2(it.value() <= (write ? 1 : 2),
+                qPrintable(it.key().left(16).toHex() + " x" + QByteArray::number(it.value())));
+        }
+    }
+    if (fault == GoesSlow) {
+        // No answer meant for another request is shown as the device's status.
+        for (const CoreHarness::Event& e : h.updates(ATTR_STATUS))
+            QCOMPARE(e.record.toHex(), statusBefore.toHex());
     }
     if (operation != Connect && fault != Unplug && fault != Silent && fault != GoesSlow)
         QCOMPARE(lastLinkStatus() == 0 ? 1 : lastLinkStatus(), linkStatus);

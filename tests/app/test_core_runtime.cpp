@@ -234,8 +234,9 @@ private slots:
     }
 
     // An unlink not answered when the transport closes (still behind other
-    // jobs, or not yet handed over) never will be; the disconnect still
-    // ends for the window, and the next connect links.
+    // jobs) comes back flushed; a busy GUI thread holds up neither it nor
+    // the close, which take one path. The disconnect ends for the window
+    // either way, and the next connect links.
     void disconnectEndsUnanswered()
     {
         QFETCH(bool, slowDevice);
@@ -249,9 +250,8 @@ private slots:
         }
         m_harness->disconnectDevice();
         if (!slowDevice) {
-            // Jobs reach the transport through this thread, the close
-            // request does not: with this thread busy past the close delay
-            // once the request is on its way, the close comes first.
+            // This thread busy past the close delay once the request is on
+            // its way: nothing of the disconnect passes through it.
             QCoreApplication::sendPostedEvents(m_core->device(), QEvent::MetaCall);
             QThread::msleep(700);
         }

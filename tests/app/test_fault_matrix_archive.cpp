@@ -12,10 +12,12 @@ private slots:
     void initTestCase() { prepare(); }
     void cleanup() { finish(); }
 
-    // The lossy device's rows run in test_fault_matrix_archive_lossy.
+    // The lossy device's rows run in test_fault_matrix_archive_lossy, the
+    // late device's in test_fault_matrix_archive_slow.
     void faultMatrix_data()
     {
-        faultmatrix::addRows({ faultmatrix::Export, faultmatrix::Import }, {}, { faultmatrix::AnswerSecond });
+        faultmatrix::addRows({ faultmatrix::Export, faultmatrix::Import }, {},
+            { faultmatrix::AnswerSecond, faultmatrix::Latency });
     }
     void faultMatrix() { runRow(); }
 };

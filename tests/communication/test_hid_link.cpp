@@ -1,3 +1,4 @@
+#include "communication/CommunicationExecutor.h"
 #include "communication/CommunicationManager.h"
 #include "communication/CommunicationWorker.h"
 #include "communication/HidConnectionInfo.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -88,7 +90,7 @@ private:
     std::int64_t m_lastWriteAtMs = 0; // guarded by m_logMutex
 };
 
-// The /proc/self/task folders of the link's two loop threads, found by name.
+// The /proc/self/task folder of the link's loop thread, found by name.
 QStringList loopThreadDirs()
 {
     QStringList dirs;
@@ -98,13 +100,13 @@ QStringList loopThreadDirs()
         if (!comm.open(QIODevice::ReadOnly))
             continue;
         const QByteArray name = comm.readAll().trimmed();
-        if (name == "hid-send" || name == "hid-recv")
+        if (name == "hid-link")
             dirs << tasks.filePath(task);
     }
     return dirs;
 }
 
-// Context switches so far of the link's two loop threads.
+// Context switches so far of the link's loop thread.
 int loopThreadSwitches()
 {
     const QStringList dirs = loopThreadDirs();
@@ -118,11 +120,11 @@ int loopThreadSwitches()
                 total += line.mid(line.indexOf(':') + 1).trimmed().toInt();
         }
     }
-    return dirs.size() == 2 ? total : -1;
+    return dirs.size() == 1 ? total : -1;
 }
 
-// Both loop threads are asleep in the kernel (state S), as they are when
-// they wait for work or for a report; false until both exist.
+// The loop thread is asleep in the kernel (state S), as it is when it
+// waits for work or for a report; false until it exists.
 bool loopThreadsAsleep()
 {
     const QStringList dirs = loopThreadDirs();
@@ -134,7 +136,7 @@ bool loopThreadsAsleep()
         if (line.mid(line.lastIndexOf(')') + 2, 1) != "S")
             return false;
     }
-    return dirs.size() == 2;
+    return dirs.size() == 1;
 }
 
 std::shared_ptr<SimulatedHidInterface> otherDevice()
@@ -184,6 +186,8 @@ private slots:
     void idleLoopsSleepUntilAJobComes();
     void shutdownEndsTheWaitsAtOnce_data();
     void shutdownEndsTheWaitsAtOnce();
+    void callsDuringAPauseReturnAtOnce_data();
+    void callsDuringAPauseReturnAtOnce();
 
 private:
     // Replaces the rig with one whose backend holds just this device.
@@ -432,7 +436,9 @@ void TestHidLink::unplugEndsTheLink()
     QCOMPARE(job->status(), COMMUNICATION_ERROR_FLUSHED);
     QCOMPARE(m_rig->manager->connectState(), 0);
     QVERIFY(!m_rig->manager->isConnected());
-    QCOMPARE(m_backend->openHandleCount(), 0);
+    // A handle in a report call is closed as the call returns (cancelled
+    // by the removal).
+    QTRY_COMPARE(m_backend->openHandleCount(), 0);
 }
 
 void TestHidLink::interfaceSelection_data()
@@ -521,7 +527,7 @@ void TestHidLink::closeLetsQueuedJobsOut()
 
     QTRY_COMPARE(m_rig->manager->connectState(), 0);
     QVERIFY(!m_rig->manager->isConnected());
-    QCOMPARE(m_backend->openHandleCount(), 0);
+    QTRY_COMPARE(m_backend->openHandleCount(), 0);
 
     // Jobs queued on a closed link wait for the next open.
     m_rig->send(makeJob(linkFrame()));
@@ -785,8 +791,9 @@ void TestHidLink::silentDeviceOneWindowPerWrite()
 
     QCOMPARE(job->status(), COMMUNICATION_ERROR_TIMEOUT);
     QCOMPARE(job->sendCount(), 4);
-    // Each window looks once and then waits for a report that never comes.
-    QCOMPARE(dsp->log(), QStringLiteral("- W0 - W0 - W0 - W0 -"));
+    // The drain before the first write looks once; each window then waits
+    // for a report that never comes, without asking for one.
+    QCOMPARE(dsp->log(), QStringLiteral("- W0 W0 W0 W0"));
 }
 
 void TestHidLink::idleLoopsSleepUntilAJobComes_data()
@@ -861,6 +868,84 @@ void TestHidLink::shutdownEndsTheWaitsAtOnce()
             qPrintable(QString::number(joinedAtMs - dsp->lastWriteAtMs())));
     QCOMPARE(dsp->writes(), inWindow ? 1 : 0);
     QCOMPARE(m_backend->openHandleCount(), 0);
+}
+
+void TestHidLink::callsDuringAPauseReturnAtOnce_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::newRow("queue a job") << "queue";
+    QTest::newRow("reopen, flushing the queue") << "reopen";
+    QTest::newRow("unplug") << "unplug";
+    QTest::newRow("close") << "close";
+}
+
+// A job's pause is waited out without the link's lock: a job queued, a
+// reopen, an unplug or a close during it is handled at once, and a pause
+// nothing cuts short still separates the two writes on the wire.
+void TestHidLink::callsDuringAPauseReturnAtOnce()
+{
+    QFETCH(QString, call);
+    m_rig.reset();
+    m_backend = std::make_shared<SimulatedHidBackend>(
+        std::dynamic_pointer_cast<platform::SimulatedDeviceChangeSource>(platform::deviceChangeSource()));
+    m_dsp = std::make_shared<SimulatedDsp>();
+    m_backend->addInterface(m_dsp);
+    m_rig = std::make_unique<TransportRig>(m_backend);
+    QVERIFY(m_rig->connectTo(0));
+    QSignalSpy closed(m_rig->manager, &CommunicationManager::evt_linkClosed);
+
+    // The close lands half a second after it is asked for: its pause is longer.
+    const int pauseMs = call == "close" ? 1200 : 200;
+    SystemRequest* before = makeJob(muteChannel3Frame());
+    SystemRequest* paused = makeJob(linkFrame());
+    paused->setDelayMs(pauseMs);
+    m_rig->send(before);
+    m_rig->send(paused);
+    QTRY_COMPARE(m_rig->returned.size(), 1);
+
+    // Run in the transport thread, timed from here: the hop is in the figure.
+    CommunicationWorker* worker = m_rig->manager->executor()->worker();
+    const auto inTransport = [worker](const std::function<void()>& f) {
+        QMetaObject::invokeMethod(worker, f, Qt::BlockingQueuedConnection);
+    };
+    SystemRequest* queued = makeJob(statusReadFrame());
+    QElapsedTimer clock;
+    clock.start();
+    if (call == "queue") {
+        inTransport([worker, queued] { worker->on_sendPacket(queued); });
+    } else if (call == "reopen") {
+        freeJob(queued);
+        inTransport([worker] { worker->on_changeCommunicationInfo(new HidConnectionInfo); });
+    } else if (call == "unplug") {
+        freeJob(queued);
+        m_backend->unplug(m_dsp);
+        // Handled after the removal that is already posted to it.
+        inTransport([] {});
+    } else {
+        freeJob(queued);
+        inTransport([worker] { worker->on_closeCommunication(); });
+        QVERIFY(closed.wait(5000));
+    }
+    const qint64 tookMs = clock.elapsed() - (call == "close" ? 500 : 0);
+    // Well under the pause: a call that waited for it would take all of it.
+    QVERIFY2(tookMs < pauseMs / 2, qPrintable(QString::number(tookMs)));
+
+    const QVector<QByteArray> frames = m_dsp->receivedFrames();
+    if (call == "queue") {
+        QTRY_COMPARE_WITH_TIMEOUT(m_rig->returned.size(), 3, 5000);
+        QCOMPARE(paused->status(), COMMUNICATION_OK);
+        QCOMPARE(queued->status(), COMMUNICATION_OK);
+        QCOMPARE(m_dsp->receivedFrames(),
+            (QVector<QByteArray> { muteChannel3Frame(), linkFrame(), statusReadFrame() }));
+        const QVector<qint64> at = m_dsp->receivedFrameTimesUs();
+        // The link counts its pause in whole milliseconds.
+        QVERIFY2(at[1] - at[0] >= qint64(pauseMs - 2) * 1000, qPrintable(QString::number(at[1] - at[0])));
+    } else {
+        QTRY_COMPARE(m_rig->returned.size(), 2);
+        QCOMPARE(paused->status(), COMMUNICATION_ERROR_FLUSHED);
+        QCOMPARE(paused->sendCount(), 0);
+        QCOMPARE(frames, QVector<QByteArray> { muteChannel3Frame() });
+    }
 }
 
 QTEST_GUILESS_MAIN(TestHidLink)

@@ -175,9 +175,11 @@ private slots:
         QVERIFY(waitForEnd(SYSTEM_RESULT_EXPORT_PROGRESS));
         QCOMPARE(readBytes(exported), deviceArchive);
         QCOMPARE(savedPaths(), QStringList { exported });
-        // The reads are safe to send again after the usual window.
+        // A chunk read waits long for its first answer too: a copy sent
+        // while a slow device still answers the first costs a late answer.
         for (const DspWire::Sent& s : m_wire->sent())
-            QVERIFY(!s.longWindow);
+            if (isChunk(s.frame, kRead))
+                QVERIFY(s.longWindow);
         verifyChunkPlan(frames([](const QByteArray& f) { return isChunk(f, kRead); }));
         verifyMonotone(progress(SYSTEM_RESULT_EXPORT_PROGRESS), -1, 99);
         QCOMPARE(progress(SYSTEM_RESULT_EXPORT_PROGRESS).size(), kChunks + 1);

@@ -113,8 +113,9 @@ private slots:
         const QVector<DspWire::Sent> sent = m_wire->sent();
         QVERIFY(sent.size() >= 24 + 14);
         QCOMPARE(payloadOf(sent[0].frame), QByteArray::fromHex("2F0B0000")); // 2863
-        // Only the chunks, which carry the file, wait long for their first answer.
-        QVERIFY(!sent[0].longWindow);
+        // The size write and the chunks wait long for their first answer:
+        // the device must take none of them twice.
+        QVERIFY(sent[0].longWindow);
         for (int i = 1; i <= 23; ++i) {
             QVERIFY2(isFrameFor(sent[i].frame, kWrite, 0, 5), qPrintable(QString::number(i)));
             QVERIFY(sent[i].longWindow);

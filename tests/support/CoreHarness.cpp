@@ -6,6 +6,7 @@
 #include "device/ModeFileLayout.h"
 #include "device/ReplyDispatch.h"
 #include "device/SystemMessages.h"
+#include "device/SystemRecords.h"
 #include "platform/DeviceChangeSource.h"
 #include "simulator/SimulatedDeviceChangeSource.h"
 #include "simulator/SimulatedDsp.h"
@@ -73,6 +74,8 @@ void CoreHarness::on_updateUi(RequestData* data)
             : event.module == 0 ? kSystemBlockFixedBytes + record[kSystemBlockFixedBytes - 1]
                                 : kChannelRecordBytes;
         event.record = QByteArray(reinterpret_cast<const char*>(record), size);
+    } else if (data->attrId == ATTR_STATUS && data->replyKind == kReplyStatus) {
+        event.record = QByteArray(reinterpret_cast<const char*>(data->payload), kStatusReplyBytes);
     }
     m_events.push_back(event);
     freeUiReply(data);

@@ -30,7 +30,7 @@ public:
         int id = 0; // result id, or attribute id of an update
         int value = 0; // result int argument, or update reply kind
         int module = -1; // kind-25 module byte
-        QByteArray record; // kind-25 record copy
+        QByteArray record; // kind-25 record copy; a status reply's seven bytes
         qint64 atMs = 0;
         qint64 atNs = 0;
         const void* source = nullptr; // the record as it arrived (freed since)

@@ -153,7 +153,8 @@ void WidgetPass_2::buildControls()
         left->setGeometry(17, y, 20, 20);
         applyStyleSheet(left, leftStyle);
         combo = new Combobox(this);
-        Combobox::init(combo, QString(), 39, y, 90, 20, comboStyle, items);
+        // As wide as the arrows leave it: "Butterworth" needs all of it.
+        Combobox::init(combo, QString(), 37, y, 94, 20, comboStyle, items);
         auto* right = new PushButtonSystem(this);
         right->setGeometry(131, y, 20, 20);
         applyStyleSheet(right, rightStyle);

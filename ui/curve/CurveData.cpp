@@ -336,6 +336,13 @@ void CurveData::setPoint(int key, int id, int curveType, float q, float gain, fl
         point->setParams(id, curveType, q, gain, freq, reserved, filterType, slopeIndex);
 }
 
+void CurveData::setPointLike(const EQPointInfo& done, int curveType, float q, float gain, float freq,
+    float reserved, int filterType, int slopeIndex)
+{
+    if (EQPointInfo* point = pointInfo(done.key()))
+        point->setParamsLike(done, curveType, q, gain, freq, reserved, filterType, slopeIndex);
+}
+
 void CurveData::freezePoint(int key)
 {
     if (EQPointInfo* point = pointInfo(key))

@@ -123,6 +123,9 @@ public:
     const CurveInfo* pointData(int key) const;
     void setPoint(int key, int id, int curveType, float q, float gain, float freq, float reserved,
         int filterType, int slopeIndex);
+    // As setPoint, taking the shape of `done` where it has the same values.
+    void setPointLike(const EQPointInfo& done, int curveType, float q, float gain, float freq, float reserved,
+        int filterType, int slopeIndex);
     void freezePoint(int key);
     void unfreezePoint(int key);
     int pointCount() const { return static_cast<int>(m_points.size()); }

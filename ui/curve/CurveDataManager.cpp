@@ -98,8 +98,13 @@ void CurveDataManager::updatePoint(int channel, int key, int id, int curveType, 
     const auto group = m_groups.find(data->groupKey());
     if (data->groupKey() == 0 || group == m_groups.end())
         return;
+    const EQPointInfo* done = data->pointInfo(key);
     for (CurveData* member : group->second) {
-        if (member != data)
+        if (member == data)
+            continue;
+        if (done)
+            member->setPointLike(*done, curveType, q, gain, freq, reserved, filterType, slopeIndex);
+        else
             member->setPoint(key, id, curveType, q, gain, freq, reserved, filterType, slopeIndex);
     }
 }

@@ -73,6 +73,41 @@ void EQPointInfo::setParams(
     applyShape();
 }
 
+void EQPointInfo::setParamsLike(const EQPointInfo& done, int curveType, float q, float gain, float freq,
+    float reserved, int filterType, int slopeIndex)
+{
+    if (m_frozen)
+        return;
+    m_info.curveType = curveType;
+    m_info.q = q;
+    m_info.gain = gain;
+    m_info.freq = freq;
+    m_info.reserved = reserved;
+    m_info.filterType = filterType;
+    m_info.slopeIndex = slopeIndex;
+    if (!sameShapeAs(done)) {
+        applyShape();
+        return;
+    }
+    for (int i = 0; i < m_sampleCount; ++i)
+        m_block[static_cast<std::size_t>(i)].db = done.m_block[static_cast<std::size_t>(i)].db;
+    touch();
+}
+
+bool EQPointInfo::sameShapeAs(const EQPointInfo& other) const
+{
+    // The response depends on these four and on where the samples lie.
+    const CurveInfo& o = other.m_info;
+    if (&other == this || o.curveType != m_info.curveType || o.q != m_info.q || o.gain != m_info.gain
+        || o.freq != m_info.freq || other.sampleCount() != sampleCount() || sampleCount() == 0)
+        return false;
+    for (int i = 0; i < m_sampleCount; ++i) {
+        if (other.m_block[static_cast<std::size_t>(i)].freq != m_block[static_cast<std::size_t>(i)].freq)
+            return false;
+    }
+    return true;
+}
+
 void EQPointInfo::recompute()
 {
     if (!m_frozen)

@@ -54,6 +54,11 @@ public:
     // The first argument is dropped: a point's id never changes.
     void setParams(int ignoredId, int curveType, float q, float gain, float freq, float reserved,
         int filterType, int slopeIndex);
+    // As setParams, taking the shape from `done` where it was worked out for
+    // the same values over the same frequencies, as a link group's members
+    // are: a drag step then computes one response, not one a member.
+    void setParamsLike(const EQPointInfo& done, int curveType, float q, float gain, float freq,
+        float reserved, int filterType, int slopeIndex);
     void recompute();
 
     void freeze() { m_frozen = true; }
@@ -67,6 +72,7 @@ public:
 
 private:
     void applyShape();
+    bool sameShapeAs(const EQPointInfo& other) const;
     void touch();
 
     CurveInfo m_info;

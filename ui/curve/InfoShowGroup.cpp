@@ -137,16 +137,67 @@ void InfoShowGroup::refresh()
                          .arg(QString::number(info.freq, 'f', 1), QString::number(info.q, 'f', 1),
                              QString::number(info.gain, 'f', 1)));
     fitLabel();
-    const int px = m_button->x();
-    const int py = m_button->y();
-    int x = px + m_button->width() / 2 - m_label->width() / 2;
-    // Centred over the point, but kept inside the canvas: the points at
-    // either end would otherwise cut their label off.
-    if (const QWidget* area = m_label->parentWidget())
-        x = qBound(0, x, qMax(0, area->width() - m_label->width()));
-    const int y = gain1 > 0.0f ? py + m_button->height() : py - m_label->height();
-    m_label->move(x, y);
+    m_label->move(labelPlace(gain1 > 0.0f));
     m_label->show();
+}
+
+void InfoShowGroup::setLabelArea(const QRect& plot, std::vector<QRect> axisLabels)
+{
+    m_plot = plot;
+    m_axisLabels = std::move(axisLabels);
+}
+
+QPoint InfoShowGroup::labelPlace(bool below) const
+{
+    const QWidget* canvas = m_label->parentWidget();
+    const QRect area = !m_plot.isNull() || !canvas ? m_plot : canvas->rect();
+    const QSize size = m_label->size();
+    const QRect point = m_button->geometry();
+    // What the label would hide: the point buttons (their numbers), the
+    // handles, and, outside the plot or where they reach into it, the axis
+    // labels, which no placement may touch.
+    std::vector<QRect> covered;
+    if (canvas) {
+        for (const QObject* child : canvas->children()) {
+            const auto* widget = qobject_cast<const QWidget*>(child);
+            if (widget && !widget->isHidden()
+                && (qobject_cast<const PushButtonEQ*>(widget) || widget == m_left || widget == m_right))
+                covered.push_back(widget->geometry());
+        }
+    }
+    constexpr int kAxisLabelCost = 1000;
+    constexpr int kOutsideCost = 100;
+    const auto clampX
+        = [&](int x) { return qBound(area.left(), x, qMax(area.left(), area.right() + 1 - size.width())); };
+    const auto clampY
+        = [&](int y) { return qBound(area.top(), y, qMax(area.top(), area.bottom() + 1 - size.height())); };
+    // In order of preference: centred on the point on the side its gain
+    // gives, then flush with either edge of the point, then the other side.
+    // Each is kept inside the plot, so at an edge the label turns inward.
+    const int xs[]
+        = { point.x() + point.width() / 2 - size.width() / 2, point.x(), point.right() + 1 - size.width() };
+    const int under = point.bottom() + 1;
+    const int over = point.y() - size.height();
+    const int ys[] = { below ? under : over, below ? over : under };
+    QPoint best;
+    int bestCost = -1;
+    for (int y : ys) {
+        for (int x : xs) {
+            const QRect place(QPoint(clampX(x), clampY(y)), size);
+            int cost = area.contains(place) ? 0 : kOutsideCost;
+            for (const QRect& label : m_axisLabels)
+                cost += place.intersects(label) ? kAxisLabelCost : 0;
+            for (const QRect& widget : covered)
+                cost += place.intersects(widget) ? 1 : 0;
+            if (bestCost < 0 || cost < bestCost) {
+                best = place.topLeft();
+                bestCost = cost;
+            }
+            if (bestCost == 0)
+                return best;
+        }
+    }
+    return best;
 }
 
 void InfoShowGroup::fitLabel()

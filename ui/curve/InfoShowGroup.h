@@ -2,6 +2,8 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QRect>
+#include <vector>
 
 class EQPointInfo;
 class Label;
@@ -27,6 +29,9 @@ public:
     void show();
     void setHandlesDisabled(bool on);
     void EQButtonClicked(PushButtonEQ* button);
+    // Where the label may lie: inside plot, clear of the axis labels. Until
+    // set, anywhere on the canvas.
+    void setLabelArea(const QRect& plot, std::vector<QRect> axisLabels);
 
     Label* label() const { return m_label; }
     PushButtonQ* leftHandle() const { return m_left; }
@@ -48,6 +53,8 @@ public slots:
 private:
     void placeAt(PushButtonEQ* button);
     void fitLabel();
+    // Beside the point, on the side its gain asks for where that is free.
+    QPoint labelPlace(bool below) const;
 
     Label* m_label = nullptr;
     PushButtonQ* m_left = nullptr;
@@ -57,4 +64,6 @@ private:
     // A point button is a child of the canvas, which may go before the model
     // that remembers this group.
     QPointer<PushButtonEQ> m_button;
+    QRect m_plot; // null: the whole canvas
+    std::vector<QRect> m_axisLabels;
 };

@@ -44,9 +44,14 @@ void PushButtonEQ::mousePressEvent(QMouseEvent* event)
 
 void PushButtonEQ::mouseMoveEvent(QMouseEvent* event)
 {
-    PushButton::mouseMoveEvent(event);
-    if (!m_drag.isDragging())
+    // A dragged button follows the pointer, which slips off and back onto
+    // it between moves: the framework would flip its pressed look each time
+    // and repaint it at once, and with it the canvas under it.
+    if (!m_drag.isDragging()) {
+        PushButton::mouseMoveEvent(event);
         return;
+    }
+    event->accept();
     QPoint to = m_drag.follow(event->screenPos().toPoint());
     if (m_xLocked)
         to.setX(m_drag.pressPosition().x());

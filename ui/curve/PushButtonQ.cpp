@@ -33,9 +33,14 @@ void PushButtonQ::mousePressEvent(QMouseEvent* event)
 void PushButtonQ::mouseMoveEvent(QMouseEvent* event)
 {
     qDebug() << "mouseMoveEvent";
-    PushButton::mouseMoveEvent(event);
-    if (!m_drag.isDragging())
+    // A dragged button follows the pointer, which slips off and back onto
+    // it between moves: the framework would flip its pressed look each time
+    // and repaint it at once, and with it the canvas under it.
+    if (!m_drag.isDragging()) {
+        PushButton::mouseMoveEvent(event);
         return;
+    }
+    event->accept();
     const QPoint to = m_drag.follow(event->screenPos().toPoint());
     move(to);
     emit evt_buttonMoved(to.x(), to.y());

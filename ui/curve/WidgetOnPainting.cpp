@@ -10,6 +10,7 @@
 #include <QDebug>
 #include <QEvent>
 #include <QFont>
+#include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -141,11 +142,28 @@ void WidgetOnPainting::setupGeometry()
             placeCrossoverButton(it.value());
     }
     stackCrossoverButtons();
+    if (m_infoGroup)
+        m_infoGroup->setLabelArea(plotRect(), axisLabelRects());
     if (m_infoGroup && m_selected) {
         m_selected->setFocus(Qt::OtherFocusReason);
         if (isBandKey(m_selected->key()))
             m_infoGroup->updateFromButton();
     }
+}
+
+QRect WidgetOnPainting::plotRect() const
+{
+    // The grid's lines run from left to left + plot width inclusive.
+    return QRect(m_curve->left(), m_curve->top(), m_curve->plotWidth() + 1, m_curve->plotHeight() + 1);
+}
+
+std::vector<QRect> WidgetOnPainting::axisLabelRects() const
+{
+    const QFontMetrics metrics(labelFont(), this);
+    std::vector<QRect> rects;
+    for (const AxisLabel& label : m_curve->axisLabels(metrics))
+        rects.push_back(metrics.boundingRect(label.text).translated(label.origin));
+    return rects;
 }
 
 void WidgetOnPainting::placeBandButton(PushButtonEQ* button)
@@ -267,6 +285,22 @@ void WidgetOnPainting::updateFrame()
             lastChanged = i;
         }
     }
+    // A curve equal to one painted after it lies under it: the members of a
+    // link group draw one curve, and with every channel overlaid it would
+    // be stroked thirteen times a step. Whether a curve is hidden changes
+    // with the curves after it, so a change of that counts as its own.
+    m_frameHidden.resize(std::size_t(count), 0);
+    for (int i = 0; i < count; ++i) {
+        const std::vector<QPointF>& drawn = m_framePolygons[std::size_t(i)];
+        char hidden = 0;
+        for (int j = i + 1; j < count && !hidden && !drawn.empty(); ++j)
+            hidden = drawn == m_framePolygons[std::size_t(j)] ? 1 : 0;
+        if (hidden != m_frameHidden[std::size_t(i)]) {
+            m_frameHidden[std::size_t(i)] = hidden;
+            firstChanged = firstChanged < 0 ? i : std::min(firstChanged, i);
+            lastChanged = std::max(lastChanged, i);
+        }
+    }
     if (sameScene && firstChanged < 0)
         return;
 
@@ -342,6 +376,8 @@ void WidgetOnPainting::paintCurves(QImage* target, int from, int to)
 {
     CurveDataManager* curves = CurveDataManager::instance();
     for (int i = from; i < to; ++i) {
+        if (m_frameHidden[std::size_t(i)])
+            continue;
         const int c = m_frameChannels[std::size_t(i)];
         curves->drawCurve(target, c, QColor(curveColors[c]), m_fillColour, false);
     }

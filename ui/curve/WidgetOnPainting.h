@@ -8,6 +8,7 @@
 #include <QList>
 #include <QMap>
 #include <QPointF>
+#include <QRect>
 #include <QRgb>
 #include <memory>
 #include <vector>
@@ -89,6 +90,9 @@ private:
     void placeBandButton(PushButtonEQ* button);
     void placeCrossoverButton(PushButtonEQ* button);
     void stackCrossoverButtons();
+    QRect plotRect() const;
+    // Where the grid writes its axis labels, in this canvas's coordinates.
+    std::vector<QRect> axisLabelRects() const;
     bool infoMayShow() const;
     void applySpeakerTypeLimits(PushButtonEQ* button);
     // The point button that sent a move, and a copy of its point's values.
@@ -137,6 +141,7 @@ private:
     std::vector<int> m_paintChannels; // scratch, kept to spare an allocation per paint
     std::vector<std::vector<QPointF>> m_framePolygons;
     std::vector<quint64> m_frameRevisions; // the models' revisions m_framePolygons were taken at
+    std::vector<char> m_frameHidden; // 1: under an equal curve painted later
     QString m_frameWatermark; // the watermark's text as painted; empty: none
     QColor m_frameGridColour;
     int m_frameRenders = 0;

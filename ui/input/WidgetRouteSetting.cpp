@@ -36,8 +36,9 @@ WidgetRouteSetting::WidgetRouteSetting(QWidget* parent)
     connect(m_routeInput, &Widget::evt_dataChanged, this, &Widget::evt_dataChanged);
 
     m_resetButton = new PushButtonSystem(this);
+    // Wide enough for "Reset": the page's right edge stays where it was.
     initButton(
-        m_resetButton, tr("重置"), 1120, 27, 37, 25, styleSheetMap[QStringLiteral("WidgetRouteReset")]);
+        m_resetButton, tr("重置"), 1112, 27, 45, 25, styleSheetMap[QStringLiteral("WidgetRouteReset")]);
     connect(m_resetButton, &PushButtonSystem::clicked, this, &WidgetRouteSetting::on_resetClick);
     // The grid registers its focus lists itself, as its cells are made.
 }

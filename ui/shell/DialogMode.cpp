@@ -88,9 +88,8 @@ void DialogMode::on_modeClick()
 void DialogMode::on_click()
 {
     if (kind == MODE_DIALOG_CALL)
-        emit evt_click(
-            askFileName(FileDialogKind::Open, this, tr("选择"), QStringLiteral("DATA(*.dat *.sce)")));
+        emit evt_click(askFileName(FileDialogKind::Open, this, tr("选择"), kModeFileOpenFilter));
     else if (kind == MODE_DIALOG_SAVE)
-        emit evt_click(askFileName(FileDialogKind::Save, this, tr("保存"), QStringLiteral("*.dat;")));
+        emit evt_click(askFileName(FileDialogKind::Save, this, tr("保存"), kModeFileSaveFilter));
     close();
 }

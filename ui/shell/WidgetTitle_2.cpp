@@ -106,10 +106,12 @@ void WidgetTitle_2::buildChildren()
     bridgeButton->hide();
 
     optionsButton = new PushButtonTitle(this);
-    PushButtonTitle::init(optionsButton, tr(" 选项"), 1036, 28, 49, 24, sheet("WidgetTitleMenu"));
+    // Room for the menu's name in English beside its arrow: the routing
+    // switch gives up what its text does not use.
+    PushButtonTitle::init(optionsButton, tr(" 选项"), 1015, 28, 70, 24, sheet("WidgetTitleMenu"));
 
     routeSwitch = new PushButtonSwitch(this);
-    PushButtonSwitch::init(routeSwitch, tr("路由设置"), 957, 28, 75, 24, sheet("WidgetTitleRoute_ON"),
+    PushButtonSwitch::init(routeSwitch, tr("路由设置"), 950, 28, 62, 24, sheet("WidgetTitleRoute_ON"),
         sheet("WidgetTitleRoute_OFF"), switchAttributes(false, 0));
     connect(routeSwitch, &QPushButton::clicked, this, &WidgetTitle_2::on_pushbuttonRouteClick);
 

@@ -141,8 +141,7 @@ void WidgetTitle_2::on_actionScene_2() { }
 void WidgetTitle_2::on_actionScene_3()
 {
     qDebug() << "导入";
-    const QString path
-        = askFileName(FileDialogKind::Open, this, tr("选择"), QStringLiteral("DATA(*.dat *.sce)"));
+    const QString path = askFileName(FileDialogKind::Open, this, tr("选择"), kModeFileOpenFilter);
     if (!path.isEmpty())
         emitLoadPath(path);
 }
@@ -150,7 +149,7 @@ void WidgetTitle_2::on_actionScene_3()
 void WidgetTitle_2::on_actionScene_4()
 {
     qDebug() << "导出";
-    const QString path = askFileName(FileDialogKind::Save, this, tr("保存"), QStringLiteral("*.dat;"));
+    const QString path = askFileName(FileDialogKind::Save, this, tr("保存"), kModeFileSaveFilter);
     if (!path.isEmpty())
         emitSavePath(path);
 }

@@ -319,13 +319,13 @@ private slots:
         bottom.carView()->retranslate();
         Label* title = bottom.volumeStrip()->findChildren<Label*>().at(0);
         Label* caption = bottom.volumeStrip()->findChildren<Label*>().at(1);
-        QCOMPARE(title->text(), QStringLiteral("Master Vol"));
+        QCOMPARE(title->text(), QStringLiteral("Master volume"));
         QVERIFY(textFits(title, title->text()));
         QVERIFY(textFits(caption, caption->text()));
         for (int unit = 0; unit < 3; ++unit)
             QVERIFY(
                 textFits(bottom.carView()->unitCaption(unit), bottom.carView()->unitCaption(unit)->text()));
-        QCOMPARE(bottom.carView()->unitCaption(UNIT_MS)->text(), QStringLiteral("MS"));
+        QCOMPARE(bottom.carView()->unitCaption(UNIT_MS)->text(), QStringLiteral("ms"));
         WidgetChannelItem_2* strip = bottom.channelPanel()->strip(1);
         QCOMPARE(strip->freqTypeCombo()->itemText(5), QStringLiteral(" FF"));
         QCOMPARE(strip->phaseSwitch()->text(), QStringLiteral("0°"));

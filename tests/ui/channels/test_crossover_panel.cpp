@@ -716,7 +716,7 @@ void TestCrossoverPanel::englishTextsFit()
         QVERIFY2(fits(label, label->text(), label->width()), qPrintable(label->text()));
     }
     Label* caption = f.panel->highGroup()->label();
-    QCOMPARE(caption->text(), QStringLiteral("Freq:"));
+    QCOMPARE(caption->text(), QStringLiteral("Freq"));
     QVERIFY(fits(caption, caption->text(), caption->width()));
     // Where the glyphs' ink falls, descenders included, for every text.
     const QStringList problems = textFitProblems(f.panel.get());
@@ -728,7 +728,7 @@ void TestCrossoverPanel::englishTextsFit()
         option.editable = false;
         const QRect field = combo->style()->subControlRect(
             QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
-        QCOMPARE(combo->itemText(2), QStringLiteral("Butterw."));
+        QCOMPARE(combo->itemText(2), QStringLiteral("Butterworth"));
         for (int i = 0; i < combo->count(); ++i)
             QVERIFY2(fits(combo, combo->itemText(i), field.width()), qPrintable(combo->itemText(i)));
     }

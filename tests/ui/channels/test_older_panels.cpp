@@ -350,7 +350,7 @@ private slots:
         connectPanel.linkCombo()->ensurePolished();
         const QFontMetrics caption(connectPanel.caption()->font());
         QVERIFY(caption.horizontalAdvance(connectPanel.caption()->text()) <= connectPanel.caption()->width());
-        QCOMPARE(connectPanel.linkCombo()->itemText(4), QStringLiteral(" RR Benchmark"));
+        QCOMPARE(connectPanel.linkCombo()->itemText(4), QStringLiteral(" RR ref"));
         const QFontMetrics box(connectPanel.linkCombo()->font());
         for (int i = 0; i < 5; ++i)
             QVERIFY(box.horizontalAdvance(connectPanel.linkCombo()->itemText(i)) + 20

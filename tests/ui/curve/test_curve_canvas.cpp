@@ -249,6 +249,88 @@ private slots:
         QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= label->width());
     }
 
+    // Wherever the point is, the label lies inside the plot and covers no
+    // axis label and no point's number: it turns away from the plot's edges,
+    // from the crossover points under a band and from raised neighbours.
+    void label_neverCoversAxisOrPointLabels_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("band");
+        QTest::addColumn<float>("gain");
+        QTest::addColumn<float>("neighbourGain"); // the bands either side
+        const QList<QPair<const char*, QSize>> sizes { { "design", QSize(970, 173) },
+            { "maximised at 1920x1080", QSize(1552, 266) }, { "maximised at 2560x1440", QSize(2069, 355) },
+            { "fitted below the design", QSize(776, 138) } };
+        struct Case {
+            const char* name;
+            int band;
+            float gain;
+            float neighbourGain;
+        };
+        const Case cases[] = { { "band 1", 1, 0.0f, 0.0f }, { "band 1 raised over H", 1, 0.5f, 0.0f },
+            { "band 2", 2, 0.0f, 0.0f }, { "band 4", 4, 0.0f, 0.0f }, { "band 16", 16, 0.0f, 0.0f },
+            { "band 30", 30, 0.0f, 0.0f }, { "band 31", 31, 0.0f, 0.0f },
+            { "band 1 at -12", 1, -12.0f, 0.0f }, { "band 1 at +12", 1, 12.0f, 0.0f },
+            { "band 31 at +12", 31, 12.0f, 0.0f }, { "band 31 at -12", 31, -12.0f, 0.0f },
+            { "band 16 at +12", 16, 12.0f, 0.0f }, { "band 16 under raised neighbours", 16, 0.0f, 3.0f },
+            { "band 16 over lowered neighbours", 16, 1.0f, -2.0f } };
+        for (const auto& size : sizes) {
+            for (const Case& c : cases)
+                QTest::addRow("%s, %s", size.first, c.name)
+                    << size.second << c.band << c.gain << c.neighbourGain;
+        }
+    }
+
+    void label_neverCoversAxisOrPointLabels()
+    {
+        QFETCH(QSize, size);
+        QFETCH(int, band);
+        QFETCH(float, gain);
+        QFETCH(float, neighbourGain);
+        CurveDataManager* curves = CurveDataManager::instance();
+        const auto setGain = [&](int key, float db) {
+            if (key < 1 || key > 31)
+                return;
+            const CurveInfo info = point(kChannel, key);
+            curves->updatePoint(kChannel, key, info.id, info.curveType, info.q, db, info.freq, info.reserved,
+                info.filterType, info.slopeIndex);
+        };
+        setGain(band, gain);
+        setGain(band - 1, neighbourGain);
+        setGain(band + 1, neighbourGain);
+        canvas()->resize(size);
+        canvas()->setupGeometry();
+        curvepage::click(canvas()->pointButton(band));
+        Label* label = canvas()->infoGroup()->label();
+        QVERIFY(!label->isHidden());
+        const QRect place = label->geometry();
+        const QString where = QStringLiteral("label at %1,%2 %3x%4")
+                                  .arg(place.x())
+                                  .arg(place.y())
+                                  .arg(place.width())
+                                  .arg(place.height());
+
+        const CurveData* curve = curves->curveData(kChannel);
+        const QRect plot(curve->left(), curve->top(), curve->plotWidth() + 1, curve->plotHeight() + 1);
+        QVERIFY2(plot.contains(place), qPrintable(where));
+        const QFont font = canvas()->labelFont();
+        for (const AxisLabel& axis : curve->axisLabels(QFontMetrics(font, canvas()))) {
+            const QRect ink = inkRectAt(font, axis.origin, axis.text, canvas()->devicePixelRatioF());
+            QVERIFY2(!place.intersects(ink), qPrintable(where + QStringLiteral(" covers ") + axis.text));
+        }
+        for (int key : curve->pointKeys()) {
+            const PushButtonEQ* button = canvas()->pointButton(key);
+            QVERIFY2(!button->geometry().intersects(place),
+                qPrintable(where + QStringLiteral(" covers point ") + button->text()));
+        }
+        // Only the label moves: the handles keep the distance that is the Q.
+        const PushButtonEQ* own = canvas()->pointButton(band);
+        const float o = (point(kChannel, band).q - 0.4f) / 14.6f * 65;
+        QCOMPARE(canvas()->infoGroup()->leftHandle()->pos(), QPoint(int(own->x() - 84 + o), own->y()));
+        QCOMPARE(
+            canvas()->infoGroup()->rightHandle()->pos(), QPoint(int(own->x() + 16 + 6 + 65 - o), own->y()));
+    }
+
     // The label is fitted to every text it shows, also to a text it showed
     // before, and again once its font changes.
     void label_fitsEachTextAgain()

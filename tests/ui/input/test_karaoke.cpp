@@ -327,8 +327,8 @@ void TestKaraoke::lookIsLegible()
             QCOMPARE(caption->palette().color(QPalette::WindowText), QColor("#BEBEBE"));
         }
         if (inEnglish)
-            QCOMPARE(
-                dialog.row(DialogKGB::ROW_REVERB_BRIGHTNESS)->caption()->text(), QStringLiteral("HFDamping"));
+            QCOMPARE(dialog.row(DialogKGB::ROW_REVERB_BRIGHTNESS)->caption()->text(),
+                QStringLiteral("Brightness"));
 
         // Group captions end before their switches' pictures, which sit
         // past the sheet's 10-pixel left padding.

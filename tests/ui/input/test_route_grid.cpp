@@ -556,11 +556,11 @@ void TestRouteGrid::englishTextsFit()
     QApplication::removeTranslator(&english);
 
     texts.sort();
-    QCOMPARE(
-        texts, QStringList({ "  Tips", "Cancel", "Clear", "Default", "Output clear or restore to default" }));
+    QCOMPARE(texts,
+        QStringList({ "  Tips", "Cancel", "Clear", "Clear the outputs or restore the defaults", "Default" }));
     PushButtonSystem* reset = page.resetButton();
-    QCOMPARE(reset->text(), QStringLiteral("RST"));
-    QCOMPARE(reset->size(), QSize(37, 25));
+    QCOMPARE(reset->text(), QStringLiteral("Reset"));
+    QCOMPARE(reset->size(), QSize(45, 25));
     reset->ensurePolished();
     // The sheet's 4-pixel border image frames the text.
     QVERIFY(reset->fontMetrics().horizontalAdvance(reset->text()) <= reset->width() - 8);

@@ -371,7 +371,7 @@ void TestDialogUpgrade::englishTextsFitTheirButtons()
     QApplication::removeTranslator(&english);
 
     QCOMPARE(dialog.titleLabel()->text(), QString("  Firmware Upgrade"));
-    const QVector<QPair<PushButtonSystem*, QString>> buttons { { dialog.fileChooseButton(), "Choose" },
+    const QVector<QPair<PushButtonSystem*, QString>> buttons { { dialog.fileChooseButton(), "Select" },
         { dialog.upgradeButton(), "Upgrade" }, { dialog.cancelButton(), "Cancel" } };
     for (const auto& [button, text] : buttons) {
         QCOMPARE(button->text(), text);

@@ -956,7 +956,7 @@ void TestMainWindow::englishInTheMaximisedWindowKeepsTheTitleBar()
     const QRect before = call->geometry();
     QVERIFY(before.x() > 1141);
     w.titleBar()->languageMenuWidget()->actions().at(0)->trigger(); // "  English"
-    QCOMPARE(call->text(), QStringLiteral("Call"));
+    QCOMPARE(call->text(), QStringLiteral("Load"));
     QCOMPARE(call->geometry(), before);
     w.resize(1200, 700);
     QCoreApplication::processEvents();

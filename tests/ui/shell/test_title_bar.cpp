@@ -109,9 +109,9 @@ void TestTitleBar::construction_children_data()
     QTest::newRow("call") << 2 << "PushButtonSystem"
                           << "调用" << QRect(1141, 28, 49, 24) << false << key("WidgetTitleButton");
     QTest::newRow("options") << 3 << "PushButtonTitle"
-                             << " 选项" << QRect(1036, 28, 49, 24) << false << key("WidgetTitleMenu");
+                             << " 选项" << QRect(1015, 28, 70, 24) << false << key("WidgetTitleMenu");
     QTest::newRow("route") << 4 << "PushButtonSwitch"
-                           << "路由设置" << QRect(957, 28, 75, 24) << false << key("WidgetTitleRoute_OFF");
+                           << "路由设置" << QRect(950, 28, 62, 24) << false << key("WidgetTitleRoute_OFF");
     QTest::newRow("connect") << 5 << "PushButtonConnect"
                              << "未连接" << QRect(210, 25, 127, 26) << false << key("WidgetTitleDisconnect");
     QTest::newRow("usb") << 6 << "Combobox"

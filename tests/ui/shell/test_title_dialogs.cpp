@@ -21,8 +21,14 @@
 #include "ui/shell/TitleRequests.h"
 #include "ui/shell/WidgetTitle_2.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QScreen>
 #include <QSignalSpy>
+#include <QSplitter>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <cstring>
 #include <limits>
@@ -49,7 +55,13 @@ class TestTitleDialogs : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { prepareShellTests(); }
+    void initTestCase()
+    {
+        // Qt's file dialog keeps its state in the user's settings: not theirs.
+        QVERIFY(m_settings.isValid());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_settings.path()));
+        prepareShellTests();
+    }
     void init() { resetProgramState(); }
 
     void noiseBox_enableRule_data();
@@ -64,12 +76,18 @@ private slots:
     void modeDialog_fileButton_data();
     void modeDialog_fileButton();
     void modeDialog_modeButtonChosenBeforeSignal();
+    void fileDialog_filterListsModeFiles_data();
+    void fileDialog_filterListsModeFiles();
+    void fileDialog_sideBarWhole();
 
     void bridgeRules_data();
     void bridgeRules();
     void bridgeDialog_okAndCancel();
 
     void dialogNoise_gateRule();
+
+private:
+    QTemporaryDir m_settings;
 };
 
 void TestTitleDialogs::noiseBox_enableRule_data()
@@ -277,11 +295,11 @@ void TestTitleDialogs::modeDialog_fileButton_data()
     QTest::newRow("recall") << MODE_DIALOG_CALL << "/m/a.sce"
                             << "open 选择 DATA(*.dat *.sce)";
     QTest::newRow("save") << MODE_DIALOG_SAVE << "/m/a"
-                          << "save 保存 *.dat;";
+                          << "save 保存 *.dat";
     QTest::newRow("recall cancelled") << MODE_DIALOG_CALL << ""
                                       << "open 选择 DATA(*.dat *.sce)";
     QTest::newRow("save cancelled") << MODE_DIALOG_SAVE << ""
-                                    << "save 保存 *.dat;";
+                                    << "save 保存 *.dat";
 }
 
 void TestTitleDialogs::modeDialog_fileButton()
@@ -326,6 +344,73 @@ void TestTitleDialogs::modeDialog_modeButtonChosenBeforeSignal()
     // The chosen one clicked again stays chosen.
     QTest::mouseClick(dialog.modeButton(5), Qt::LeftButton);
     QVERIFY(dialog.modeButton(5)->isChosen());
+}
+
+void TestTitleDialogs::fileDialog_filterListsModeFiles_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QStringList>("listed");
+    QTest::newRow("save") << kModeFileSaveFilter << QStringList { "car1.dat" };
+    QTest::newRow("open") << kModeFileOpenFilter << QStringList { "car1.dat", "old.sce" };
+}
+
+// Qt's own dialog, and what a desktop's native one is handed: the filter's
+// patterns as Qt reads them from the text, one word each.
+void TestTitleDialogs::fileDialog_filterListsModeFiles()
+{
+    QFETCH(QString, filter);
+    QFETCH(QStringList, listed);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (const char* name : { "car1.dat", "old.sce", "notes.txt", "car1.dat.bak" }) {
+        QFile file(dir.filePath(QString::fromLatin1(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QFileDialog dialog(nullptr, QStringLiteral("t"), dir.path(), filter);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    QVERIFY(model);
+    QCOMPARE(QDir(dir.path()).entryList(model->nameFilters(), QDir::Files, QDir::Name), listed);
+
+    const QModelIndex root = model->index(dir.path());
+    QTRY_VERIFY_WITH_TIMEOUT(model->rowCount(root) >= listed.size(), 10000);
+    QStringList shown;
+    for (int row = 0; row < model->rowCount(root); ++row) {
+        const QModelIndex index = model->index(row, 0, root);
+        if (model->flags(index) & Qt::ItemIsEnabled)
+            shown << index.data().toString();
+    }
+    shown.sort();
+    QCOMPARE(shown, listed);
+}
+
+void TestTitleDialogs::fileDialog_sideBarWhole()
+{
+    QFileDialog dialog(nullptr, QStringLiteral("t"), QDir::homePath(), kModeFileSaveFilter);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // A bar narrower than its places, as a run before may leave it.
+    auto* splitter = dialog.findChild<QSplitter*>();
+    QVERIFY(splitter);
+    splitter->setSizes({ 20, 400 });
+    fitFileDialog(&dialog);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto* sideBar = qobject_cast<QAbstractItemView*>(splitter->widget(0));
+    QVERIFY(sideBar);
+    QVERIFY(sideBar->model()->rowCount() > 0);
+    for (int row = 0; row < sideBar->model()->rowCount(); ++row) {
+        const QModelIndex index = sideBar->model()->index(row, 0);
+        const int need = sideBar->sizeHintForIndex(index).width();
+        QVERIFY2(need <= sideBar->viewport()->width(),
+            qPrintable(QStringLiteral("'%1' needs %2 has %3")
+                           .arg(index.data().toString())
+                           .arg(need)
+                           .arg(sideBar->viewport()->width())));
+    }
+    // The list keeps the larger part.
+    QVERIFY(splitter->sizes().value(1) > splitter->sizes().value(0));
+    const QSize room = dialog.screen()->availableGeometry().size();
+    QVERIFY(dialog.width() <= room.width() && dialog.height() <= room.height());
 }
 
 void TestTitleDialogs::bridgeRules_data()

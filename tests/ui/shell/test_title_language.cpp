@@ -130,7 +130,7 @@ void TestTitleLanguage::englishThenChinese()
     bar->action(6)->trigger();
     QCOMPARE(probe.take(), QStringList({ "language 0" }));
     QCOMPARE(bar->saveButtonWidget()->text(), QStringLiteral("Save"));
-    QCOMPARE(bar->callButtonWidget()->text(), QStringLiteral("Call"));
+    QCOMPARE(bar->callButtonWidget()->text(), QStringLiteral("Load"));
 
     QStringList problems = textProblems(bar);
     for (QMenu* menu : { bar->optionsMenuWidget(), bar->languageMenuWidget(), bar->sceneMenuWidget(),
