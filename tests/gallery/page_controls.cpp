@@ -208,8 +208,13 @@ void GalleryControls::buildButtons()
         addSwitch(this, QString(), x + 24, y + 16, 20, 20, pair[0], pair[1], false);
         x += 56;
     }
-    addSwitch(this, QString(), x, y + 21, 10, 10, "WidgetNQGFDot_OFF", "WidgetNQGFDot_ON", true);
-    addSwitch(this, QString(), x + 16, y + 21, 10, 10, "WidgetNQGFDot_OFF", "WidgetNQGFDot_ON", false);
+    for (const bool on : { true, false }) {
+        // The band dot's sheets name it.
+        PushButtonSwitch* dot = new PushButtonSwitch(this);
+        dot->setObjectName(QStringLiteral("bandMute"));
+        PushButtonSwitch::init(dot, QString(), on ? x : x + 16, y + 21, 10, 10, sheet("WidgetNQGFDot_OFF"),
+            sheet("WidgetNQGFDot_ON"), switchState(on));
+    }
 
     caption(this, "modes M1..M3, units, markers", 260, y, 200);
     for (int i = 0; i < 3; ++i)

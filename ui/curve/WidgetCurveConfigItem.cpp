@@ -10,7 +10,9 @@
 #include "ui/foundation/SliderAttributes.h"
 #include "ui/foundation/StyleSheetRegistry.h"
 
+#include <QPainter>
 #include <QSignalBlocker>
+#include <QStyle>
 
 namespace
 {
@@ -24,6 +26,12 @@ constexpr float kMutedBelowDb = 0.05f; // a gain this close to 0 counts as flat
 // What the row shows of its 33-pixel frequency edit: it clips it at 30, and
 // the edit's border takes one.
 constexpr int kFreqVisiblePx = 29;
+
+// The band number's look, kept on the panel: a label polished there once
+// gives the font and colours its sheets give every row's number.
+const char kNumberFontProperty[] = "bandNumberFont";
+const char kNumberPaletteProperty[] = "bandNumberPalette";
+const QRect kNumberRect(0, 0, 30, 12);
 
 // A value as one decimal shows it, read back.
 float oneDecimal(float v)
@@ -56,7 +64,6 @@ WidgetCurveConfigItem::WidgetCurveConfigItem(int attrId, int channel, QWidget* p
     m_editQ = new LineEditNum(this);
     m_editGain = new LineEditNum(this);
     m_editFreq = new LineEditNum(this);
-    m_label = new Label(this);
     m_mute = new PushButtonSwitch(this);
 
     connect(m_slider, &Slider::evt_valueChanged, this, &WidgetCurveConfigItem::on_SliderChanged);
@@ -110,9 +117,7 @@ void WidgetCurveConfigItem::layOut(int band, float defaultFreq, float defaultQ, 
     resize(width, height);
     m_band = band;
 
-    Label::init(
-        m_label, QString::number(band), 0, 0, 30, 12, styleSheetMap[QStringLiteral("WidgetNQGFLabel")]);
-    m_label->setAlignment(Qt::AlignCenter);
+    takeNumberLook();
 
     SliderAttributes freq = editAttributes(kBandFreqMaxHz, kBandFreqMinHz, defaultFreq, 1.0f, 0.0f);
     // Whole hertz from 1 kHz: a decimal more would not fit the row.
@@ -144,12 +149,59 @@ void WidgetCurveConfigItem::layOut(int band, float defaultFreq, float defaultQ, 
     mute.onValue = 1;
     mute.offValue = 0;
     mute.on = 1;
+    // The dot's sheets name it, so its panel can carry the common (flat) one
+    // for every row: the panel's other switches are not dots.
+    m_mute->setObjectName(QStringLiteral("bandMute"));
+    if (parentWidget())
+        shareStyleSheets(parentWidget(), { QStringLiteral("WidgetNQGFDot_OFF") });
     PushButtonSwitch::init(m_mute, QString(), 10, 158, 10, 10,
         styleSheetMap[QStringLiteral("WidgetNQGFDot_OFF")], styleSheetMap[QStringLiteral("WidgetNQGFDot_ON")],
         mute);
 
     m_savedGain = 0.0;
     updateMuteStyle(0.0);
+}
+
+void WidgetCurveConfigItem::takeNumberLook()
+{
+    QWidget* panel = parentWidget();
+    if (panel && panel->property(kNumberFontProperty).isValid()) {
+        m_numberFont = panel->property(kNumberFontProperty).value<QFont>();
+        m_numberPalette = panel->property(kNumberPaletteProperty).value<QPalette>();
+        return;
+    }
+    // Where the row's own label would be, so it inherits the same sheets.
+    Label probe(panel ? panel : this);
+    Label::init(&probe, QString(), 0, 0, kNumberRect.width(), kNumberRect.height(),
+        styleSheetMap[QStringLiteral("WidgetNQGFLabel")]);
+    probe.ensurePolished();
+    m_numberFont = probe.font();
+    m_numberPalette = probe.palette();
+    if (panel) {
+        panel->setProperty(kNumberFontProperty, m_numberFont);
+        panel->setProperty(kNumberPaletteProperty, m_numberPalette);
+    }
+}
+
+void WidgetCurveConfigItem::paintEvent(QPaintEvent* event)
+{
+    Widget::paintEvent(event);
+    if (m_band <= 0)
+        return;
+    QPainter painter(this);
+    painter.setFont(m_numberFont);
+    style()->drawItemText(&painter, kNumberRect, Qt::AlignCenter | Qt::TextHideMnemonic, m_numberPalette,
+        isEnabled(), numberText(), QPalette::WindowText);
+}
+
+QRect WidgetCurveConfigItem::numberRect()
+{
+    return kNumberRect;
+}
+
+QString WidgetCurveConfigItem::numberText() const
+{
+    return m_band > 0 ? QString::number(m_band) : QString();
 }
 
 QList<QWidget*> WidgetCurveConfigItem::focusWidgets() const

@@ -2,16 +2,19 @@
 
 #include "ui/foundation/Widget.h"
 
+#include <QFont>
+#include <QPalette>
+
 class CurveDataManager;
-class Label;
 class LineEditNum;
 class PushButtonSwitch;
 class Slider;
 
 // One EQ band of a channel: band number, Q, gain (edit and slider),
-// frequency and a band mute switch. It keeps its controls, the band's point
-// in the curve model and the device in step: every change goes into the
-// model first and then leaves as one band write.
+// frequency and a band mute switch. The number is painted by the row, not
+// a label: some 370 rows would each polish and keep a label of one look. It keeps its controls, the band's
+// point in the curve model and the device in step: every change goes into the model first and then leaves as
+// one band write.
 class WidgetCurveConfigItem : public Widget
 {
     Q_OBJECT
@@ -40,7 +43,10 @@ public:
     LineEditNum* freqEdit() const { return m_editFreq; }
     Slider* gainSlider() const { return m_slider; }
     PushButtonSwitch* muteSwitch() const { return m_mute; }
-    Label* numberLabel() const { return m_label; }
+    // The band number as the row paints it ("" before the row is laid out).
+    QString numberText() const;
+    QFont numberFont() const { return m_numberFont; }
+    static QRect numberRect();
 
 signals:
     void evt_drawOnPainting();
@@ -60,7 +66,11 @@ public slots:
     void on_checkSwitchChanged();
     void on_checkSwitchChanged2();
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
+    void takeNumberLook();
     void layOut(int band, float defaultFreq, float defaultQ, int x, int y, int width, int height,
         const QString& sliderStyle, const QString& editStyle, const QString& sliderActiveStyle);
     // Puts the edits' values (gain replaced by `gain`) into the band's point.
@@ -76,7 +86,8 @@ private:
     LineEditNum* m_editQ = nullptr;
     LineEditNum* m_editGain = nullptr;
     LineEditNum* m_editFreq = nullptr;
-    Label* m_label = nullptr;
+    QFont m_numberFont;
+    QPalette m_numberPalette;
     int m_attrId = 0;
     CurveDataManager* m_curves = nullptr; // null until init: unbound rows neither store nor send
     int m_band = 0;

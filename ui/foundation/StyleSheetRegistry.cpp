@@ -163,14 +163,20 @@ void applyStyleSheet(QWidget* widget, const QString& sheet)
 
 void shareStyleSheets(QWidget* panel, const QStringList& keys)
 {
-    QStringList texts;
+    const QStringList before = sharedSheetsOf(panel);
+    QStringList texts = before;
     for (const QString& key : keys) {
         const QString text = styleSheetMap[key];
         if (!text.isEmpty() && !texts.contains(text))
             texts.append(text);
     }
-    if (texts.isEmpty())
+    if (texts == before)
         return;
+    // Qt keeps the sheet it parsed for the panel until it re-polishes it,
+    // and it re-polishes only a polished widget: a child polished earlier
+    // would leave the added texts unseen.
+    if (!before.isEmpty())
+        panel->ensurePolished();
     const QString own = panel->property(kOwnSheetProperty).isValid()
         ? panel->property(kOwnSheetProperty).toString()
         : panel->styleSheet();

@@ -38,5 +38,7 @@ void applyStyleSheet(QWidget* widget, const QString& sheet);
 // that look once: a descendant whose sheet would be one of these texts, with
 // no sheet of its own between it and the panel, sets none and inherits it.
 // Only for texts whose selectors match nothing else in the panel that would
-// then look different. Call before the children take their looks.
+// then look different. Call before the children take their looks; a later
+// call adds its texts to those the panel carries (a row can share its own
+// children's look on its panel) and changes nothing for texts it has.
 void shareStyleSheets(QWidget* panel, const QStringList& keys);

@@ -38,7 +38,7 @@ WidgetRouteInput::WidgetRouteInput(QWidget* parent)
     // once; the others set theirs over it.
     shareStyleSheets(this,
         { QStringLiteral("WidgetRouteInputItem_1"), QStringLiteral("PushButtonRouteItem_off"),
-            QStringLiteral("WidgetRouteLineEdit_OFF") });
+            QStringLiteral("WidgetRouteLineEdit_OFF"), QStringLiteral("WidgetRouteLineEdit_ON") });
     // A click that reaches the grid found no cell to edit (the cell is
     // grey): the grid takes the focus, so the keys typed next edit nothing.
     setFocusPolicy(Qt::ClickFocus);

@@ -54,8 +54,12 @@ WidgetRouteInputItem::WidgetRouteInputItem(Row* table, int rowByte, int row, int
     attributes.offset = 0.0f;
     attributes.factor = 1.0f;
     attributes.valueKind = VALUE_KIND_FLOAT;
-    const QString editStyle = (columnPair % 2 == 1) ? QStringLiteral("WidgetRouteLineEdit_ON")
-                                                    : QStringLiteral("WidgetRouteLineEdit_OFF");
+    const bool amber = columnPair % 2 == 1; // every other pair of columns
+    const QString editStyle
+        = amber ? QStringLiteral("WidgetRouteLineEdit_ON") : QStringLiteral("WidgetRouteLineEdit_OFF");
+    // Its sheet names it, so the grid can carry both looks for every cell.
+    if (amber)
+        m_lineEdit->setObjectName(QStringLiteral("routeLevelOn"));
     LineEditNum::init(m_lineEdit, 0, 0, w, h, styleSheetMap[editStyle], &attributes);
     connect(m_lineEdit, &LineEditNum::evt_valueChanged, this, &WidgetRouteInputItem::on_lineEditChanged);
 

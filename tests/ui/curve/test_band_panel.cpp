@@ -243,6 +243,16 @@ private slots:
         QCOMPARE(item->muteSwitch()->value(), 1); // a new band is flat
         typeInto(item->gainEdit(), typed);
         QCOMPARE(item->muteSwitch()->value(), muted);
+        // The panel carries the flat dot's look for its rows; either way the
+        // dot looks like one that set its state's sheet itself.
+        QWidget holder;
+        PushButtonSwitch alone(&holder);
+        alone.setObjectName(QStringLiteral("bandMute"));
+        alone.resize(item->muteSwitch()->size());
+        alone.setStyleSheet(
+            styleSheetMap[muted ? QStringLiteral("WidgetNQGFDot_OFF") : QStringLiteral("WidgetNQGFDot_ON")]);
+        QCOMPARE(item->muteSwitch()->grab().toImage(), alone.grab().toImage());
+        QCOMPARE(item->muteSwitch()->styleSheet().isEmpty(), muted == 1);
     }
 
     void muteAndUnmute_restoreGain()
@@ -652,6 +662,17 @@ private slots:
             QVERIFY(fits(caption, caption->text(), caption->width()));
         // Where the ink falls, in height too, for every text of the panel.
         QStringList problems = textFitProblems(m_page->panel);
+        // The band numbers the rows paint, in the font their sheet gives.
+        for (int band = 1; band <= kEqBandCount; ++band) {
+            WidgetCurveConfigItem* item = row(band);
+            QCOMPARE(item->numberText(), QString::number(band));
+            QCOMPARE(item->numberFont().pixelSize(), 10);
+            const QRect room = WidgetCurveConfigItem::numberRect() & item->rect();
+            const QRect ink = inkRect(
+                item->numberFont(), WidgetCurveConfigItem::numberRect(), Qt::AlignCenter, item->numberText());
+            if (!room.contains(ink))
+                problems << QStringLiteral("band number %1 ink outside its room").arg(band);
+        }
         onNextModal([&problems](QWidget* box) { problems << textFitProblems(box); });
         QTest::mouseClick(m_page->panel->resetButton(), Qt::LeftButton);
         // Every band frequency shows whole inside its row, from the lowest to

@@ -417,6 +417,39 @@ private slots:
         styleSheetMap.remove(QStringLiteral("TestPlain"));
         styleSheetMap.remove(QStringLiteral("TestMissing"));
     }
+
+    // A later share adds its look to those the panel carries, even where a
+    // child was polished under the panel's earlier sheet; a share of a look
+    // it carries already changes nothing.
+    void laterShareAddsToThePanel()
+    {
+        const QString plain = QStringLiteral("QLabel { color: #102030; }");
+        const QString named = QStringLiteral("QLabel#named { color: #a0b0c0; }");
+        styleSheetMap.insert(QStringLiteral("TestPlain"), plain);
+        styleSheetMap.insert(QStringLiteral("TestNamed"), named);
+        QWidget panel;
+        shareStyleSheets(&panel, { QStringLiteral("TestPlain") });
+        auto* early = new QLabel(&panel);
+        applyStyleSheet(early, plain);
+        early->ensurePolished();
+
+        auto* later = new QLabel(&panel);
+        later->setObjectName(QStringLiteral("named"));
+        shareStyleSheets(&panel, { QStringLiteral("TestNamed") });
+        applyStyleSheet(later, named);
+        const QString carried = panel.styleSheet();
+        shareStyleSheets(&panel, { QStringLiteral("TestNamed"), QStringLiteral("TestPlain") });
+        QCOMPARE(panel.styleSheet(), carried);
+        panel.ensurePolished();
+
+        const auto colour = [](QWidget* w) { return w->palette().color(QPalette::WindowText); };
+        QCOMPARE(later->styleSheet(), QString());
+        QCOMPARE(colour(later), QColor(0xa0, 0xb0, 0xc0));
+        QCOMPARE(early->styleSheet(), QString());
+        QCOMPARE(colour(early), QColor(0x10, 0x20, 0x30));
+        styleSheetMap.remove(QStringLiteral("TestPlain"));
+        styleSheetMap.remove(QStringLiteral("TestNamed"));
+    }
 };
 
 QTEST_MAIN(TestStyleSheetRegistry)
