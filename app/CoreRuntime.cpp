@@ -4,6 +4,7 @@
 #include "communication/CommunicationTypes.h"
 #include "config/GlobalXMLConfiguration.h"
 
+#include <QDebug>
 #include <QTextCodec>
 
 void CoreRuntime::readConfiguration()
@@ -42,10 +43,12 @@ void CoreRuntime::shutdown()
     // The device thread ends first, so nothing calls the transport while it
     // goes; the transport's threads end before its worker is freed.
     m_device->stopThread();
+    qDebug() << "device thread stopped";
     delete m_transport;
     m_transport = nullptr;
     delete m_device;
     m_device = nullptr;
+    qDebug() << "core shut down";
 }
 
 CoreRuntime::~CoreRuntime()

@@ -6,11 +6,36 @@
 #include "platform/FontConfiguration.h"
 #include "platform/HidBackend.h"
 #include "platform/LocalTimeZone.h"
+#include "platform/ShutdownSignals.h"
 #include "simulator/SimulatedBackends.h"
 #include "ui/foundation/StyleSheetRegistry.h"
+#include "ui/shell/DialogLogger.h"
 #include "ui/shell/TQ817_MainWindow.h"
 
 #include <QApplication>
+#include <QDebug>
+#include <QDirIterator>
+#include <QIcon>
+#include <QSocketNotifier>
+
+namespace
+{
+
+// The icon the package installs, at each of its sizes, as embedded in the
+// resources: the same picture for a run without the package.
+QIcon programIcon()
+{
+    QIcon icon;
+    QDirIterator sizes(QStringLiteral(":/res/icons"), QDir::Dirs | QDir::NoDotAndDotDot);
+    while (sizes.hasNext()) {
+        const QString folder = sizes.next();
+        const int side = sizes.fileName().section(QLatin1Char('x'), 0, 0).toInt();
+        icon.addFile(folder + QStringLiteral("/apps/dsp-tuner.png"), QSize(side, side));
+    }
+    return icon;
+}
+
+} // namespace
 
 void prepareProcess()
 {
@@ -42,6 +67,7 @@ int runApplication(int argc, char* argv[], const MainWindowFactory& makeWindow)
     QApplication app(argc, argv);
     fitScaleToScreen();
     QGuiApplication::setDesktopFileName(QStringLiteral(DSP_APP_ID));
+    QApplication::setWindowIcon(programIcon());
     CoreRuntime::prepareApplication();
     fonts.wait();
     // Made after the application object, so it has ended before that goes.
@@ -52,8 +78,35 @@ int runApplication(int argc, char* argv[], const MainWindowFactory& makeWindow)
     core.start();
     const std::unique_ptr<TQ817_MainWindow> window = makeWindow();
     core.connectWindow(window.get());
+    // The program ends when its main window closes: log windows left open
+    // close with it.
+    QObject::connect(&app, &QGuiApplication::lastWindowClosed, &DialogLogger::closeAll);
+    // A shutdown signal closes the main window as the user would; one that
+    // came during start-up waits in the pipe for the first turn of the loop.
+    std::unique_ptr<QSocketNotifier> shutdownSignals;
+    if (platform::shutdownSignalFd() >= 0) {
+        shutdownSignals
+            = std::make_unique<QSocketNotifier>(platform::shutdownSignalFd(), QSocketNotifier::Read);
+        QObject::connect(
+            shutdownSignals.get(), &QSocketNotifier::activated, window.get(), [w = window.get()] {
+                const int caught = platform::takeShutdownSignal();
+                if (caught == 0)
+                    return;
+                qDebug().noquote() << platform::shutdownSignalName(caught)
+                                   << QStringLiteral("received, closing");
+                w->close();
+                // Also where a modal box or another window would keep the
+                // loop running after the main window has gone.
+                QCoreApplication::quit();
+            });
+    }
     window->show();
     const int exitCode = app.exec();
+    shutdownSignals.reset();
+    // A loop ended otherwise (exit()) leaves them open; and what was closed
+    // last is deleted now, not left to the process's end.
+    DialogLogger::closeAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     // The device layer and the transport end before the window they post
     // to is destroyed.
     core.shutdown();

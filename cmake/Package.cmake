@@ -5,11 +5,12 @@
 include(GNUInstallDirs)
 set(debian_dir ${PROJECT_SOURCE_DIR}/app/install/debian)
 
-# The changelog of a native package and the manual page, compressed as
-# Debian ships them: at most, without a name or time stamp.
+# The changelog of a native package and the manual page, with the project's
+# version filled in, compressed as Debian ships them: at most, without a name
+# or time stamp.
 set(package_doc_dir ${PROJECT_BINARY_DIR}/package-doc)
-configure_file(${debian_dir}/changelog ${package_doc_dir}/changelog COPYONLY)
-configure_file(${PROJECT_SOURCE_DIR}/app/install/dsp-tuner.1 ${package_doc_dir}/dsp-tuner.1 COPYONLY)
+configure_file(${debian_dir}/changelog.in ${package_doc_dir}/changelog @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/app/install/dsp-tuner.1.in ${package_doc_dir}/dsp-tuner.1 @ONLY)
 execute_process(COMMAND gzip -9nf ${package_doc_dir}/changelog ${package_doc_dir}/dsp-tuner.1
                 RESULT_VARIABLE gzip_rc)
 if(NOT gzip_rc EQUAL 0)
@@ -18,6 +19,9 @@ endif()
 install(FILES ${debian_dir}/copyright ${package_doc_dir}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/dsp-tuner)
 install(FILES ${package_doc_dir}/dsp-tuner.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The lintian tags the package keeps, each with its reason.
+install(FILES ${debian_dir}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+        RENAME dsp-tuner)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME dsp-tuner)
@@ -40,7 +44,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk, qtwayland5")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${debian_dir}/postinst ${debian_dir}/postrm)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-# lintian reports no error and no warning on the package. What it tells for
-# information: no bind-now and no fortified calls, the build flags Debian's
-# own packages get from dpkg-buildflags and this build does not set.
+# scripts/package builds it with dpkg-buildflags' hardening flags and fails
+# on any lintian tag that app/install/debian/lintian-overrides does not
+# explain.
 include(CPack)

@@ -631,11 +631,11 @@ void TestStartupDisplay::runToFirstFrame(
         QCOMPARE(app.exitStatus(), QProcess::NormalExit);
         QVERIFY2(app.exitCode() == 0, qPrintable(QString::fromLocal8Bit(app.readAll().right(4000))));
     } else {
-        // As a session ends a program: no crash on the way down either.
+        // As a session ends a program: its own shutdown runs, status 0.
         app.terminate();
         QVERIFY(app.waitForFinished(kQuitMs));
-        QCOMPARE(app.exitStatus(), QProcess::CrashExit);
-        QCOMPARE(app.exitCode(), int(SIGTERM));
+        QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(app.exitCode(), 0);
     }
 }
 

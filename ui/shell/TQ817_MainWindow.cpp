@@ -10,7 +10,6 @@
 #include "device/SystemData.h"
 #include "device/SystemMessages.h"
 #include "device/SystemRecords.h"
-#include "log/DialogLogger.h"
 #include "platform/HidMatching.h"
 #include "platform/HidScan.h"
 #include "ui/channels/WidgetBalanceShow.h"
@@ -40,6 +39,7 @@
 #include "ui/input/RoutingTable.h"
 #include "ui/input/WidgetRouteInput.h"
 #include "ui/input/WidgetRouteSetting.h"
+#include "ui/shell/DialogLogger.h"
 #include "ui/shell/LatePageBuilder.h"
 #include "ui/shell/WidgetTitle_2.h"
 

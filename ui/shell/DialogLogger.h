@@ -7,7 +7,8 @@
 class QTextBrowser;
 
 // A log window: a frameless dialog (no title strip) with one text view that
-// shows every line logged after it was opened, keeping the newest kMaxLines.
+// shows the lines logged before it opened (the handler's back-log) and every
+// line logged after, keeping the newest kMaxLines. Escape closes it.
 class DialogLogger : public Dialog
 {
     Q_OBJECT
@@ -16,9 +17,12 @@ public:
 
     explicit DialogLogger(QWidget* parent = nullptr);
 
-    // Opens a further log window, non-modal and without parent; the first one
-    // installs the message handler. The window deletes itself when closed.
+    // Opens a further log window, non-modal and without parent. The window
+    // deletes itself when closed and does not keep the program running: the
+    // program ends when its main window closes.
     static DialogLogger* openLogWindow();
+    // Closes every open log window; they go with the main window.
+    static void closeAll();
 
     QTextBrowser* textView() const { return m_textView; }
 

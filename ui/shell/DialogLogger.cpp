@@ -1,7 +1,8 @@
-#include "log/DialogLogger.h"
+#include "ui/shell/DialogLogger.h"
 
 #include "log/MsgHandlerWapper.h"
 
+#include <QApplication>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -14,17 +15,27 @@ DialogLogger::DialogLogger(QWidget* parent)
     m_textView = new QTextBrowser(this);
     m_textView->setGeometry(0, 0, kViewWidthPx, kViewHeightPx);
     m_textView->document()->setMaximumBlockCount(kMaxLines);
-    // Automatic connection: lines logged in other threads arrive queued, so the
-    // view is only touched in the GUI thread.
-    connect(MsgHandlerWapper::instance(), &MsgHandlerWapper::evt_message, this, &DialogLogger::on_logger);
+    // What was logged before, then each new line. Automatic connection: lines
+    // logged in other threads arrive queued, so the view is only touched in
+    // the GUI thread.
+    for (const QString& line : MsgHandlerWapper::instance()->follow(this, &DialogLogger::on_logger))
+        on_logger(line);
 }
 
 DialogLogger* DialogLogger::openLogWindow()
 {
     auto* logger = new DialogLogger(nullptr);
     logger->setAttribute(Qt::WA_DeleteOnClose);
+    logger->setAttribute(Qt::WA_QuitOnClose, false);
     logger->show();
     return logger;
+}
+
+void DialogLogger::closeAll()
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* logger = qobject_cast<DialogLogger*>(window))
+            logger->close();
 }
 
 void DialogLogger::on_logger(QString str)

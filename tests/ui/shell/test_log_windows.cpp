@@ -1,12 +1,15 @@
-#include "log/DialogLogger.h"
 #include "log/MsgHandlerWapper.h"
 #include "ui/foundation/StyleSheetRegistry.h"
+#include "ui/shell/DeviceOpenNotice.h"
+#include "ui/shell/DialogLogger.h"
 
 #include <QPointer>
 #include <QTextBrowser>
 #include <QThread>
 #include <QtTest>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -14,6 +17,24 @@ namespace
 QStringList shownLines(const DialogLogger* logger)
 {
     return logger->textView()->toPlainText().split(QLatin1Char('\n'));
+}
+
+// A window shows what was logged before it opened too: each test marks where
+// its own lines begin and reads from there.
+int markCount = 0;
+
+QString mark()
+{
+    const QString line = QStringLiteral("mark %1").arg(++markCount);
+    qDebug().noquote() << line;
+    return QStringLiteral("Debug: ") + line;
+}
+
+QStringList linesSince(const DialogLogger* logger, const QString& marker)
+{
+    const QStringList lines = shownLines(logger);
+    const int at = lines.lastIndexOf(marker);
+    return at < 0 ? QStringList { QStringLiteral("(no %1)").arg(marker) } : lines.mid(at + 1);
 }
 
 } // namespace
@@ -27,6 +48,9 @@ private slots:
     void lineFormat_data();
     void lineFormat();
     void lineReachesEveryOpenWindowOnce();
+    void linesBeforeOpeningAreShown();
+    void refusedOpenIsShownInALaterWindow();
+    void windowsCloseWithoutEndingTheProgram();
     void keepsNewestLines();
     void markupShownAsWritten();
     void linesFromAnotherThreadArriveInOrder();
@@ -70,12 +94,11 @@ void TestLogWindows::lineFormat()
 {
     QFETCH(int, type);
     QFETCH(QString, line);
-    QCOMPARE(MsgHandlerWapper::formatLine(QtMsgType(type), "abc"), line);
-
     // What reaches a window is the stream's text, spaces and quotes included.
     if (type == QtFatalMsg)
         return;
     DialogLogger* logger = DialogLogger::openLogWindow();
+    const QString marker = mark();
     const QString message = QStringLiteral("abc");
     switch (type) {
     case QtDebugMsg:
@@ -91,13 +114,13 @@ void TestLogWindows::lineFormat()
         qInfo().noquote() << message;
     }
     qDebug() << "addRequest cMoudle = " << 0 << "addr = " << 21 << QString("ok");
-    QCOMPARE(shownLines(logger),
+    QCOMPARE(linesSince(logger, marker),
         QStringList({ line, QStringLiteral("Debug: addRequest cMoudle =  0 addr =  21 \"ok\"") }));
 }
 
 void TestLogWindows::lineReachesEveryOpenWindowOnce()
 {
-    qDebug() << "before any window";
+    const QString marker = mark();
     DialogLogger* first = DialogLogger::openLogWindow();
     qDebug() << "one";
     DialogLogger* second = DialogLogger::openLogWindow();
@@ -106,8 +129,68 @@ void TestLogWindows::lineReachesEveryOpenWindowOnce()
     QVERIFY(second->windowFlags() & Qt::FramelessWindowHint);
     qDebug("abc");
 
-    QCOMPARE(shownLines(first), QStringList({ "Debug: one", "Debug: abc" }));
-    QCOMPARE(shownLines(second), QStringList({ "Debug: abc" }));
+    QCOMPARE(linesSince(first, marker), QStringList({ "Debug: one", "Debug: abc" }));
+    QCOMPARE(linesSince(second, marker), QStringList({ "Debug: one", "Debug: abc" }));
+}
+
+// From the GUI thread and from another, before any window is open: the
+// first window opened shows them, newest last, and so does a second.
+void TestLogWindows::linesBeforeOpeningAreShown()
+{
+    const QString marker = mark();
+    qWarning("early warning");
+    std::unique_ptr<QThread> worker(QThread::create([] { qDebug("early from a thread"); }));
+    worker->start();
+    QVERIFY(worker->wait(10000));
+    const QStringList early = { "Warning: early warning", "Debug: early from a thread" };
+    DialogLogger* first = DialogLogger::openLogWindow();
+    QCOMPARE(linesSince(first, marker), early);
+    DialogLogger* second = DialogLogger::openLogWindow();
+    QCOMPARE(linesSince(second, marker), early);
+    // Once each, though the thread's line may still be on its way as a
+    // queued signal when the window opens.
+    QTest::qWait(50);
+    QCOMPARE(linesSince(first, marker), early);
+
+    // No more than a window keeps.
+    for (int i = 1; i <= 250; ++i)
+        qDebug("%d", i);
+    QStringList expected;
+    for (int i = 51; i <= 250; ++i)
+        expected.append(QStringLiteral("Debug: %1").arg(i));
+    QCOMPARE(shownLines(DialogLogger::openLogWindow()), expected);
+}
+
+// The processor could not be opened at start-up and the user opens a log
+// window afterwards: the reason is there, with its errno, as a warning (the
+// kind the terminal shows too).
+void TestLogWindows::refusedOpenIsShownInALaterWindow()
+{
+    QWidget parent;
+    const QString marker = mark();
+    DeviceOpenNotice notice;
+    notice.scanned(&parent, { { QStringLiteral("/dev/hidraw3"), EACCES } });
+    const QStringList shown = linesSince(DialogLogger::openLogWindow(), marker);
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.front().startsWith(QLatin1String("Warning: ")), qPrintable(shown.front()));
+    QVERIFY(shown.front().contains(QLatin1String("/dev/hidraw3")));
+    QVERIFY2(
+        shown.front().endsWith(
+            QStringLiteral("(errno %1: %2)").arg(EACCES).arg(QString::fromLocal8Bit(std::strerror(EACCES)))),
+        qPrintable(shown.front()));
+}
+
+// A log window never keeps the program running by itself, and closeAll
+// closes every one.
+void TestLogWindows::windowsCloseWithoutEndingTheProgram()
+{
+    QPointer<DialogLogger> first = DialogLogger::openLogWindow();
+    QPointer<DialogLogger> second = DialogLogger::openLogWindow();
+    QVERIFY(!first->testAttribute(Qt::WA_QuitOnClose));
+    QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
+    DialogLogger::closeAll();
+    QTRY_VERIFY(first.isNull() && second.isNull());
+    QCOMPARE(lastClosed.count(), 0);
 }
 
 void TestLogWindows::keepsNewestLines()
@@ -125,13 +208,16 @@ void TestLogWindows::keepsNewestLines()
 void TestLogWindows::markupShownAsWritten()
 {
     DialogLogger* logger = DialogLogger::openLogWindow();
+    const QString marker = mark();
     qDebug("<b>bold</b> & <p>");
-    QCOMPARE(shownLines(logger), QStringList({ "Debug: <b>bold</b> & <p>" }));
+    QCOMPARE(linesSince(logger, marker), QStringList({ "Debug: <b>bold</b> & <p>" }));
 }
 
 void TestLogWindows::linesFromAnotherThreadArriveInOrder()
 {
     DialogLogger* logger = DialogLogger::openLogWindow();
+    const QString marker = mark();
+    const QString before = logger->textView()->toPlainText();
     constexpr int kLines = 50;
     std::unique_ptr<QThread> worker(QThread::create([] {
         for (int i = 0; i < kLines; ++i)
@@ -140,12 +226,12 @@ void TestLogWindows::linesFromAnotherThreadArriveInOrder()
     worker->start();
     QVERIFY(worker->wait(10000));
     // Delivered by the GUI thread's event loop, not from the worker.
-    QCOMPARE(logger->textView()->toPlainText(), QString());
+    QCOMPARE(logger->textView()->toPlainText(), before);
 
     QStringList expected;
     for (int i = 0; i < kLines; ++i)
         expected.append(QStringLiteral("Debug: worker %1").arg(i));
-    QTRY_COMPARE(shownLines(logger), expected);
+    QTRY_COMPARE(linesSince(logger, marker), expected);
 }
 
 void TestLogWindows::closedWindowIsDeletedAndSkipped()
@@ -157,16 +243,18 @@ void TestLogWindows::closedWindowIsDeletedAndSkipped()
     QTest::keyClick(escaped.data(), Qt::Key_Escape);
     QTRY_VERIFY(closed.isNull() && escaped.isNull());
 
+    const QString marker = mark();
     qDebug("after close");
     std::unique_ptr<QThread> worker(QThread::create([] { qDebug("from worker"); }));
     worker->start();
     QVERIFY(worker->wait(10000));
-    QTRY_COMPARE(shownLines(kept), QStringList({ "Debug: after close", "Debug: from worker" }));
+    QTRY_COMPARE(linesSince(kept, marker), QStringList({ "Debug: after close", "Debug: from worker" }));
 }
 
 void TestLogWindows::lineLoggedWhileDeliveringDoesNotRecurse()
 {
     DialogLogger* logger = DialogLogger::openLogWindow();
+    const QString marker = mark();
     int deliveries = 0;
     QMetaObject::Connection nested
         = connect(MsgHandlerWapper::instance(), &MsgHandlerWapper::evt_message, this, [&deliveries] {
@@ -177,7 +265,7 @@ void TestLogWindows::lineLoggedWhileDeliveringDoesNotRecurse()
     disconnect(nested);
 
     QCOMPARE(deliveries, 1);
-    QCOMPARE(shownLines(logger), QStringList({ "Debug: outer" }));
+    QCOMPARE(linesSince(logger, marker), QStringList({ "Debug: outer" }));
 }
 
 void TestLogWindows::windowHasTheFramelessDialogLook()
