@@ -431,7 +431,8 @@ void TestHidLink::unplugEndsTheLink()
     QCOMPARE(lost.count(), 0);
     QCOMPARE(m_rig->manager->connectState(), 1);
     m_backend->unplug(m_dsp);
-    QVERIFY(lost.wait(1000));
+    // The loss may be told on the link's thread before this line runs.
+    QTRY_COMPARE_WITH_TIMEOUT(lost.count(), 1, 10000);
     QTRY_COMPARE(m_rig->returned.size(), 1);
     QCOMPARE(job->status(), COMMUNICATION_ERROR_FLUSHED);
     QCOMPARE(m_rig->manager->connectState(), 0);
@@ -924,7 +925,7 @@ void TestHidLink::callsDuringAPauseReturnAtOnce()
     } else {
         freeJob(queued);
         inTransport([worker] { worker->on_closeCommunication(); });
-        QVERIFY(closed.wait(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(!closed.isEmpty(), 5000);
     }
     const qint64 tookMs = clock.elapsed() - (call == "close" ? 500 : 0);
     // Well under the pause: a call that waited for it would take all of it.
