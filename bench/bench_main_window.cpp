@@ -3,8 +3,9 @@
 // peak RSS) beside a bare window of the same size, the longest GUI-thread
 // stall of a first view (channel page, routing page) beside later views, a
 // PEQ pass on a group of twelve, one resize with the twelve pages beside a
-// bare window, the GUI thread's time to show a read of the whole device, and
-// the wake-ups of the idle, linked process. Run under a display (Xvfb) in a
+// bare window, the longest event of the first second while the rest of the
+// window is built, the GUI thread's time to show a read of the whole device,
+// and the wake-ups of the idle, linked process. Run under a display (Xvfb) in a
 // Release build, best pinned (taskset) on a quiet machine. The windows scale
 // to the screen's density: at Xvfb's default of 100 dpi Qt draws them at
 // 1.04, so give it -dpi 96 for a desktop at 100 %.
@@ -19,12 +20,16 @@
 #include "tests/support/EventCount.h"
 #include "tests/support/MainWindowRecords.h"
 #include "ui/channels/WidgetBottom_2.h"
+#include "ui/channels/WidgetChannelItem_2.h"
 #include "ui/channels/WidgetChannel_2.h"
 #include "ui/channels/WidgetTop_2.h"
 #include "ui/curve/WidgetCurveConfig.h"
+#include "ui/foundation/PushButtonChannel.h"
+#include "ui/foundation/PushButtonConnect.h"
 #include "ui/foundation/PushButtonSwitch.h"
 #include "ui/foundation/StyleSheetRegistry.h"
 #include "ui/input/WidgetRouteSetting.h"
+#include "ui/shell/LatePageBuilder.h"
 #include "ui/shell/TQ817_MainWindow.h"
 #include "ui/shell/WidgetTitle_2.h"
 
@@ -470,17 +475,22 @@ struct Application {
     std::unique_ptr<TQ817_MainWindow> window;
     double settleWorstMs = 0; // the longest event while the window settled
 
-    Application()
+    // Shown and settled for settleMs; with 0, back at the window's first
+    // painted frame.
+    explicit Application(int settleMs = kSettleMs)
     {
         platform::setHidBackend(platform::SimulatedHidBackend::withOneDsp());
         core.start();
         window = std::make_unique<TQ817_MainWindow>();
         core.connectWindow(window.get());
+        EventCount paints(QEvent::Paint);
+        window->installEventFilter(&paints);
         window->show();
-        if (!QTest::qWaitForWindowExposed(window.get()))
-            qWarning("main window not exposed");
+        if (!waitForEvents([&] { return paints.count > 0; }, 10000))
+            qWarning("main window not painted");
+        window->removeEventFilter(&paints);
         timedApp()->worstNs = 0;
-        waitForEvents([] { return false; }, kSettleMs);
+        waitForEvents([] { return false; }, settleMs);
         settleWorstMs = timedApp()->worstNs / 1e6;
     }
     ~Application()
@@ -538,30 +548,45 @@ void reportStall(benchmark::State& state, const ViewCost& first, const ViewCost&
 }
 
 // The eleven hidden channel pages, each shown for the first time, then
-// each again.
+// each again; linked: after the read of the whole device that follows a link.
 void BM_FirstViewChannelPage(benchmark::State& state)
 {
     for (auto _ : state) {
         Application app;
         TQ817_MainWindow* w = app.window.get();
+        if (state.range(0) != 0 && !app.link()) {
+            state.SkipWithError("no link");
+            return;
+        }
         ViewCost first, later;
         for (int pass = 0; pass < 2; ++pass) {
             for (int c = 2; c <= 12; ++c)
                 viewUntilPainted(
-                    w->page(c), [&] { w->on_channelChecked(c); }, pass == 0 ? first : later);
+                    w->buildPageIfMissing(c), [&] { w->on_channelChecked(c); }, pass == 0 ? first : later);
         }
         state.SetIterationTime(worst(first.stallMs) / 1e3);
         reportStall(state, first, later, app.settleWorstMs);
     }
 }
-BENCHMARK(BM_FirstViewChannelPage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_FirstViewChannelPage)
+    ->ArgName("linked")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
-// The routing page opened for the first time, then again.
+// The routing page opened for the first time, then again; linked: after
+// the read of the whole device that follows a link.
 void BM_FirstOpenRoutingPage(benchmark::State& state)
 {
     for (auto _ : state) {
         Application app;
         TQ817_MainWindow* w = app.window.get();
+        if (state.range(0) != 0 && !app.link()) {
+            state.SkipWithError("no link");
+            return;
+        }
         ViewCost first, later, back;
         for (int open = 0; open < 6; ++open) {
             viewUntilPainted(
@@ -573,7 +598,13 @@ void BM_FirstOpenRoutingPage(benchmark::State& state)
         reportStall(state, first, later, app.settleWorstMs);
     }
 }
-BENCHMARK(BM_FirstOpenRoutingPage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_FirstOpenRoutingPage)
+    ->ArgName("linked")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // The PEQ pass switched on a page whose channel leads a group of all
 // twelve, on a linked device: the longest event until the writes are out.
@@ -590,7 +621,7 @@ void BM_PeqPassGroupOfTwelve(benchmark::State& state)
         matrix[0] = 0xFF;
         matrix[1] = 0x0F;
         w->bottomPanel()->channelPanel()->applyLinkMatrix(matrix);
-        PushButtonSwitch* pass = w->page(1)->curveConfig()->passSwitch();
+        PushButtonSwitch* pass = w->buildPageIfMissing(1)->curveConfig()->passSwitch();
         QVector<double> stalls;
         for (int i = 0; i < 2; ++i) {
             timedApp()->worstNs = 0;
@@ -635,7 +666,7 @@ void BM_ResizeWithTwelvePages(benchmark::State& state)
         qWarning("bare window not exposed");
     const QSize small(kDesignWidth, kDesignHeight);
     const QSize large(2 * kDesignWidth, 2 * kDesignHeight);
-    QVector<double> grow, shrink, bareGrow, bareShrink, layout;
+    QVector<double> grow, shrink, bareGrow, bareShrink, layout, steps;
     for (auto _ : state) {
         double layoutMs = 0, repaintMs = 0;
         resizeOnce(w, large, layoutMs, repaintMs);
@@ -648,8 +679,11 @@ void BM_ResizeWithTwelvePages(benchmark::State& state)
         layout.append(layoutMs);
         resizeOnce(&bare, small, layoutMs, repaintMs);
         bareShrink.append(layoutMs + repaintMs);
+        steps << grow.last() << shrink.last();
         state.SetIterationTime((grow.last() + shrink.last()) / 2e3);
     }
+    state.counters["worst_step_ms"] = worst(steps);
+    state.counters["of_two_frames"] = worst(steps) / kTwoFramesMs;
     state.counters["grow_ms"] = median(grow);
     state.counters["bare_grow_ms"] = median(bareGrow);
     state.counters["grow_ratio"] = ratio(median(grow), median(bareGrow));
@@ -659,6 +693,70 @@ void BM_ResizeWithTwelvePages(benchmark::State& state)
     state.counters["layout_ms"] = median(layout);
 }
 BENCHMARK(BM_ResizeWithTwelvePages)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+
+// The first second after the window shows: a click on a channel button
+// (0), on the connect button (1) or a key (2) at each delay after the first
+// frame, while the rest of the window is still being built, and the longest
+// GUI-thread event from the action until its effects (a link's read of the
+// whole device among them) have been handled.
+void BM_FirstSecondAnswers(benchmark::State& state)
+{
+    const int action = int(state.range(0));
+    static const int kDelaysMs[] = { 0, 100, 200, 400, 700 };
+    for (auto _ : state) {
+        QVector<double> worstAt;
+        for (int delayMs : kDelaysMs) {
+            Application app(delayMs);
+            TQ817_MainWindow* w = app.window.get();
+            timedApp()->worstNs = 0;
+            QElapsedTimer clock;
+            clock.start();
+            if (action == 0)
+                QTest::mouseClick(
+                    w->bottomPanel()->channelPanel()->strip(7)->channelButton(), Qt::LeftButton);
+            else if (action == 1)
+                QTest::mouseClick(w->titleBar()->connectButtonWidget(), Qt::LeftButton);
+            else
+                QTest::keyClick(w, Qt::Key_Right);
+            const qint64 actionNs = clock.nsecsElapsed();
+            waitForEvents([] { return false; }, action == 1 ? 1500 : 300);
+            worstAt.append(std::max(actionNs, timedApp()->worstNs) / 1e6);
+            state.counters[QStringLiteral("at_%1ms").arg(delayMs).toStdString()] = worstAt.last();
+        }
+        state.SetIterationTime(worst(worstAt) / 1e3);
+        state.counters["worst_ms"] = worst(worstAt);
+        state.counters["of_two_frames"] = worst(worstAt) / kTwoFramesMs;
+    }
+}
+BENCHMARK(BM_FirstSecondAnswers)
+    ->ArgName("action")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// The build after the first frame: the longest of its pieces (the longest
+// GUI-thread event until it is done) and how long it takes.
+void BM_LateBuildPieces(benchmark::State& state)
+{
+    for (auto _ : state) {
+        Application app(0);
+        TQ817_MainWindow* w = app.window.get();
+        timedApp()->worstNs = 0;
+        QElapsedTimer clock;
+        clock.start();
+        waitForEvents([&] { return w->latePages()->finished(); }, 20000);
+        const double doneMs = clock.nsecsElapsed() / 1e6;
+        const double worstMs = timedApp()->worstNs / 1e6;
+        state.SetIterationTime(worstMs / 1e3);
+        state.counters["pieces"] = w->latePages()->pieceCount();
+        state.counters["worst_piece_ms"] = worstMs;
+        state.counters["done_after_ms"] = doneMs;
+    }
+}
+BENCHMARK(BM_LateBuildPieces)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // What a read of the whole device hands the GUI thread: the configuration
 // block, the system block and twelve channel records, as the device layer

@@ -53,7 +53,7 @@ ShownChannel readChannel(TQ817_MainWindow* window, int c)
     shown.delay = car->delayEdit(c)->text();
     shown.delayUnit = car->delayUnit();
 
-    WidgetTop_2* page = window->page(c);
+    WidgetTop_2* page = window->buildPageIfMissing(c);
     WidgetPass_2* pass = page->passPanel();
     shown.highPass = pass->highGroup()->edit()->text();
     shown.lowPass = pass->lowGroup()->edit()->text();

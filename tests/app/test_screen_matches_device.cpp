@@ -277,7 +277,7 @@ private:
 
     TQ817_MainWindow* window() const { return rig.window.get(); }
     WidgetChannel_2* strips() const { return window()->bottomPanel()->channelPanel(); }
-    WidgetTop_2* page(int c) const { return window()->page(c); }
+    WidgetTop_2* page(int c) const { return window()->buildPageIfMissing(c); }
 
     WindowOnDevice rig;
     std::shared_ptr<platform::SimulatedDsp> dsp;

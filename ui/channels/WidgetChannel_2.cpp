@@ -187,6 +187,8 @@ void WidgetChannel_2::on_carChecked(int num)
 
 bool WidgetChannel_2::copyPassTo(WidgetChannelItem_2* member, int value)
 {
+    if (!member->passSwitch())
+        emit evt_passSwitchNeeded(member->channel());
     PushButtonSwitch* passSwitch = member->passSwitch();
     if (!passSwitch)
         return false;

@@ -51,6 +51,9 @@ public:
 signals:
     void evt_channelChecked(int num);
     void evt_freqTypeChanged(int index, int value);
+    // A member's page is not built yet, so its pass switch is not handed
+    // over; the window builds it within this signal.
+    void evt_passSwitchNeeded(int channel);
 
 public slots:
     void on_valueChanged(float value);

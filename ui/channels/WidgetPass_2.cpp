@@ -83,23 +83,38 @@ WidgetPass_2::WidgetPass_2(int hpfAttrId, int channel, QWidget* parent)
 {
     qDebug() << "WidgetPass_2 " << hpfAttrId;
 
-    CurveDataManager* curves = CurveDataManager::instance();
-    if (CurveData* data = curves->curveData(channel)) {
-        data->addPoint(LPF_POINT_KEY, kLowPassPointId);
-        data->addPoint(HPF_POINT_KEY, kHighPassPointId);
-    }
-
-    m_high.curveCode = kHighCurveCodes[m_high.slopeIndex];
-    m_high.freq = kCrossoverMinHz;
-    m_low.curveCode = kLowCurveCodes[m_low.slopeIndex];
-    m_low.freq = kCrossoverMaxHz;
+    m_high = defaultPoint(true);
+    m_low = defaultPoint(false);
     m_hpfAttrId = hpfAttrId;
     m_valueKind = VALUE_KIND_CROSSOVER;
-    writePoint(LPF_POINT_KEY, m_low);
-    writePoint(HPF_POINT_KEY, m_high);
+    // The model may hold the channel's corners already (a record taken
+    // before the page was built): the panel shows them, it does not reset them.
+    const bool seeded = !seedPoints(channel);
 
     buildControls();
     resize(kPanelWidth, kPanelHeight);
+    if (seeded)
+        reloadFromCurve();
+}
+
+WidgetPass_2::Point WidgetPass_2::defaultPoint(bool highPass)
+{
+    Point point;
+    point.curveCode = highPass ? kHighCurveCodes[point.slopeIndex] : kLowCurveCodes[point.slopeIndex];
+    point.freq = highPass ? kCrossoverMinHz : kCrossoverMaxHz;
+    return point;
+}
+
+bool WidgetPass_2::seedPoints(int channel)
+{
+    CurveData* data = CurveDataManager::instance()->curveData(channel);
+    if (!data || data->pointInfo(LPF_POINT_KEY) || data->pointInfo(HPF_POINT_KEY))
+        return false;
+    data->addPoint(LPF_POINT_KEY, kLowPassPointId);
+    data->addPoint(HPF_POINT_KEY, kHighPassPointId);
+    writePoint(channel, LPF_POINT_KEY, defaultPoint(false));
+    writePoint(channel, HPF_POINT_KEY, defaultPoint(true));
+    return true;
 }
 
 void WidgetPass_2::buildControls()
@@ -210,8 +225,13 @@ void WidgetPass_2::appendFocusWidgets(QList<QWidget*>& list)
 
 void WidgetPass_2::writePoint(int key, const Point& point)
 {
+    writePoint(m_channel, key, point);
+}
+
+void WidgetPass_2::writePoint(int channel, int key, const Point& point)
+{
     CurveDataManager::instance()->updatePoint(
-        m_channel, key, 0, point.curveCode, point.q, 0.0f, point.freq, 0.0f, point.family, point.slopeIndex);
+        channel, key, 0, point.curveCode, point.q, 0.0f, point.freq, 0.0f, point.family, point.slopeIndex);
 }
 
 void WidgetPass_2::sendPoint(int attrId, const Point& point)
@@ -525,30 +545,13 @@ void WidgetPass_2::applyCrossoverRecord(const unsigned char* record)
     if (!isTweeter())
         m_lowGroup->setUpperLimitUnclamped(kCrossoverMaxHz);
 
-    // Bytes outside the tables keep the point's value, and the combo shows
-    // the kept one, so model, combos and a saved file agree.
-    auto takeRecord = [](Point& point, const CrossoverRecord& taken, const int* curveCodes) {
-        if (taken.slopeValid()) {
-            point.slopeIndex = taken.slopeIndex;
-            point.curveCode = curveCodes[taken.slopeIndex];
-        }
-        if (taken.filterTypeValid()) {
-            point.family = taken.filterType;
-            point.q = kFamilyQ[taken.filterType];
-        }
-    };
     // The HPF record, then the LPF record.
-    const CrossoverRecord high = readCrossoverRecord(record);
-    const CrossoverRecord low = readCrossoverRecord(record + kCrossoverRecordBytes);
-    takeRecord(m_high, high, kHighCurveCodes);
+    takeCrossover(m_high, readCrossoverRecord(record), true);
     m_highSlope->setCurrentIndexQuiet(m_high.slopeIndex);
     m_highFamily->setCurrentIndexQuiet(m_high.family);
-    takeRecord(m_low, low, kLowCurveCodes);
+    takeCrossover(m_low, readCrossoverRecord(record + kCrossoverRecordBytes), false);
     m_lowSlope->setCurrentIndexQuiet(m_low.slopeIndex);
     m_lowFamily->setCurrentIndexQuiet(m_low.family);
-
-    m_high.freq = boundedFrequency(high, kCrossoverMinHz);
-    m_low.freq = boundedFrequency(low, kCrossoverMaxHz);
     writePoint(HPF_POINT_KEY, m_high);
     writePoint(LPF_POINT_KEY, m_low);
 
@@ -559,6 +562,45 @@ void WidgetPass_2::applyCrossoverRecord(const unsigned char* record)
     emit evt_ConfigPFChanged(LPF_POINT_KEY);
     emit evt_ConfigPFChanged(HPF_POINT_KEY);
     emit evt_drawOnPainting();
+}
+
+void WidgetPass_2::takeCrossover(Point& point, const CrossoverRecord& taken, bool highPass)
+{
+    // Bytes outside the tables keep the point's value, and the combo shows
+    // the kept one, so model, combos and a saved file agree.
+    if (taken.slopeValid()) {
+        point.slopeIndex = taken.slopeIndex;
+        point.curveCode = (highPass ? kHighCurveCodes : kLowCurveCodes)[taken.slopeIndex];
+    }
+    if (taken.filterTypeValid()) {
+        point.family = taken.filterType;
+        point.q = kFamilyQ[taken.filterType];
+    }
+    point.freq = boundedFrequency(taken, highPass ? kCrossoverMinHz : kCrossoverMaxHz);
+}
+
+void WidgetPass_2::applyCrossoverRecordToModel(int channel, const unsigned char* record)
+{
+    CurveDataManager* curves = CurveDataManager::instance();
+    const CurveInfo* heldHigh = curves->pointData(channel, HPF_POINT_KEY);
+    const CurveInfo* heldLow = curves->pointData(channel, LPF_POINT_KEY);
+    if (!record || !heldHigh || !heldLow)
+        return;
+    auto pointOf = [](const CurveInfo& info) {
+        Point point;
+        point.slopeIndex = info.slopeIndex;
+        point.curveCode = info.curveType;
+        point.family = info.filterType;
+        point.q = info.q;
+        point.freq = info.freq;
+        return point;
+    };
+    Point high = pointOf(*heldHigh);
+    Point low = pointOf(*heldLow);
+    takeCrossover(high, readCrossoverRecord(record), true);
+    takeCrossover(low, readCrossoverRecord(record + kCrossoverRecordBytes), false);
+    writePoint(channel, HPF_POINT_KEY, high);
+    writePoint(channel, LPF_POINT_KEY, low);
 }
 
 void WidgetPass_2::reloadFromCurve()

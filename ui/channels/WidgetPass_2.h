@@ -4,6 +4,8 @@
 
 #include <QList>
 
+struct CrossoverRecord;
+
 class Combobox;
 class Label;
 class PushButtonSystem;
@@ -24,6 +26,12 @@ public:
     // Quiet: the 12 bytes at offset 38 of a channel record (HPF record, then
     // LPF record: float Hz, slope index, filter family).
     void applyCrossoverRecord(const unsigned char* record);
+    // The same record into the channel's model alone, for a page not built
+    // yet; the panel shows it when made.
+    static void applyCrossoverRecordToModel(int channel, const unsigned char* record);
+    // Adds the channel's two corners to its model at their defaults, unless
+    // the model has them; false when it had them (or has no model).
+    static bool seedPoints(int channel);
     void retranslate();
     // HPF family combo, HPF frequency edit, LPF family combo, LPF frequency edit.
     void appendFocusWidgets(QList<QWidget*>& list);
@@ -89,6 +97,9 @@ private:
         float freq = 0.0f;
     };
 
+    static Point defaultPoint(bool highPass);
+    static void writePoint(int channel, int key, const Point& point);
+    static void takeCrossover(Point& point, const CrossoverRecord& taken, bool highPass);
     void buildControls();
     void passHighDataChanged();
     void passLowDataChanged();

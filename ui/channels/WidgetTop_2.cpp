@@ -37,9 +37,9 @@ WidgetTop_2::WidgetTop_2(int blockBase, int channel, int bandCount, QWidget* par
     : Widget(parent)
     , m_channel(channel)
 {
-    // The model first: both panels add their points to it, and the canvas
-    // must find all of them.
-    CurveDataManager::instance()->createCurveData(channel);
+    // The model first: the canvas must find all its points. It may be there
+    // already, holding what the device sent before the page was built.
+    seedModel(channel, bandCount);
 
     m_pass = new WidgetPass_2(blockBase + 5, channel, this);
     m_pass->move(1025, 0);
@@ -77,6 +77,16 @@ WidgetTop_2::WidgetTop_2(int blockBase, int channel, int bandCount, QWidget* par
     Label::init(m_balanceLine, QString(), kStripX, kStripY, kStripWidth, kStripHeight,
         styleSheetMap["WidgetTopBalanceLine"]);
     m_balanceLine->show();
+}
+
+void WidgetTop_2::seedModel(int channel, int bandCount)
+{
+    CurveDataManager* curves = CurveDataManager::instance();
+    if (curves->curveData(channel))
+        return;
+    curves->createCurveData(channel);
+    WidgetPass_2::seedPoints(channel);
+    WidgetCurveConfig::seedPoints(channel, bandCount);
 }
 
 void WidgetTop_2::connectPanels()

@@ -20,6 +20,10 @@ class WidgetTop_2 : public Widget
 public:
     WidgetTop_2(int blockBase, int channel, int bandCount, QWidget* parent);
 
+    // The channel's curve model with the points a page would give it, made
+    // once: a page not built yet keeps its values there.
+    static void seedModel(int channel, int bandCount);
+
     // Quiet: the main window calls it on every page, so all pages share one view.
     void setGraphicMode(bool graphic);
 

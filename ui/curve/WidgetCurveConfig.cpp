@@ -45,13 +45,8 @@ WidgetCurveConfig::WidgetCurveConfig(int firstBandAttrId, int channel, int bandC
             QStringLiteral("WidgetNQGFSlider") });
     // The points exist from the start, for the canvas and the device's
     // records; the rows that edit them are built when first needed.
-    CurveData* curve = CurveDataManager::instance()->curveData(channel);
-    m_defaultQ = xmlConfiguration.GetUIConfigureAttributes(QStringLiteral("460")).Q31;
-    for (int n = 1; n <= m_bandCount; ++n) {
-        if (curve)
-            curve->addPoint(n, kBandPointId);
-        WidgetCurveConfigItem::storeStartPoint(channel, n, defaultBandFreqHz(n), m_defaultQ);
-    }
+    m_defaultQ = defaultQ();
+    seedPoints(channel, m_bandCount);
 
     m_pass = new PushButtonSwitch(this);
     SwitchAttributes pass;
@@ -80,6 +75,34 @@ WidgetCurveConfig::WidgetCurveConfig(int firstBandAttrId, int channel, int bandC
 
     // The rows' edits go first in the channel's list once they exist.
     UIGlobalConfig::instance()->setFocusList(channel, {});
+}
+
+float WidgetCurveConfig::defaultQ()
+{
+    return xmlConfiguration.GetUIConfigureAttributes(QStringLiteral("460")).Q31;
+}
+
+void WidgetCurveConfig::seedPoints(int channel, int bandCount)
+{
+    CurveData* curve = CurveDataManager::instance()->curveData(channel);
+    // A band the model holds already keeps its value: the page shows it.
+    const float q = defaultQ();
+    for (int n = 1; n <= qBound(0, bandCount, kEqBandCount); ++n) {
+        if (curve && curve->pointInfo(n))
+            continue;
+        if (curve)
+            curve->addPoint(n, kBandPointId);
+        WidgetCurveConfigItem::storeStartPoint(channel, n, defaultBandFreqHz(n), q);
+    }
+}
+
+void WidgetCurveConfig::applyBandRecordsToModel(
+    int channel, int bandCount, const unsigned char* bands, int length)
+{
+    const int records
+        = bands ? qMin(qBound(0, bandCount, kEqBandCount), qMax(0, length) / kBandRecordSize) : 0;
+    for (int n = 1; n <= records; ++n)
+        applyDecodedBand(channel, n, decodeBandRecord(bands + kBandRecordSize * (n - 1)));
 }
 
 void WidgetCurveConfig::ensureRows(int rows)

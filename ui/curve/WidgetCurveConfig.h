@@ -32,6 +32,12 @@ public:
     // As applyBandRecords, each band first marked flat and its point
     // unfrozen.
     void applyBandRecordsUnfrozen(const unsigned char* bands, int length, quint8 pass);
+    // Band records into the channel's model alone, for a page not built yet;
+    // the rows show the model when made.
+    static void applyBandRecordsToModel(int channel, int bandCount, const unsigned char* bands, int length);
+    // Adds the bands' points to the channel's model at their defaults,
+    // leaving any it holds already.
+    static void seedPoints(int channel, int bandCount);
     void setGraphicMode(bool on);
     // The band rows are made on the panel's first show or the first call
     // that needs one: twelve pages of them cost start-up most of its time.
@@ -69,6 +75,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    static float defaultQ();
     enum class RecordForm { SixByte, FloatCodes, Unfrozen };
     void takeRecords(const unsigned char* bands, int length, quint8 pass, RecordForm form);
 

@@ -40,6 +40,7 @@
 #include "ui/input/WidgetRouteInput.h"
 #include "ui/input/WidgetRouteSetting.h"
 #include "ui/shell/DialogLogger.h"
+#include "ui/shell/LatePageBuilder.h"
 #include "ui/shell/WidgetTitle_2.h"
 
 #include <QApplication>
@@ -71,7 +72,7 @@ const char* const channelColors[kOverlayChannels] = {
 namespace
 {
 
-constexpr int kChannelCount = 12;
+constexpr int kChannelCount = TQ817_MainWindow::kPageCount;
 // How long the title bar says where a save went.
 constexpr int kSavedTipMs = 3000;
 constexpr int kPageY = 56;
@@ -148,10 +149,15 @@ TQ817_MainWindow::TQ817_MainWindow(QWidget* parent)
     connect(title, &WidgetTitle_2::evt_tUI, this, &TQ817_MainWindow::on_systemResult);
     connect(title, &WidgetTitle_2::evt_soundSourceChanged, this, &TQ817_MainWindow::on_soundSourceChanged);
 
+    // Every channel's model now: the link groups, the overlays, a save and
+    // the device's records need all twelve, built page or not.
+    for (int channel = 1; channel <= kChannelCount; ++channel)
+        WidgetTop_2::seedModel(channel, kEqBandCount);
     // Only the page in view is built now; the others follow between events
     // once the window is up, or at once when something needs them.
     currentPage = buildPage(1);
     currentPage->show();
+    fitCurvesToCanvas();
     // Its rows head the focus list selected below.
     currentPage->curveConfig()->ensureRows();
 
@@ -214,13 +220,10 @@ TQ817_MainWindow::TQ817_MainWindow(QWidget* parent)
     noticeTimer->setInterval(uiTiming().noticeMs);
     connect(noticeTimer, &QTimer::timeout, this, &TQ817_MainWindow::on_timeout1);
 
-    pieceTimer = new QTimer(this);
-    pieceTimer->setSingleShot(true);
-    pieceTimer->setInterval(0);
-    connect(pieceTimer, &QTimer::timeout, this, &TQ817_MainWindow::buildNextPiece);
-    queueLatePieces();
-    // Until every page exists, a user's action builds the rest first.
-    qApp->installEventFilter(this);
+    lateBuilder = new LatePageBuilder(
+        this, routePage, kChannelCount, [this](int channel) { return buildPageIfMissing(channel); });
+    connect(bottom->channelPanel(), &WidgetChannel_2::evt_passSwitchNeeded, this,
+        &TQ817_MainWindow::buildPageIfMissing);
 }
 
 WidgetTop_2* TQ817_MainWindow::buildPage(int channel)
@@ -243,7 +246,7 @@ void TQ817_MainWindow::wirePage(WidgetTop_2* page)
     connect(pass, &PushButtonSwitch::evt_valueChanged, strips, &WidgetChannel_2::on_passChanged);
 }
 
-WidgetTop_2* TQ817_MainWindow::page(int channel)
+WidgetTop_2* TQ817_MainWindow::buildPageIfMissing(int channel)
 {
     if (channel < 1 || channel > kChannelCount)
         return nullptr;
@@ -261,89 +264,57 @@ WidgetTop_2* TQ817_MainWindow::page(int channel)
     // What the window gave the pages built with it.
     UIGlobalConfig::instance()->appendToList(channel, bottom->focusWidgets());
     wirePage(late);
+    // What the window holds for the channel until now: its pass and the view.
+    const std::uint8_t pass = pendingPass[static_cast<std::size_t>(channel - 1)];
+    late->curveConfig()->passSwitch()->setValue(pass);
+    late->curveFrame()->canvas()->on_PEQPASSChanged(pass);
+    if (graphicMode)
+        late->setGraphicMode(true);
     fitLateChild(late, QSize(kDesignWidth, kDesignHeight));
     // As a resize would have set it up; at the design size the canvas did.
     if (size() != QSize(kDesignWidth, kDesignHeight))
         late->curveFrame()->canvas()->setupGeometry();
-    if (allPagesBuilt())
-        qApp->removeEventFilter(this);
     return late;
+}
+
+void TQ817_MainWindow::fitCurvesToCanvas()
+{
+    // The overlays draw every channel's curve at the size of the canvas in
+    // view, whose own channel it sets up itself. Every model has its
+    // geometry before any value reaches it: a point's samples are placed
+    // when it is first set up, and only a value set after that redraws them.
+    if (!currentPage)
+        return;
+    const WidgetOnPainting* inView = currentPage->curveFrame()->canvas();
+    for (int channel = 1; channel <= kChannelCount; ++channel) {
+        CurveData* curve = CurveDataManager::instance()->curveData(channel);
+        if (curve && channel != currentPage->channel())
+            curve->setupGeometry(inView->width(), inView->height());
+    }
+}
+
+void TQ817_MainWindow::showPage(WidgetTop_2* page)
+{
+    // Laid out for the window's size now, before its first paint; its
+    // canvas sets its points up for that size as it takes the resize.
+    if (pagesToLayOut.remove(page)) {
+        layOutHidden(page);
+        page->curveFrame()->canvas()->setupGeometry();
+    }
+    page->show();
 }
 
 void TQ817_MainWindow::buildAllPages()
 {
-    // Every reply comes through here: once all pages exist, nothing to look up.
     if (allPagesBuilt())
         return;
     for (int channel = 1; channel <= kChannelCount; ++channel)
-        page(channel);
+        buildPageIfMissing(channel);
 }
 
 bool TQ817_MainWindow::allPagesBuilt() const
 {
     return pages.size() == kChannelCount;
-}
-
-void TQ817_MainWindow::queueLatePieces()
-{
-    // Each piece a few milliseconds, so input and paints go on between
-    // them; the widgets a piece makes are polished by the events Qt posts
-    // for them, before the next piece. A first view then only shows.
-    for (int channel = 2; channel <= kChannelCount; ++channel) {
-        latePieces.append([this, channel] { page(channel); });
-        for (int rows = kBandRowsAPiece; rows < kEqBandCount + kBandRowsAPiece; rows += kBandRowsAPiece)
-            latePieces.append([this, channel, rows] { page(channel)->curveConfig()->ensureRows(rows); });
-    }
-    latePieces.append([this] { routePage->ensureStyled(); });
-    for (int rows = kCellRowsAPiece; rows <= kRouteRows; rows += kCellRowsAPiece)
-        latePieces.append([this, rows] { routePage->routeInput()->ensureCellRows(rows); });
-    for (int channel = 2; channel <= kChannelCount; ++channel) {
-        for (int part = 0; part < kPaintPartsAPage; ++part)
-            latePieces.append([this, channel, part] { paintAhead(channel, part); });
-    }
-}
-
-void TQ817_MainWindow::paintAhead(int channel, int part)
-{
-    // A widget's first paint computes what later ones reuse (the style
-    // sheet's rules for each sub-control and state, the canvas's frame);
-    // painting a hidden page off screen, a band of it a turn, spares its
-    // first view that work.
-    WidgetTop_2* hidden = page(channel);
-    if (!hidden || hidden->isVisible())
-        return;
-    const int width = hidden->width();
-    const int left = width * part / kPaintPartsAPage;
-    const QRect band(left, 0, width * (part + 1) / kPaintPartsAPage - left, hidden->height());
-    const qreal ratio = devicePixelRatioF();
-    QImage scratch(band.size() * ratio, QImage::Format_ARGB32_Premultiplied);
-    scratch.setDevicePixelRatio(ratio);
-    hidden->render(&scratch, QPoint(), QRegion(band));
-}
-
-void TQ817_MainWindow::buildNextPiece()
-{
-    if (nextPiece >= latePieces.size())
-        return;
-    latePieces.at(nextPiece++)();
-    if (nextPiece < latePieces.size())
-        pieceTimer->start();
-}
-
-bool TQ817_MainWindow::eventFilter(QObject* watched, QEvent* event)
-{
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::KeyPress:
-    case QEvent::Wheel:
-        if (watched->isWidgetType())
-            buildAllPages();
-        break;
-    default:
-        break;
-    }
-    return Widget::eventFilter(watched, event);
 }
 
 TQ817_MainWindow::~TQ817_MainWindow()
@@ -388,7 +359,6 @@ void TQ817_MainWindow::on_updateUi(RequestData* data)
 {
     if (!data)
         return;
-    buildAllPages();
     const ReplyHandler handler = replyHandlers().value(data->attrId, nullptr);
     if (handler)
         (this->*handler)(*data);
@@ -459,20 +429,35 @@ void TQ817_MainWindow::onDeviceConfigReply(const RequestData& reply)
 
 void TQ817_MainWindow::applyChannelRecord(int channel, const unsigned char* record)
 {
-    WidgetTop_2* page = this->page(channel);
-    if (!page)
+    if (channel < 1 || channel > kChannelCount)
         return;
+    // A page not built yet costs a read-all nothing: its channel's model
+    // takes the record, and the page shows the model when it is built.
+    WidgetTop_2* page = builtPage(channel);
     const ChannelRecord values = decodeChannelRecord(record);
     WidgetChannel_2* strips = bottom->channelPanel();
-    page->curveConfig()->applyBandRecords(
-        record + kRecordBandsOffset, kEqBandCount * kBandRecordBytes, values.peqPass);
+    if (page) {
+        page->curveConfig()->applyBandRecords(
+            record + kRecordBandsOffset, kEqBandCount * kBandRecordBytes, values.peqPass);
+    } else {
+        WidgetCurveConfig::applyBandRecordsToModel(
+            channel, kEqBandCount, record + kRecordBandsOffset, kEqBandCount * kBandRecordBytes);
+        pendingPass[static_cast<std::size_t>(channel - 1)] = values.peqPass;
+    }
     routePage->routeInput()->setChannelRoute(channel, values.route.data());
     strips->setChannelFreqType(channel, values.freqType);
     strips->setChannelMute(channel, values.mute);
     strips->setChannelPhase(channel, values.phase);
     strips->setChannelGain(channel, values.gainDb);
     bottom->carView()->setChannelDelay(channel, values.delay, false);
-    page->passPanel()->applyCrossoverRecord(record + kRecordHpfOffset);
+    if (page)
+        page->passPanel()->applyCrossoverRecord(record + kRecordHpfOffset);
+    else
+        WidgetPass_2::applyCrossoverRecordToModel(channel, record + kRecordHpfOffset);
+    // Their next view only shows what changed.
+    if (page && page != currentPage)
+        lateBuilder->paintAheadAgain(page);
+    lateBuilder->paintAheadAgain(routePage);
 
     // The bands and corners reached the other members of the link group
     // through the model. A hidden page takes them when next shown; the one
@@ -522,13 +507,12 @@ void TQ817_MainWindow::on_systemResult(SystemData* data)
     if (!data)
         return;
     qDebug() << "on_systemResult";
-    buildAllPages();
     switch (data->funcId) {
     case SYSTEM_RESULT_MODE_BLOCK: {
         const int channel = data->channelArg();
         qDebug() << "导入" << channel;
         const unsigned char* record = data->channelRecordArg();
-        if (record && pages.contains(channel)) {
+        if (record && channel >= 1 && channel <= kChannelCount) {
             applyChannelRecord(channel, record);
             // The overlays show the loaded curves too.
             On_chButsChanged();
@@ -678,13 +662,14 @@ int TQ817_MainWindow::fillChannelRecord(int channel, int passValue, unsigned cha
 void TQ817_MainWindow::on_saveModeFile(QString str)
 {
     qDebug() << "on_saveModeFile";
-    buildAllPages();
     QByteArray image(kModeFileBytes, '\0');
     std::memcpy(image.data(), modeFileTag().constData(), kModeFileTagBytes);
     auto* bytes = reinterpret_cast<unsigned char*>(image.data());
-    for (auto it = pages.cbegin(); it != pages.cend(); ++it) {
-        const int channel = it.key();
-        fillChannelRecord(channel, it.value()->curveConfig()->passValue(),
+    // From the models: a page not built yet saves what it would show.
+    for (int channel = 1; channel <= kChannelCount; ++channel) {
+        const WidgetTop_2* page = builtPage(channel);
+        fillChannelRecord(channel,
+            page ? page->curveConfig()->passValue() : pendingPass[static_cast<std::size_t>(channel - 1)],
             bytes + kModeFileTagBytes + kChannelRecordBytes * (channel - 1));
     }
     SystemData* request = makePathRequest(SYSTEM_FUNC_SAVE_MODE_FILE, str, image);
@@ -825,7 +810,7 @@ void TQ817_MainWindow::on_languageChanged(LANGUAGE_NUM language)
         QApplication::installTranslator(&qtTranslator);
         setWindowTitle(applicationName() + QStringLiteral(" 调音软件"));
     }
-    buildAllPages();
+    // A page built later takes the language it is built in.
     title->retranslate(language);
     bottom->carView()->retranslate();
     bottom->channelPanel()->retranslate();
@@ -844,12 +829,12 @@ void TQ817_MainWindow::on_languageChanged(LANGUAGE_NUM language)
 
 void TQ817_MainWindow::on_channelChecked(int num)
 {
-    WidgetTop_2* next = page(num);
+    WidgetTop_2* next = buildPageIfMissing(num);
     if (!next)
         return;
     currentPage->hide();
     currentPage = next;
-    currentPage->show();
+    showPage(currentPage);
     UIGlobalConfig::instance()->selectFocusList(num);
     currentChannel = num;
     CurveDataManager::instance()->setCurrentChannel(num);
@@ -858,7 +843,8 @@ void TQ817_MainWindow::on_channelChecked(int num)
 void TQ817_MainWindow::on_balanceClicked(bool flag)
 {
     qDebug() << "on_balanceClicked" << flag;
-    buildAllPages();
+    // A page built later takes the view then.
+    graphicMode = flag;
     for (WidgetTop_2* page : qAsConst(pages))
         page->setGraphicMode(flag);
 }
@@ -893,7 +879,6 @@ void TQ817_MainWindow::on_routeSwitch(bool value)
 void TQ817_MainWindow::on_resetUI()
 {
     qDebug() << "on_resetUI";
-    buildAllPages();
     WidgetChannel_2* strips = bottom->channelPanel();
     strips->resetLinks();
     strips->sendLinkMatrix();
@@ -928,8 +913,8 @@ void TQ817_MainWindow::startLateBuild()
 {
     // Not before the first frame is out: the start-up timer can come due
     // while the window is still being shown.
-    if (startupDone && framePainted && uiTiming().lateBuild && nextPiece == 0)
-        pieceTimer->start();
+    if (startupDone && framePainted && uiTiming().lateBuild)
+        lateBuilder->start();
 }
 
 void TQ817_MainWindow::paintEvent(QPaintEvent* event)
@@ -946,9 +931,9 @@ void TQ817_MainWindow::paintEvent(QPaintEvent* event)
 
 void TQ817_MainWindow::on_freqTypeChanged(int index, int value)
 {
-    // Every page hears every strip's change, as each page's own crossover
-    // presets depend on it; a page not built yet would miss it.
-    buildAllPages();
+    // The channel's own page takes the presets of its speaker type; only
+    // that page is needed, and it is built if it is not yet.
+    buildPageIfMissing(index);
     for (WidgetTop_2* page : qAsConst(pages))
         emit page->evt_freqTypeChanged(index, value);
 }
@@ -966,12 +951,13 @@ void TQ817_MainWindow::keyPressEvent(QKeyEvent* event)
 void TQ817_MainWindow::resizeEvent(QResizeEvent* event)
 {
     Widget::resizeEvent(event);
-    // Qt lays a hidden page out only when it is shown, but every canvas must
-    // be ready for the size before the user switches to its page (the
-    // overlays draw its curve), and showing would build its band rows.
+    // The page in view has followed; a hidden one is laid out when next
+    // shown. Every channel's curve geometry follows now, for the overlays.
     for (WidgetTop_2* page : qAsConst(pages)) {
         if (page->isHidden())
-            layOutHidden(page);
-        page->curveFrame()->canvas()->setupGeometry();
+            pagesToLayOut.insert(page);
     }
+    if (currentPage)
+        currentPage->curveFrame()->canvas()->setupGeometry();
+    fitCurvesToCanvas();
 }

@@ -12,12 +12,15 @@
 #include <QList>
 #include <QMap>
 #include <QPointer>
+#include <QSet>
 #include <QTranslator>
 #include <QVector>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 
+class LatePageBuilder;
 class PushButtonSwitch;
 class QTimer;
 class WidgetBottom_2;
@@ -41,6 +44,7 @@ class TQ817_MainWindow : public Widget
 public:
     static constexpr int kDesignWidth = 1200;
     static constexpr int kDesignHeight = 700;
+    static constexpr int kPageCount = 12; // one page an output channel
     // Device-change kinds handleDeviceChange takes.
     static constexpr std::uint32_t kDeviceArrival = 0x8000;
     static constexpr std::uint32_t kDeviceRemoveComplete = 0x8004;
@@ -57,10 +61,14 @@ public:
     WidgetBottom_2* bottomPanel() const { return bottom; }
     WidgetRouteSetting* routingPage() const { return routePage; }
     // Channel 2 to 12's pages are built after the window is up, one piece
-    // between events, or when first needed: asking for one builds it.
-    WidgetTop_2* page(int channel);
+    // between events, or when first needed. Until a page is built its
+    // channel's values live in the curve model and in pendingPass.
+    WidgetTop_2* buildPageIfMissing(int channel);
+    WidgetTop_2* builtPage(int channel) const { return pages.value(channel, nullptr); }
+    // Nothing in the window needs every page at once; tests compare with it.
     void buildAllPages();
     bool allPagesBuilt() const;
+    LatePageBuilder* latePages() const { return lateBuilder; }
     WidgetTop_2* selectedPage() const { return currentPage; }
     int selectedChannel() const { return currentChannel; }
     const QList<PushButtonSwitch*>& overlayButtons() const { return channelButtons; }
@@ -95,7 +103,6 @@ public slots:
     void on_deviceRemoveComplete(const platform::DeviceChangeEvent& event);
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -108,10 +115,9 @@ private:
 
     WidgetTop_2* buildPage(int channel);
     void wirePage(WidgetTop_2* page);
-    void queueLatePieces();
+    void fitCurvesToCanvas();
+    void showPage(WidgetTop_2* page);
     void startLateBuild();
-    void buildNextPiece();
-    void paintAhead(int channel, int part);
 
     // The window's handlers of the device's replies, one per attribute.
     using ReplyHandler = void (TQ817_MainWindow::*)(const RequestData& reply);
@@ -161,14 +167,13 @@ private:
     QPointer<DialogReset> notice;
     QTimer* startupTimer = nullptr;
     QTimer* noticeTimer = nullptr;
-    // What is built between events after start-up, in order, one piece a
-    // turn; begun once the start-up timer has fired and the first frame is out.
-    static constexpr int kCellRowsAPiece = 3;
-    static constexpr int kBandRowsAPiece = 8;
-    static constexpr int kPaintPartsAPage = 4;
-    QTimer* pieceTimer = nullptr;
-    QVector<std::function<void()>> latePieces;
-    int nextPiece = 0;
+    LatePageBuilder* lateBuilder = nullptr;
+    // The PEQ pass of each channel whose page is not built yet (a page's
+    // switch holds it once built); saved as the page would save it.
+    std::array<std::uint8_t, kPageCount> pendingPass {};
+    bool graphicMode = false; // the view every page shows, built or not
+    // A hidden page is laid out when next shown, not at every resize step.
+    QSet<WidgetTop_2*> pagesToLayOut;
     bool startupDone = false; // the start-up timer has fired
     bool frameTimerStarted = false;
     bool framePainted = false; // and kLateBuildAfterFrameMs gone by

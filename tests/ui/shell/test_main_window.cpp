@@ -44,6 +44,7 @@
 #include "ui/input/WidgetRouteInputItem.h"
 #include "ui/input/WidgetRouteSetting.h"
 #include "ui/shell/DialogLogger.h"
+#include "ui/shell/LatePageBuilder.h"
 #include "ui/shell/TQ817_MainWindow.h"
 #include "ui/shell/WidgetTitle_2.h"
 
@@ -94,8 +95,9 @@ private slots:
     void resizeDoubles();
     void latePagesFollowTheFirstFrame();
     void latePagesArePaintedAhead();
-    void firstNeedBuildsEveryPage_data();
-    void firstNeedBuildsEveryPage();
+    void recordOnHiddenPageIsPaintedAhead();
+    void firstNeedBuildsWhatItNeeds_data();
+    void firstNeedBuildsWhatItNeeds();
     void latePageFitsTheWindow();
     void latePageRepaintsNothingInView();
     void noSmallerThanDesign();
@@ -174,15 +176,15 @@ void TestMainWindow::construction()
     QCOMPARE(w.routingPage()->pos(), QPoint(8, 56));
     QVERIFY(w.routingPage()->isHidden());
     for (int c = 1; c <= 12; ++c) {
-        QVERIFY(w.page(c));
-        QCOMPARE(w.page(c)->pos(), QPoint(0, 56));
-        QCOMPARE(w.page(c)->isHidden(), c != 1);
+        QVERIFY(w.buildPageIfMissing(c));
+        QCOMPARE(w.buildPageIfMissing(c)->pos(), QPoint(0, 56));
+        QCOMPARE(w.buildPageIfMissing(c)->isHidden(), c != 1);
         // Each strip got its page's PEQ pass switch.
-        QCOMPARE(
-            w.bottomPanel()->channelPanel()->strip(c)->passSwitch(), w.page(c)->curveConfig()->passSwitch());
+        QCOMPARE(w.bottomPanel()->channelPanel()->strip(c)->passSwitch(),
+            w.buildPageIfMissing(c)->curveConfig()->passSwitch());
     }
     QCOMPARE(w.selectedChannel(), 1);
-    QCOMPARE(w.selectedPage(), w.page(1));
+    QCOMPARE(w.selectedPage(), w.buildPageIfMissing(1));
     QCOMPARE(UIGlobalConfig::instance()->currentList(), UIGlobalConfig::instance()->focusList(1));
     QVERIFY(UIGlobalConfig::instance()->isUiReady());
 
@@ -252,7 +254,7 @@ void TestMainWindow::forwarding()
     else if (source == QLatin1String("strip"))
         from = window->bottomPanel()->channelPanel()->strip(4);
     else if (source == QLatin1String("page7"))
-        from = window->page(7)->curveConfig();
+        from = window->buildPageIfMissing(7)->curveConfig();
     else if (source == QLatin1String("route"))
         from = window->routingPage()->routeInput();
     else if (source == QLatin1String("routePage"))
@@ -295,8 +297,8 @@ void TestMainWindow::resizeDoubles()
     QVector<QSize> canvases;
     QVector<int> setups;
     for (int c = 1; c <= 12; ++c) {
-        canvases.append(w.page(c)->curveFrame()->canvas()->size());
-        setups.append(w.page(c)->curveFrame()->canvas()->setupCount());
+        canvases.append(w.buildPageIfMissing(c)->curveFrame()->canvas()->size());
+        setups.append(w.buildPageIfMissing(c)->curveFrame()->canvas()->setupCount());
     }
 
     w.resize(2400, 1400);
@@ -308,23 +310,40 @@ void TestMainWindow::resizeDoubles()
         QCOMPARE(children[i]->geometry(), QRect(b.x() * 2, b.y() * 2, b.width() * 2, b.height() * 2));
     }
     QCOMPARE(w.overlayButtons().last()->geometry(), QRect(1986, 440, 56, 26));
+    const WidgetOnPainting* inView = w.builtPage(5)->curveFrame()->canvas();
+    QCOMPARE(inView->size(), canvases[4] * 2);
+    const PlotGeometry plot = CurveData::plotGeometryFor(inView->width(), inView->height());
     for (int c = 1; c <= 12; ++c) {
-        WidgetOnPainting* canvas = w.page(c)->curveFrame()->canvas();
+        // Every channel's curve where the overlays draw it, page laid out or not.
+        const CurveData* curve = CurveDataManager::instance()->curveData(c);
+        QCOMPARE(curve->geometry().left, plot.left);
+        QCOMPARE(curve->geometry().top, plot.top);
+        QCOMPARE(curve->plotWidth(), plot.plotWidth);
+        QCOMPARE(curve->plotHeight(), plot.plotHeight);
+        QCOMPARE(curve->freqToX(1000.0f), CurveDataManager::instance()->curveData(5)->freqToX(1000.0f));
+        QCOMPARE(w.builtPage(c)->isVisible(), c == 5);
+        // Only pages shown so far have their band rows.
+        QCOMPARE(w.builtPage(c)->curveConfig()->rowsBuilt(), c == 1 || c == 5);
+    }
+    QCOMPARE(w.selectedPage(), w.builtPage(5));
+    QVERIFY(!w.routingPage()->routeInput()->cellsBuilt());
+    // A hidden page is laid out, its canvas set up, when it is next shown.
+    for (int c = 1; c <= 12; ++c) {
+        WidgetOnPainting* canvas = w.builtPage(c)->curveFrame()->canvas();
+        if (c != 5)
+            QCOMPARE(canvas->setupCount(), setups[c - 1]);
+        w.on_channelChecked(c);
         QCOMPARE(canvas->size(), canvases[c - 1] * 2);
         QVERIFY2(canvas->setupCount() > setups[c - 1], qPrintable(QStringLiteral("canvas %1").arg(c)));
-        QCOMPARE(w.page(c)->isVisible(), c == 5);
-        // Only pages shown so far have their band rows.
-        QCOMPARE(w.page(c)->curveConfig()->rowsBuilt(), c == 1 || c == 5);
     }
-    QCOMPARE(w.selectedPage(), w.page(5));
-    QVERIFY(!w.routingPage()->routeInput()->cellsBuilt());
+    w.on_channelChecked(5);
 
     // Rows and cells made at this size sit where they would had they been
     // there from the start.
-    const QRect row5 = w.page(5)->curveConfig()->row(7)->geometry();
-    const QRect edit5 = w.page(5)->curveConfig()->row(7)->gainEdit()->geometry();
+    const QRect row5 = w.buildPageIfMissing(5)->curveConfig()->row(7)->geometry();
+    const QRect edit5 = w.buildPageIfMissing(5)->curveConfig()->row(7)->gainEdit()->geometry();
     w.on_channelChecked(9);
-    WidgetCurveConfigItem* row9 = w.page(9)->curveConfig()->row(7);
+    WidgetCurveConfigItem* row9 = w.buildPageIfMissing(9)->curveConfig()->row(7);
     QCOMPARE(row9->geometry(), row5);
     QCOMPARE(row9->gainEdit()->geometry(), edit5);
     QVERIFY(row9->isVisible());
@@ -349,13 +368,14 @@ void TestMainWindow::latePagesFollowTheFirstFrame()
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     WidgetRouteInput* grid = w.routingPage()->routeInput();
-    QTRY_VERIFY_WITH_TIMEOUT(grid->cellsBuilt(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(w.latePages()->finished(), 30000);
+    QVERIFY(grid->cellsBuilt());
     QVERIFY(w.allPagesBuilt());
 
     const QList<QWidget*> bottom = w.bottomPanel()->focusWidgets();
     WidgetChannel_2* strips = w.bottomPanel()->channelPanel();
     for (int c = 1; c <= 12; ++c) {
-        WidgetTop_2* page = w.page(c);
+        WidgetTop_2* page = w.buildPageIfMissing(c);
         QCOMPARE(page->geometry(), QRect(0, 56, 1200, 404));
         QCOMPARE(page->isHidden(), c != 1);
         // Under the routing page, the bottom panel and the overlay buttons.
@@ -379,17 +399,17 @@ void TestMainWindow::latePagesArePaintedAhead()
     TQ817_MainWindow& w = *window;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QTRY_VERIFY_WITH_TIMEOUT(w.routingPage()->routeInput()->cellsBuilt(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(w.latePages()->finished(), 30000);
     // The last page painted ahead; the pages before it are done.
-    WidgetOnPainting* last = w.page(12)->curveFrame()->canvas();
+    WidgetOnPainting* last = w.buildPageIfMissing(12)->curveFrame()->canvas();
     QTRY_VERIFY_WITH_TIMEOUT(last->frameRenders() > 0, 30000);
 
-    WidgetTop_2* page = w.page(7);
+    WidgetTop_2* page = w.buildPageIfMissing(7);
     WidgetOnPainting* canvas = page->curveFrame()->canvas();
     QVERIFY(page->isHidden());
     QCOMPARE(canvas->frameRenders(), 1);
     QVERIFY(!canvas->keepsFrame());
-    QVERIFY(!w.page(1)->curveFrame()->canvas()->keepsFrame());
+    QVERIFY(!w.buildPageIfMissing(1)->curveFrame()->canvas()->keepsFrame());
     EventCount paints(QEvent::Paint);
     canvas->installEventFilter(&paints);
     w.on_channelChecked(7);
@@ -405,39 +425,91 @@ void TestMainWindow::latePagesArePaintedAhead()
     QCOMPARE(canvas->frameRenders(), rendered);
 }
 
-void TestMainWindow::firstNeedBuildsEveryPage_data()
+// A record for a hidden page changes what it draws; the page is painted
+// ahead again, so its next view still only shows.
+void TestMainWindow::recordOnHiddenPageIsPaintedAhead()
 {
-    QTest::addColumn<QString>("need");
-    QTest::newRow("a key") << "key";
-    QTest::newRow("a click") << "click";
-    QTest::newRow("a channel record from the device") << "record";
-    QTest::newRow("a strip's speaker type") << "speaker";
+    makeWindow();
+    TQ817_MainWindow& w = *window;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTRY_VERIFY_WITH_TIMEOUT(w.latePages()->finished(), 30000);
+    WidgetOnPainting* canvas = w.builtPage(7)->curveFrame()->canvas();
+    QTRY_COMPARE(canvas->frameRenders(), 1);
+
+    w.on_updateUi(recordReply(ATTR_MODULE_INFO, 7, distinctChannelRecord(7, delayStep().ms)));
+    QTRY_COMPARE_WITH_TIMEOUT(canvas->frameRenders(), 2, 30000);
+    QTRY_VERIFY(w.latePages()->finished());
+    EventCount paints(QEvent::Paint);
+    canvas->installEventFilter(&paints);
+    w.on_channelChecked(7);
+    QTRY_VERIFY(paints.count > 0);
+    QCOMPARE(canvas->frameRenders(), 2);
 }
 
-// Until the pages are built between events, the first thing that could
-// change what a hidden page shows builds them all first.
-void TestMainWindow::firstNeedBuildsEveryPage()
+void TestMainWindow::firstNeedBuildsWhatItNeeds_data()
+{
+    QTest::addColumn<QString>("need");
+    QTest::addColumn<QList<int>>("built");
+    QTest::newRow("a key") << "key" << QList<int> { 1 };
+    QTest::newRow("a click on an overlay button") << "overlay" << QList<int> { 1 };
+    QTest::newRow("a channel record from the device") << "record" << QList<int> { 1 };
+    QTest::newRow("a strip's speaker type") << "speaker" << QList<int> { 1, 7 };
+    QTest::newRow("a channel's page") << "channel" << QList<int> { 1, 7 };
+    QTest::newRow("a linked member's pass") << "pass" << QList<int> { 1, 7 };
+}
+
+// Until the pages are built between events, what the user or the device
+// does builds only the pages it shows or hands a control to; a record goes
+// to the model, and the page shows it when built.
+void TestMainWindow::firstNeedBuildsWhatItNeeds()
 {
     QFETCH(QString, need);
+    QFETCH(QList<int>, built);
     QVERIFY(showBuiltOnNeed());
     TQ817_MainWindow& w = *window;
-    QVERIFY(!w.allPagesBuilt());
-    const QByteArray record = distinctChannelRecord(7, delayStep().ms);
+    RequestRecorder rec;
+    rec.watch(&w);
+    QByteArray record = distinctChannelRecord(7, delayStep().ms);
+    record[kRecPass] = 1;
     if (need == "key") {
         QTest::keyClick(&w, Qt::Key_Escape);
-    } else if (need == "click") {
+    } else if (need == "overlay") {
         QTest::mouseClick(w.overlayButtons().at(6), Qt::LeftButton);
+        QCOMPARE(overlayChannels, QList<int> { 7 });
     } else if (need == "record") {
         w.on_updateUi(recordReply(ATTR_MODULE_INFO, 7, record));
-    } else {
+    } else if (need == "speaker") {
         emit w.bottomPanel()->evt_freqTypeChanged(7, 3);
+    } else if (need == "channel") {
+        QTest::mouseClick(w.bottomPanel()->channelPanel()->strip(7)->channelButton(), Qt::LeftButton);
+        QCOMPARE(w.selectedChannel(), 7);
+    } else {
+        QByteArray block = systemBlock("DSP");
+        for (int c = 1; c <= 12; ++c) {
+            const quint16 word = c == 1 || c == 7 ? quint16(0x0041) : quint16(1 << (c - 1));
+            block[36 + 2 * (c - 1)] = char(word & 0xFF);
+            block[36 + 2 * (c - 1) + 1] = char(word >> 8);
+        }
+        w.on_updateUi(recordReply(ATTR_MODULE_INFO, 0, block));
+        QTest::mouseClick(w.selectedPage()->curveConfig()->passSwitch(), Qt::LeftButton);
     }
-    QVERIFY(w.allPagesBuilt());
+    QList<int> pages;
+    for (int c = 1; c <= 12; ++c) {
+        if (w.builtPage(c))
+            pages << c;
+    }
+    QCOMPARE(pages, built);
     if (need == "record")
-        QCOMPARE(w.page(7)->curveConfig()->passValue(), int(record[kRecPass]));
+        QCOMPARE(w.buildPageIfMissing(7)->curveConfig()->passValue(), 1);
+    if (need == "pass") {
+        // Both members' pass switched and sent.
+        QCOMPARE(w.builtPage(7)->curveConfig()->passValue(), 1);
+        QCOMPARE(rec.count(), 2);
+    }
     if (need == "speaker") {
         // The low speaker's presets: high-pass at the lowest crossover.
-        QCOMPARE(w.page(7)->passPanel()->highFrequency(), deviceConfigFloat(CONFIG_LOWEST_CROSSOVER));
+        QCOMPARE(w.builtPage(7)->passPanel()->highFrequency(), deviceConfigFloat(CONFIG_LOWEST_CROSSOVER));
     }
 }
 
@@ -450,8 +522,8 @@ void TestMainWindow::latePageFitsTheWindow()
     w.resize(2400, 1400);
     QTRY_COMPARE(w.size(), QSize(2400, 1400));
     QVERIFY(!w.allPagesBuilt());
-    WidgetTop_2* early = w.page(1);
-    WidgetTop_2* late = w.page(9);
+    WidgetTop_2* early = w.buildPageIfMissing(1);
+    WidgetTop_2* late = w.buildPageIfMissing(9);
     QCOMPARE(late->geometry(), early->geometry());
     QCOMPARE(late->curveFrame()->canvas()->geometry(), early->curveFrame()->canvas()->geometry());
     QCOMPARE(late->passPanel()->geometry(), early->passPanel()->geometry());
@@ -470,7 +542,7 @@ void TestMainWindow::latePageRepaintsNothingInView()
     QVERIFY(showBuiltOnNeed());
     TQ817_MainWindow& w = *window;
     EventCount paints(QEvent::Paint);
-    WidgetTop_2* inView = w.page(1);
+    WidgetTop_2* inView = w.buildPageIfMissing(1);
     inView->installEventFilter(&paints);
     // Settled: the start-up timer's repaint done, no edit with a blinking
     // cursor (activation gives band 1's edit the focus), and every update
@@ -482,7 +554,7 @@ void TestMainWindow::latePageRepaintsNothingInView()
     QCoreApplication::sendPostedEvents();
     paints.count = 0;
 
-    WidgetTop_2* late = w.page(7);
+    WidgetTop_2* late = w.buildPageIfMissing(7);
     late->curveConfig()->ensureRows();
     QTest::qWait(100);
     QCOMPARE(paints.count, 0);
@@ -531,14 +603,14 @@ void TestMainWindow::channelSelection()
     QTest::mouseClick(window->bottomPanel()->channelPanel()->strip(7)->channelButton(), Qt::LeftButton);
     QCOMPARE(window->selectedChannel(), 7);
     for (int c = 1; c <= 12; ++c)
-        QCOMPARE(window->page(c)->isHidden(), c != 7);
+        QCOMPARE(window->buildPageIfMissing(c)->isHidden(), c != 7);
     QCOMPARE(UIGlobalConfig::instance()->currentList(), UIGlobalConfig::instance()->focusList(7));
     QCOMPARE(CurveDataManager::instance()->currentChannel(), 7);
     // A channel without a page changes nothing.
     window->on_channelChecked(13);
     window->on_channelChecked(0);
     QCOMPARE(window->selectedChannel(), 7);
-    QVERIFY(window->page(7)->isVisibleTo(window.get()));
+    QVERIFY(window->buildPageIfMissing(7)->isVisibleTo(window.get()));
 }
 
 void TestMainWindow::routeSwitchWithChannelChange()
@@ -556,7 +628,7 @@ void TestMainWindow::routeSwitchWithChannelChange()
 
     w.on_channelChecked(4);
     QCOMPARE(w.selectedChannel(), 4);
-    QVERIFY(w.page(4)->isVisible());
+    QVERIFY(w.buildPageIfMissing(4)->isVisible());
     QVERIFY(w.routingPage()->isVisible());
     QCOMPARE(UIGlobalConfig::instance()->currentList(), UIGlobalConfig::instance()->focusList(4));
 
@@ -614,7 +686,7 @@ void TestMainWindow::focusListsWalkWhole()
     for (int c = 1; c <= 12; ++c) {
         showChannel(c == 1 ? 2 : 1); // a change of page selects the list
         showChannel(c);
-        walkRight(pageFocusOrder(w.page(c)) + bottom, QStringLiteral("CH%1").arg(c));
+        walkRight(pageFocusOrder(w.buildPageIfMissing(c)) + bottom, QStringLiteral("CH%1").arg(c));
         if (QTest::currentTestFailed())
             return;
     }
@@ -670,8 +742,8 @@ void TestMainWindow::pointInfoHiddenUntilABandIsPressed()
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
     QVERIFY(drainPostedEvents());
-    auto canvasOf = [&w](int c) { return w.page(c)->curveFrame()->canvas(); };
-    QVERIFY(w.page(1)->curveConfig()->isAncestorOf(QApplication::focusWidget()));
+    auto canvasOf = [&w](int c) { return w.buildPageIfMissing(c)->curveFrame()->canvas(); };
+    QVERIFY(w.buildPageIfMissing(1)->curveConfig()->isAncestorOf(QApplication::focusWidget()));
     QVERIFY(!canvasOf(1)->infoGroup()->isShown());
     // Nothing else of the canvas covers a gain label.
     const CurveData* curve = CurveDataManager::instance()->curveData(1);
@@ -683,7 +755,7 @@ void TestMainWindow::pointInfoHiddenUntilABandIsPressed()
     }
 
     QTest::mouseClick(w.bottomPanel()->channelPanel()->strip(2)->channelButton(), Qt::LeftButton);
-    QVERIFY(w.page(2)->curveConfig()->isAncestorOf(QApplication::focusWidget()));
+    QVERIFY(w.buildPageIfMissing(2)->curveConfig()->isAncestorOf(QApplication::focusWidget()));
     QVERIFY(!canvasOf(2)->infoGroup()->isShown());
     QTest::mouseClick(w.bottomPanel()->channelPanel()->strip(1)->channelButton(), Qt::LeftButton);
     QVERIFY(!canvasOf(1)->infoGroup()->isShown());
@@ -710,7 +782,7 @@ void TestMainWindow::dspSwitch()
     window->on_channelChecked(channel);
     window->on_DSPSwitch(0);
     for (int c = 1; c <= 12; ++c)
-        QCOMPARE(window->page(c)->isEnabled(), c != channel);
+        QCOMPARE(window->buildPageIfMissing(c)->isEnabled(), c != channel);
     QVERIFY(!window->bottomPanel()->channelPanel()->isEnabled());
     QVERIFY(!window->titleBar()->lowSourceComboWidget()->isEnabled());
     QVERIFY(window->titleBar()->tipLabelWidget()->isVisibleTo(window->titleBar()));
@@ -719,10 +791,10 @@ void TestMainWindow::dspSwitch()
 
     // A value other than 0 and 1 only logs.
     window->on_DSPSwitch(2);
-    QVERIFY(!window->page(channel)->isEnabled());
+    QVERIFY(!window->buildPageIfMissing(channel)->isEnabled());
 
     window->on_DSPSwitch(1);
-    QVERIFY(window->page(channel)->isEnabled());
+    QVERIFY(window->buildPageIfMissing(channel)->isEnabled());
     QVERIFY(window->bottomPanel()->channelPanel()->isEnabled());
     QVERIFY(window->titleBar()->lowSourceComboWidget()->isEnabled());
     QCOMPARE(window->titleBar()->tipLabelWidget()->text(), QStringLiteral("DSP音效已开启"));
@@ -825,7 +897,7 @@ void TestMainWindow::closedWhileTyping()
     else if (source == QLatin1String("volume"))
         edit = window->bottomPanel()->volumeStrip()->volumeEdit();
     else
-        edit = window->page(1)->passPanel()->lowGroup()->edit();
+        edit = window->buildPageIfMissing(1)->passPanel()->lowGroup()->edit();
     QVERIFY(edit && edit->isVisible());
     QTest::mouseClick(edit, Qt::LeftButton);
     QTRY_VERIFY(edit->hasFocus());
@@ -856,7 +928,7 @@ void TestMainWindow::language()
     w.on_languageChanged(LANGUAGE_ENGLISH);
     QCOMPARE(w.windowTitle(), QStringLiteral("ZQF402-775T Tuning software"));
     QCOMPARE(translated(), QStringLiteral("Connection timed out!"));
-    QCOMPARE(w.page(3)->eqToggle()->text().contains(QChar(0x56FE)), false);
+    QCOMPARE(w.buildPageIfMissing(3)->eqToggle()->text().contains(QChar(0x56FE)), false);
 
     // Value 1 changes only the title's suffix; the translator stays.
     w.on_languageChanged(LANGUAGE_CHINESE);

@@ -211,8 +211,8 @@ void TestMainWindowDevice::checkShowsRecords(const QVector<QByteArray>& expected
         QCOMPARE(int(strips->channelPhase(c)), int(r[kRecPhase]));
         QCOMPARE(strips->channelFreqType(c), int(r[kRecFreqType]));
         QCOMPARE(window->bottomPanel()->carView()->delayForSave(c), floatAt(r, kRecDelay));
-        QCOMPARE(window->page(c)->passPanel()->highFrequency(), floatAt(r, kRecHighPass));
-        QCOMPARE(window->page(c)->passPanel()->lowFrequency(), floatAt(r, kRecLowPass));
+        QCOMPARE(window->buildPageIfMissing(c)->passPanel()->highFrequency(), floatAt(r, kRecHighPass));
+        QCOMPARE(window->buildPageIfMissing(c)->passPanel()->lowFrequency(), floatAt(r, kRecLowPass));
         QCOMPARE(QByteArray(reinterpret_cast<const char*>(routingTable[c - 1]), 28), r.left(28));
         const EQPointInfo* band = CurveDataManager::instance()->curveData(c)->pointInfo(7);
         QCOMPARE(band->data().freq, floatAt(r, kRecBands + 6 * 6));
@@ -296,7 +296,7 @@ void TestMainWindowDevice::groupPassIsPacedAtTheDevice()
     QTimer tick;
     connect(&tick, &QTimer::timeout, [&] { seenByGui << passFrames().size(); });
     tick.start(5);
-    QTest::mouseClick(window->page(1)->curveConfig()->passSwitch(), Qt::LeftButton);
+    QTest::mouseClick(window->buildPageIfMissing(1)->curveConfig()->passSwitch(), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(passFrames().size(), 12, 5000);
     tick.stop();
 
@@ -315,7 +315,7 @@ void TestMainWindowDevice::groupPassIsPacedAtTheDevice()
     QVERIFY(std::any_of(seenByGui.cbegin(), seenByGui.cend(), [](int n) { return n > 0 && n < 12; }));
     for (int c = 1; c <= 12; ++c) {
         QTRY_COMPARE(int(dsp->state().moduleRecord(c)[kRecPass]), 1);
-        QCOMPARE(window->page(c)->curveConfig()->passSwitch()->value(), 1);
+        QCOMPARE(window->buildPageIfMissing(c)->curveConfig()->passSwitch()->value(), 1);
     }
 }
 
@@ -588,7 +588,7 @@ void TestMainWindowDevice::englishAndBack()
             const QString at = QStringLiteral(" at %1x%2").arg(size.width()).arg(size.height());
             for (const QString& p : textFitProblems(window.get(), device))
                 problems << p + at;
-            WidgetOnPainting* canvas = window->page(3)->curveFrame()->canvas();
+            WidgetOnPainting* canvas = window->buildPageIfMissing(3)->curveFrame()->canvas();
             const QFont font = canvas->labelFont();
             for (const AxisLabel& label :
                 CurveDataManager::instance()->curveData(3)->axisLabels(QFontMetrics(font, canvas))) {

@@ -13,6 +13,7 @@
 #include "tests/support/ProgramState.h"
 #include "tests/support/RequestRecorder.h"
 #include "tests/support/TextFit.h"
+#include "ui/channels/WidgetBalanceShow.h"
 #include "ui/channels/WidgetBottom_2.h"
 #include "ui/channels/WidgetCar.h"
 #include "ui/channels/WidgetChannel_2.h"
@@ -174,6 +175,8 @@ private slots:
     void linkedRecordShowsOnPageInView();
 
     void saveImage();
+    void actionsBeforePagesAreBuilt_data();
+    void actionsBeforePagesAreBuilt();
     void savePathCarriedWhole();
     void load_data();
     void load();
@@ -300,10 +303,10 @@ void TestMainWindowDispatch::replies()
             const QByteArray r = distinctChannelRecord(5, delayStep().ms);
             QCOMPARE(strips->channelGain(5), floatAt(r, kRecGain));
             QCOMPARE(strips->channelFreqType(5), int(r[kRecFreqType]));
-            QCOMPARE(w.page(5)->curveConfig()->passValue(), int(r[kRecPass]));
+            QCOMPARE(w.buildPageIfMissing(5)->curveConfig()->passValue(), int(r[kRecPass]));
             QCOMPARE(QByteArray(reinterpret_cast<const char*>(routingTable[4]), 28), r.left(28));
-            QCOMPARE(w.page(5)->passPanel()->highFrequency(), floatAt(r, kRecHighPass));
-            QCOMPARE(w.page(5)->passPanel()->lowFrequency(), floatAt(r, kRecLowPass));
+            QCOMPARE(w.buildPageIfMissing(5)->passPanel()->highFrequency(), floatAt(r, kRecHighPass));
+            QCOMPARE(w.buildPageIfMissing(5)->passPanel()->lowFrequency(), floatAt(r, kRecLowPass));
             QCOMPARE(strips->channelGain(6), gain6);
         } else {
             QCOMPARE(strips->channelGain(5), gain5);
@@ -666,18 +669,18 @@ void TestMainWindowDispatch::linkedRecordShowsOnPageInView()
         else
             w.on_updateUi(recordReply(ATTR_MODULE_INFO, c, r));
     }
-    QCOMPARE(w.selectedPage(), w.page(1));
-    const PageView shown = viewOf(w.page(1));
+    QCOMPARE(w.selectedPage(), w.buildPageIfMissing(1));
+    const PageView shown = viewOf(w.buildPageIfMissing(1));
     QCOMPARE(rec.count(), 0);
 
     // What the model holds, as CH2's record put it.
-    WidgetCurveConfigItem* band5 = w.page(1)->curveConfig()->row(5);
+    WidgetCurveConfigItem* band5 = w.buildPageIfMissing(1)->curveConfig()->row(5);
     QCOMPARE(band5->gainEdit()->value(), float(second[kRecBands + 6 * 4 + 4] - 120) / 10.0f);
-    QCOMPARE(w.page(1)->passPanel()->highFrequency(), floatAt(second, kRecHighPass));
+    QCOMPARE(w.buildPageIfMissing(1)->passPanel()->highFrequency(), floatAt(second, kRecHighPass));
 
     w.on_channelChecked(3);
     w.on_channelChecked(1);
-    const PageView switched = viewOf(w.page(1));
+    const PageView switched = viewOf(w.buildPageIfMissing(1));
     QCOMPARE(shown.texts, switched.texts);
     QCOMPARE(shown.points, switched.points);
     QCOMPARE(shown.canvas, switched.canvas);
@@ -722,6 +725,101 @@ void TestMainWindowDispatch::saveImage()
     }
     // The exact delay, not 0.1.
     QCOMPARE(floatAt(image, 5 + kRecDelay), float(0.021f * 3));
+}
+
+void TestMainWindowDispatch::actionsBeforePagesAreBuilt_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("a read-all, then a save") << "save";
+    QTest::newRow("a language switch") << "language";
+    QTest::newRow("a reset") << "reset";
+    QTest::newRow("the graphic view") << "graphic";
+    QTest::newRow("a mode file's record") << "mode file";
+}
+
+// A save, a language switch, a reset or a record needs no page that is not
+// built: what the window saves and what a page shows once built are the same
+// whether the pages were built before or after.
+void TestMainWindowDispatch::actionsBeforePagesAreBuilt()
+{
+    QFETCH(QString, action);
+    struct Outcome {
+        QByteArray image;
+        PageView view;
+        QStringList texts;
+        int pass = -1;
+        bool graphic = false;
+        int requests = 0;
+    };
+    auto run = [&](bool buildFirst) {
+        window.reset();
+        resetProgramState();
+        uiTiming().lateBuild = false;
+        window = std::make_unique<TQ817_MainWindow>();
+        TQ817_MainWindow& w = *window;
+        w.show();
+        if (!QTest::qWaitForWindowExposed(&w))
+            qWarning("the window was not exposed");
+        if (buildFirst)
+            w.buildAllPages();
+        RequestRecorder rec;
+        rec.watch(&w);
+        w.on_updateUi(recordReply(ATTR_DEVICE_CONFIG, 0, block44(2)));
+        // CH7 and CH8 linked: CH8's record reaches CH7 through the model.
+        QByteArray block = systemBlock("DSP");
+        for (int c = 1; c <= 12; ++c) {
+            const quint16 word = c == 7 || c == 8 ? quint16(0x00C0) : quint16(1 << (c - 1));
+            block[36 + 2 * (c - 1)] = char(word & 0xFF);
+            block[36 + 2 * (c - 1) + 1] = char(word >> 8);
+        }
+        w.on_updateUi(recordReply(ATTR_MODULE_INFO, 0, block));
+        for (int c = 1; c <= 12; ++c) {
+            QByteArray record = distinctChannelRecord(c, delayStep().ms);
+            record[kRecPass] = char(c % 2);
+            if (action == "mode file" && c >= 7)
+                w.on_systemResult(makeChannelResult(c, record));
+            else
+                w.on_updateUi(recordReply(ATTR_MODULE_INFO, c, record));
+        }
+        if (action == "language")
+            w.on_languageChanged(LANGUAGE_ENGLISH);
+        else if (action == "reset")
+            w.on_resetUI();
+        else if (action == "graphic")
+            w.on_balanceClicked(true);
+        Outcome out;
+        w.on_saveModeFile(dir.filePath(QStringLiteral("early.dat")));
+        if (!rec.systems().isEmpty())
+            out.image = rec.systems().last().buffer;
+        out.requests = rec.count();
+        // Shown, as a hidden page takes its link group's values when shown.
+        w.on_channelChecked(7);
+        WidgetTop_2* page = w.selectedPage();
+        out.view = viewOf(page);
+        for (const QLabel* label : page->findChildren<QLabel*>())
+            out.texts << label->text();
+        for (const QAbstractButton* button : page->findChildren<QAbstractButton*>())
+            out.texts << button->text();
+        out.pass = page->curveConfig()->passValue();
+        out.graphic = page->balanceShow()->isVisibleTo(page);
+        if (action == "language")
+            w.on_languageChanged(LANGUAGE_GERMAN);
+        return out;
+    };
+    const Outcome early = run(false);
+    const Outcome built = run(true);
+    QCOMPARE(early.image.size(), 2863);
+    QCOMPARE(early.image, built.image);
+    QCOMPARE(early.view.texts, built.view.texts);
+    QCOMPARE(early.view.points, built.view.points);
+    QCOMPARE(early.view.canvas, built.view.canvas);
+    QCOMPARE(early.texts, built.texts);
+    QCOMPARE(early.pass, built.pass);
+    QCOMPARE(early.graphic, built.graphic);
+    QCOMPARE(early.graphic, action == "graphic");
+    QCOMPARE(early.requests, built.requests);
+    if (action == "language")
+        QVERIFY(early.texts.contains(QStringLiteral("Reset")));
 }
 
 void TestMainWindowDispatch::savePathCarriedWhole()
