@@ -106,6 +106,24 @@ bool writeBytes(const QString& path, const QByteArray& bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
+// One export (0), import (1) or mode-file upload (2), checked whole: its
+// time in ns, or -1 where it failed.
+qint64 timeTransfer(Core& core, int what, const QString& path, const QByteArray& archive)
+{
+    if (what == 0) {
+        QFile::remove(path);
+        const qint64 ns
+            = core.transfer(SYSTEM_FUNC_EXPORT_ARCHIVE, SYSTEM_RESULT_EXPORT_PROGRESS, path, 300000);
+        return QFile(path).size() == kArchiveBytes ? ns : -1;
+    }
+    if (what == 1) {
+        const qint64 ns
+            = core.transfer(SYSTEM_FUNC_IMPORT_ARCHIVE, SYSTEM_RESULT_IMPORT_PROGRESS, path, 300000);
+        return core.dsp().state().archive().mid(128) == archive.mid(128) ? ns : -1;
+    }
+    return core.upload(path, 120000);
+}
+
 // Over a device that answers only the second send of each frame: the
 // archive export (0), import (1) or a mode-file upload (2).
 void BM_LossyTransfer(benchmark::State& state)
@@ -125,19 +143,7 @@ void BM_LossyTransfer(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        qint64 ns = -1;
-        if (what == 0) {
-            QFile::remove(path);
-            ns = core.transfer(SYSTEM_FUNC_EXPORT_ARCHIVE, SYSTEM_RESULT_EXPORT_PROGRESS, path, 300000);
-            if (QFile(path).size() != kArchiveBytes)
-                ns = -1;
-        } else if (what == 1) {
-            ns = core.transfer(SYSTEM_FUNC_IMPORT_ARCHIVE, SYSTEM_RESULT_IMPORT_PROGRESS, path, 300000);
-            if (core.dsp().state().archive().mid(128) != archive.mid(128))
-                ns = -1;
-        } else {
-            ns = core.upload(path, 120000);
-        }
+        const qint64 ns = timeTransfer(core, what, path, archive);
         if (ns < 0) {
             state.SkipWithError("transfer failed");
             break;
@@ -175,19 +181,7 @@ void BM_SlowDeviceTransfer(benchmark::State& state)
     double readsSentOverTwice = 0;
     for (auto _ : state) {
         core.dsp().clearLog();
-        qint64 ns = -1;
-        if (what == 0) {
-            QFile::remove(path);
-            ns = core.transfer(SYSTEM_FUNC_EXPORT_ARCHIVE, SYSTEM_RESULT_EXPORT_PROGRESS, path, 300000);
-            if (QFile(path).size() != kArchiveBytes)
-                ns = -1;
-        } else if (what == 1) {
-            ns = core.transfer(SYSTEM_FUNC_IMPORT_ARCHIVE, SYSTEM_RESULT_IMPORT_PROGRESS, path, 300000);
-            if (core.dsp().state().archive().mid(128) != archive.mid(128))
-                ns = -1;
-        } else {
-            ns = core.upload(path, 120000);
-        }
+        const qint64 ns = timeTransfer(core, what, path, archive);
         if (ns < 0) {
             state.SkipWithError("transfer failed");
             break;

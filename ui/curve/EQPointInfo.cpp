@@ -63,13 +63,7 @@ void EQPointInfo::setParams(
 {
     if (m_frozen)
         return;
-    m_info.curveType = curveType;
-    m_info.q = q;
-    m_info.gain = gain;
-    m_info.freq = freq;
-    m_info.reserved = reserved;
-    m_info.filterType = filterType;
-    m_info.slopeIndex = slopeIndex;
+    storeParams(curveType, q, gain, freq, reserved, filterType, slopeIndex);
     applyShape();
 }
 
@@ -78,13 +72,7 @@ void EQPointInfo::setParamsLike(const EQPointInfo& done, int curveType, float q,
 {
     if (m_frozen)
         return;
-    m_info.curveType = curveType;
-    m_info.q = q;
-    m_info.gain = gain;
-    m_info.freq = freq;
-    m_info.reserved = reserved;
-    m_info.filterType = filterType;
-    m_info.slopeIndex = slopeIndex;
+    storeParams(curveType, q, gain, freq, reserved, filterType, slopeIndex);
     if (!sameShapeAs(done)) {
         applyShape();
         return;
@@ -92,6 +80,18 @@ void EQPointInfo::setParamsLike(const EQPointInfo& done, int curveType, float q,
     for (int i = 0; i < m_sampleCount; ++i)
         m_block[static_cast<std::size_t>(i)].db = done.m_block[static_cast<std::size_t>(i)].db;
     touch();
+}
+
+void EQPointInfo::storeParams(
+    int curveType, float q, float gain, float freq, float reserved, int filterType, int slopeIndex)
+{
+    m_info.curveType = curveType;
+    m_info.q = q;
+    m_info.gain = gain;
+    m_info.freq = freq;
+    m_info.reserved = reserved;
+    m_info.filterType = filterType;
+    m_info.slopeIndex = slopeIndex;
 }
 
 bool EQPointInfo::sameShapeAs(const EQPointInfo& other) const

@@ -71,6 +71,8 @@ public:
     int nearestSampleIndex(double f) const;
 
 private:
+    void storeParams(
+        int curveType, float q, float gain, float freq, float reserved, int filterType, int slopeIndex);
     void applyShape();
     bool sameShapeAs(const EQPointInfo& other) const;
     void touch();
