@@ -3,6 +3,7 @@
 // checked on a child process (this program again), whose standard error the
 // test reads.
 #include "log/MsgHandlerWapper.h"
+#include "tests/support/LogLineRows.h"
 
 #include <QProcess>
 #include <QThread>
@@ -56,13 +57,7 @@ private slots:
 
 void TestMessageHandler::lineFormat_data()
 {
-    QTest::addColumn<int>("type");
-    QTest::addColumn<QString>("line");
-    QTest::newRow("debug") << int(QtDebugMsg) << "Debug: abc";
-    QTest::newRow("warning") << int(QtWarningMsg) << "Warning: abc";
-    QTest::newRow("critical") << int(QtCriticalMsg) << "Critical: abc";
-    QTest::newRow("fatal") << int(QtFatalMsg) << "Fatal: abc";
-    QTest::newRow("info has no word") << int(QtInfoMsg) << " abc";
+    addLogLineRows();
 }
 
 void TestMessageHandler::lineFormat()

@@ -1,4 +1,5 @@
 #include "log/MsgHandlerWapper.h"
+#include "tests/support/LogLineRows.h"
 #include "ui/foundation/StyleSheetRegistry.h"
 #include "ui/shell/DeviceOpenNotice.h"
 #include "ui/shell/DialogLogger.h"
@@ -81,13 +82,7 @@ void TestLogWindows::cleanup()
 
 void TestLogWindows::lineFormat_data()
 {
-    QTest::addColumn<int>("type");
-    QTest::addColumn<QString>("line");
-    QTest::newRow("debug") << int(QtDebugMsg) << "Debug: abc";
-    QTest::newRow("warning") << int(QtWarningMsg) << "Warning: abc";
-    QTest::newRow("critical") << int(QtCriticalMsg) << "Critical: abc";
-    QTest::newRow("fatal") << int(QtFatalMsg) << "Fatal: abc";
-    QTest::newRow("info has no word") << int(QtInfoMsg) << " abc";
+    addLogLineRows();
 }
 
 void TestLogWindows::lineFormat()
