@@ -9,10 +9,13 @@
 #include "ui/foundation/Label.h"
 #include "ui/foundation/PushButtonSwitch.h"
 #include "ui/foundation/PushButtonSystem.h"
+#include "ui/foundation/RadioUSerData.h"
 #include "ui/foundation/StyleSheetRegistry.h"
 #include "ui/foundation/UIGlobalConfig.h"
 
+#include <QApplication>
 #include <QDebug>
+#include <QVector>
 
 namespace
 {
@@ -30,6 +33,28 @@ QString sheet(const char* key)
     return styleSheetMap[QString::fromLatin1(key)];
 }
 
+// The one set of band rows, children of the panel that holds them.
+struct SharedRows {
+    WidgetCurveConfig* holder = nullptr;
+    QVector<WidgetCurveConfigItem*> rows; // band n at n - 1
+    int listedKey = 0; // the focus list that holds their edits, 0: none
+    QList<QWidget*> listed;
+};
+
+SharedRows& sharedRows()
+{
+    static SharedRows rows;
+    return rows;
+}
+
+// Shown, or shown within a window that is not up yet (and not hidden).
+bool inView(const QWidget* panel)
+{
+    const QWidget* window = panel->window();
+    return panel->isVisibleTo(window)
+        && (window->isVisible() || !window->testAttribute(Qt::WA_WState_ExplicitShowHide));
+}
+
 } // namespace
 
 WidgetCurveConfig::WidgetCurveConfig(int firstBandAttrId, int channel, int bandCount, QWidget* parent)
@@ -42,7 +67,7 @@ WidgetCurveConfig::WidgetCurveConfig(int firstBandAttrId, int channel, int bandC
     // Thirty-one rows alike; the highlighted slider sets its own look over these.
     shareStyleSheets(this,
         { QStringLiteral("WidgetNQGFLabel"), QStringLiteral("WidgetNQGFLineEdit"),
-            QStringLiteral("WidgetNQGFSlider") });
+            QStringLiteral("WidgetNQGFSlider"), QStringLiteral("WidgetNQGFDot_OFF") });
     // The points exist from the start, for the canvas and the device's
     // records; the rows that edit them are built when first needed.
     m_defaultQ = defaultQ();
@@ -73,8 +98,19 @@ WidgetCurveConfig::WidgetCurveConfig(int firstBandAttrId, int channel, int bandC
     retranslate();
     applyStyleSheet(this, sheet("WidgetCurveConfig"));
 
-    // The rows' edits go first in the channel's list once they exist.
+    // The rows' edits go first in the channel's list while it holds them.
     UIGlobalConfig::instance()->setFocusList(channel, {});
+}
+
+WidgetCurveConfig::~WidgetCurveConfig()
+{
+    // The rows go with their holder, as its children; the next panel that
+    // needs them makes a new set.
+    SharedRows& shared = sharedRows();
+    if (shared.holder != this)
+        return;
+    UIGlobalConfig::instance()->removeFromList(shared.listedKey, shared.listed);
+    shared = SharedRows();
 }
 
 float WidgetCurveConfig::defaultQ()
@@ -107,42 +143,138 @@ void WidgetCurveConfig::applyBandRecordsToModel(
 
 void WidgetCurveConfig::ensureRows(int rows)
 {
-    if (m_rowsBuilt)
+    SharedRows& shared = sharedRows();
+    if (shared.holder != this) {
+        if (shared.holder && inView(shared.holder) && !inView(this))
+            return;
+        takeRows();
+    }
+    const int wanted = qMin(rows, m_bandCount);
+    if (shared.rows.size() >= wanted)
         return;
-    for (int n = m_rows.size() + 1; n <= qMin(rows, m_bandCount); ++n) {
+    while (shared.rows.size() < wanted) {
+        const int n = shared.rows.size() + 1;
         auto* row = new WidgetCurveConfigItem(m_firstBandAttrId + n - 1, m_channel, this);
-        m_rows.insert(n, row);
-        row->initFromModel(n, defaultBandFreqHz(n), m_defaultQ,
-            kFirstRowXPx + (n - 1) * (kRowsSpanPx / m_bandCount + 1), 0, kRowWidthPx, kHeightPx,
+        shared.rows.append(row);
+        row->initFromModel(n, defaultBandFreqHz(n), m_defaultQ, rowX(n), 0, kRowWidthPx, kHeightPx,
             sheet("WidgetNQGFSlider"), sheet("WidgetNQGFLineEdit"), sheet("WidgetNQGFSlider_ON"));
         row->setGraphicMode(m_graphicMode);
         // Connected after init, so building the rows sends nothing.
-        connect(
-            row, &WidgetCurveConfigItem::evt_drawOnPainting, this, &WidgetCurveConfig::evt_drawOnPainting);
-        connect(row, &WidgetCurveConfigItem::evt_ConfigChanged, this, &WidgetCurveConfig::evt_ConfigChanged);
-        connect(row, &WidgetCurveConfigItem::evt_ConfigLightChanged, this,
-            &WidgetCurveConfig::evt_ConfigLightChanged);
-        connect(row, &Widget::evt_dataChanged, this, &Widget::evt_dataChanged);
+        connectRow(row);
         fitLateChild(row);
         if (isVisible())
             row->show();
     }
-    if (m_rows.size() < m_bandCount)
+    listRows();
+}
+
+int WidgetCurveConfig::rowX(int band) const
+{
+    return kFirstRowXPx + (band - 1) * (kRowsSpanPx / qMax(1, m_bandCount) + 1);
+}
+
+void WidgetCurveConfig::connectRow(WidgetCurveConfigItem* row)
+{
+    connect(row, &WidgetCurveConfigItem::evt_drawOnPainting, this, &WidgetCurveConfig::evt_drawOnPainting);
+    connect(row, &WidgetCurveConfigItem::evt_ConfigChanged, this, &WidgetCurveConfig::evt_ConfigChanged);
+    connect(row, &WidgetCurveConfigItem::evt_ConfigLightChanged, this,
+        &WidgetCurveConfig::evt_ConfigLightChanged);
+    connect(row, &Widget::evt_dataChanged, this, &Widget::evt_dataChanged);
+}
+
+void WidgetCurveConfig::takeRows()
+{
+    SharedRows& shared = sharedRows();
+    if (WidgetCurveConfig* previous = shared.holder) {
+        // Text typed and not entered is committed to the channel it was
+        // typed for, as when the focus leaves an edit; the highlight goes
+        // with the focus.
+        QWidget* focus = QApplication::focusWidget();
+        if (focus && previous->isAncestorOf(focus)) {
+            for (WidgetCurveConfigItem* row : qAsConst(shared.rows)) {
+                if (row->isAncestorOf(focus)) {
+                    focus->clearFocus();
+                    break;
+                }
+            }
+        }
+        UIGlobalConfig::instance()->removeFromList(shared.listedKey, shared.listed);
+        shared.listedKey = 0;
+        shared.listed.clear();
+        for (WidgetCurveConfigItem* row : qAsConst(shared.rows))
+            disconnect(row, nullptr, previous, nullptr);
+    }
+    shared.holder = this;
+    for (int n = 1; n <= shared.rows.size(); ++n)
+        bindRow(shared.rows.at(n - 1), n);
+    if (shared.rows.size() >= m_bandCount)
+        listRows();
+}
+
+void WidgetCurveConfig::bindRow(WidgetCurveConfigItem* row, int band)
+{
+    if (row->parentWidget() != this)
+        row->setParent(this);
+    row->rebind(m_firstBandAttrId + band - 1, m_channel);
+    // Placed for this panel's present size, as its own rows would be.
+    const QRect design(rowX(band), 0, kRowWidthPx, kHeightPx);
+    const std::optional<RadioUSerData> panel = ratioData(this);
+    std::optional<RadioUSerData> placed = ratioData(row);
+    if (panel && placed && panel->baseWidth > 0 && panel->baseHeight > 0) {
+        placed->ratioX = double(design.x()) / panel->baseWidth;
+        placed->ratioY = double(design.y()) / panel->baseHeight;
+        placed->ratioW = double(design.width()) / panel->baseWidth;
+        placed->ratioH = double(design.height()) / panel->baseHeight;
+        setRatioData(row, *placed);
+        row->setGeometry(ratioRect(placed->ratioX, placed->ratioY, placed->ratioW, placed->ratioH));
+    } else {
+        // Made in a panel not measured yet: still at its design size.
+        row->setGeometry(design);
+        if (panel)
+            fitLateChild(row);
+    }
+    if (!isVisible())
+        layOutHidden(row);
+    row->setGraphicMode(m_graphicMode);
+    connectRow(row);
+    row->on_CurveChanged(false);
+    row->setVisible(band <= m_bandCount);
+}
+
+void WidgetCurveConfig::listRows()
+{
+    SharedRows& shared = sharedRows();
+    if (shared.holder != this || shared.listedKey != 0 || shared.rows.size() < m_bandCount)
         return;
-    m_rowsBuilt = true;
     QList<QWidget*> columns[kFocusColumns];
-    for (WidgetCurveConfigItem* row : qAsConst(m_rows)) {
-        const QList<QWidget*> edits = row->focusWidgets();
+    for (int n = 1; n <= m_bandCount; ++n) {
+        const QList<QWidget*> edits = shared.rows.at(n - 1)->focusWidgets();
         for (int c = 0; c < kFocusColumns && c < edits.size(); ++c)
             columns[c].append(edits.at(c));
     }
-    UIGlobalConfig::instance()->prependToList(m_channel, columns[0] + columns[1] + columns[2]);
+    shared.listed = columns[0] + columns[1] + columns[2];
+    shared.listedKey = m_channel;
+    UIGlobalConfig::instance()->prependToList(m_channel, shared.listed);
+}
+
+bool WidgetCurveConfig::holdsRows() const
+{
+    const SharedRows& shared = sharedRows();
+    return shared.holder == this && shared.rows.size() >= m_bandCount;
+}
+
+WidgetCurveConfigItem* WidgetCurveConfig::heldRow(int band) const
+{
+    const SharedRows& shared = sharedRows();
+    if (shared.holder != this || band < 1 || band > qMin(m_bandCount, shared.rows.size()))
+        return nullptr;
+    return shared.rows.at(band - 1);
 }
 
 WidgetCurveConfigItem* WidgetCurveConfig::row(int band)
 {
     ensureRows();
-    return m_rows.value(band);
+    return heldRow(band);
 }
 
 void WidgetCurveConfig::showEvent(QShowEvent* event)
@@ -207,7 +339,7 @@ void WidgetCurveConfig::on_resetAll()
 void WidgetCurveConfig::refreshFromCurve()
 {
     for (int n = 1; n <= m_bandCount; ++n) {
-        if (WidgetCurveConfigItem* item = m_rows.value(n))
+        if (WidgetCurveConfigItem* item = heldRow(n))
             item->on_CurveChanged(false);
     }
     // One signal for all bands, so the canvas fits its point information
@@ -238,7 +370,7 @@ void WidgetCurveConfig::takeRecords(const unsigned char* bands, int length, quin
     const int records = bands ? qMin(m_bandCount, qMax(0, length) / size) : 0;
     for (int n = 1; n <= records; ++n) {
         const unsigned char* record = bands + size * (n - 1);
-        WidgetCurveConfigItem* item = m_rows.value(n);
+        WidgetCurveConfigItem* item = heldRow(n);
         if (form == RecordForm::Unfrozen) {
             if (item)
                 item->muteSwitch()->setValue(1);
@@ -261,8 +393,10 @@ void WidgetCurveConfig::takeRecords(const unsigned char* bands, int length, quin
 void WidgetCurveConfig::setGraphicMode(bool on)
 {
     m_graphicMode = on;
-    for (WidgetCurveConfigItem* item : qAsConst(m_rows))
-        item->setGraphicMode(on);
+    for (int n = 1; n <= m_bandCount; ++n) {
+        if (WidgetCurveConfigItem* item = heldRow(n))
+            item->setGraphicMode(on);
+    }
 }
 
 void WidgetCurveConfig::resizeEvent(QResizeEvent* event)

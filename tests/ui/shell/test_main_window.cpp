@@ -63,11 +63,12 @@ namespace
 {
 
 // A page's own edits in the order its focus list holds them: the band rows'
-// Q, gain and frequency columns, then the crossover panel's.
+// Q, gain and frequency columns (while the page holds the rows), then the
+// crossover panel's.
 QList<QWidget*> pageFocusOrder(WidgetTop_2* page)
 {
     QList<QWidget*> columns[3];
-    for (int n = 1; n <= 31; ++n) {
+    for (int n = 1; n <= 31 && page->curveConfig()->holdsRows(); ++n) {
         const QList<QWidget*> edits = page->curveConfig()->row(n)->focusWidgets();
         for (int k = 0; k < 3; ++k)
             columns[k].append(edits.at(k));
@@ -322,8 +323,8 @@ void TestMainWindow::resizeDoubles()
         QCOMPARE(curve->plotHeight(), plot.plotHeight);
         QCOMPARE(curve->freqToX(1000.0f), CurveDataManager::instance()->curveData(5)->freqToX(1000.0f));
         QCOMPARE(w.builtPage(c)->isVisible(), c == 5);
-        // Only pages shown so far have their band rows.
-        QCOMPARE(w.builtPage(c)->curveConfig()->rowsBuilt(), c == 1 || c == 5);
+        // The one set of band rows is on the page in view.
+        QCOMPARE(w.builtPage(c)->curveConfig()->holdsRows(), c == 5);
     }
     QCOMPARE(w.selectedPage(), w.builtPage(5));
     QVERIFY(!w.routingPage()->routeInput()->cellsBuilt());
@@ -354,9 +355,10 @@ void TestMainWindow::resizeDoubles()
     QCOMPARE(cells.at(4)->lineEdit()->size(), QSize(54 * 2, 27 * 2));
 }
 
-// The page in view is built with the window; the other eleven, their rows
-// and the routing cells follow between events once the first frame is out,
-// wired and listed as if built with it, and sending nothing.
+// The page in view is built with the window, with the one set of band rows;
+// the other eleven pages and the routing cells follow between events once
+// the first frame is out, wired and listed as if built with it, and sending
+// nothing.
 void TestMainWindow::latePagesFollowTheFirstFrame()
 {
     makeWindow();
@@ -381,7 +383,7 @@ void TestMainWindow::latePagesFollowTheFirstFrame()
         // Under the routing page, the bottom panel and the overlay buttons.
         QVERIFY(w.children().indexOf(page) < w.children().indexOf(w.routingPage()));
         WidgetCurveConfig* bands = page->curveConfig();
-        QVERIFY(bands->rowsBuilt());
+        QCOMPARE(bands->holdsRows(), c == 1);
         QCOMPARE(strips->strip(c)->passSwitch(), bands->passSwitch());
         QCOMPARE(UIGlobalConfig::instance()->focusList(c), pageFocusOrder(page) + bottom);
     }
@@ -527,10 +529,12 @@ void TestMainWindow::latePageFitsTheWindow()
     QCOMPARE(late->geometry(), early->geometry());
     QCOMPARE(late->curveFrame()->canvas()->geometry(), early->curveFrame()->canvas()->geometry());
     QCOMPARE(late->passPanel()->geometry(), early->passPanel()->geometry());
+    // The rows it takes over sit where they sat on the page in view.
+    const QRect row = early->curveConfig()->row(7)->geometry();
+    const QRect edit = early->curveConfig()->row(7)->gainEdit()->geometry();
     w.on_channelChecked(9);
-    QCOMPARE(late->curveConfig()->row(7)->geometry(), early->curveConfig()->row(7)->geometry());
-    QCOMPARE(late->curveConfig()->row(7)->gainEdit()->geometry(),
-        early->curveConfig()->row(7)->gainEdit()->geometry());
+    QCOMPARE(late->curveConfig()->row(7)->geometry(), row);
+    QCOMPARE(late->curveConfig()->row(7)->gainEdit()->geometry(), edit);
     QVERIFY(late->curveConfig()->row(7)->isVisible());
 }
 
@@ -555,7 +559,6 @@ void TestMainWindow::latePageRepaintsNothingInView()
     paints.count = 0;
 
     WidgetTop_2* late = w.buildPageIfMissing(7);
-    late->curveConfig()->ensureRows();
     QTest::qWait(100);
     QCOMPARE(paints.count, 0);
     QVERIFY(w.children().indexOf(late) < w.children().indexOf(w.routingPage()));
