@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QDebug>
+#include <QPointer>
 #include <QVector>
 
 namespace
@@ -33,18 +34,12 @@ QString sheet(const char* key)
     return styleSheetMap[QString::fromLatin1(key)];
 }
 
-// The one set of band rows, children of the panel that holds them.
-struct SharedRows {
-    WidgetCurveConfig* holder = nullptr;
-    QVector<WidgetCurveConfigItem*> rows; // band n at n - 1
-    int listedKey = 0; // the focus list that holds their edits, 0: none
-    QList<QWidget*> listed;
-};
-
-SharedRows& sharedRows()
+const QStringList& rowSheets()
 {
-    static SharedRows rows;
-    return rows;
+    // Thirty-one rows alike; the highlighted slider sets its own look over these.
+    static const QStringList keys { QStringLiteral("WidgetNQGFLabel"), QStringLiteral("WidgetNQGFLineEdit"),
+        QStringLiteral("WidgetNQGFSlider"), QStringLiteral("WidgetNQGFDot_OFF") };
+    return keys;
 }
 
 // Shown, or shown within a window that is not up yet (and not hidden).
@@ -55,6 +50,154 @@ bool inView(const QWidget* panel)
         && (window->isVisible() || !window->testAttribute(Qt::WA_WState_ExplicitShowHide));
 }
 
+class BandRowStrip;
+
+// The one set of band rows and the panel that shows them.
+struct SharedRows {
+    QPointer<WidgetCurveConfig> holder;
+    QPointer<BandRowStrip> strip;
+    QVector<WidgetCurveConfigItem*> rows; // band n at n - 1, children of the strip
+    int listedKey = 0; // the focus list that holds their edits, 0: none
+    QList<QWidget*> listed;
+};
+
+SharedRows& sharedRows()
+{
+    static SharedRows rows;
+    return rows;
+}
+
+// Carries the rows over the panel that holds them. It is a child of the
+// panel's window, not of a panel: a widget given a new parent is polished
+// again with all its children, which for 31 rows cost a page switch more
+// than painting the page. It lies exactly over the panel, so the rows sit
+// where the panel's own would, takes the mouse only where the rows are, and
+// follows the panel's place, visibility and enabled state.
+class BandRowStrip : public Widget
+{
+public:
+    explicit BandRowStrip(QWidget* window)
+        : Widget(window)
+    {
+        setObjectName(QStringLiteral("bandRows"));
+        // What the rows would inherit from their panel.
+        shareStyleSheets(this, rowSheets());
+        applyStyleSheet(this, sheet("WidgetCurveConfig"));
+        resize(kWidthPx, kHeightPx);
+        hide();
+    }
+
+    ~BandRowStrip() override
+    {
+        SharedRows& shared = sharedRows();
+        if (shared.strip != this)
+            return;
+        UIGlobalConfig::instance()->removeFromList(shared.listedKey, shared.listed);
+        shared = SharedRows();
+    }
+
+    void follow(WidgetCurveConfig* panel)
+    {
+        for (const QPointer<QWidget>& watched : qAsConst(m_watched)) {
+            if (watched)
+                watched->removeEventFilter(this);
+        }
+        m_watched.clear();
+        m_panel = panel;
+        if (!panel) {
+            hide();
+            return;
+        }
+        // The panel and whatever moves it inside the strip's parent.
+        QWidget* top = panel;
+        for (QWidget* w = panel; w && w != parentWidget(); w = w->parentWidget()) {
+            w->installEventFilter(this);
+            m_watched.append(w);
+            top = w;
+        }
+        stackOver(top);
+        snap();
+        setEnabled(panel->isEnabled());
+        setVisible(inView(panel));
+        if (!isVisible())
+            layOutHidden(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+            snap();
+            break;
+        case QEvent::Show:
+        case QEvent::Hide:
+            if (watched == m_panel)
+                setVisible(inView(m_panel));
+            break;
+        case QEvent::EnabledChange:
+            if (watched == m_panel)
+                setEnabled(m_panel->isEnabled());
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+    void moveEvent(QMoveEvent* event) override
+    {
+        Widget::moveEvent(event);
+        snap();
+    }
+
+    void resizeEvent(QResizeEvent* event) override
+    {
+        // Placed by its parent's layout at a size of its own: it goes back
+        // over the panel, and that resize lays the rows out.
+        if (snap() && isVisible())
+            return;
+        Widget::resizeEvent(event);
+        const QRect rows = ratioRect(double(kFirstRowXPx) / kWidthPx, 0.0, 0.0, 1.0);
+        setMask(QRegion(rows.x(), 0, width() - rows.x(), height()));
+    }
+
+private:
+    // Over the panel's top widget in the strip's parent and under whatever
+    // is over that.
+    void stackOver(QWidget* top)
+    {
+        if (top == this || top->parentWidget() != parentWidget())
+            return;
+        const QObjectList& siblings = parentWidget()->children();
+        for (int i = siblings.indexOf(top) + 1; i < siblings.size(); ++i) {
+            auto* next = qobject_cast<QWidget*>(siblings.at(i));
+            if (next == this)
+                return;
+            if (next && !next->isWindow()) {
+                stackUnder(next);
+                return;
+            }
+        }
+        raise();
+    }
+
+    bool snap()
+    {
+        if (!m_panel)
+            return false;
+        const QRect over(m_panel->mapTo(parentWidget(), QPoint(0, 0)), m_panel->size());
+        if (over == geometry())
+            return false;
+        setGeometry(over);
+        return true;
+    }
+
+    QPointer<WidgetCurveConfig> m_panel;
+    QList<QPointer<QWidget>> m_watched;
+};
+
 } // namespace
 
 WidgetCurveConfig::WidgetCurveConfig(int firstBandAttrId, int channel, int bandCount, QWidget* parent)
@@ -64,10 +207,6 @@ WidgetCurveConfig::WidgetCurveConfig(int firstBandAttrId, int channel, int bandC
     , m_bandCount(qBound(0, bandCount, kEqBandCount))
 {
     resize(kWidthPx, kHeightPx);
-    // Thirty-one rows alike; the highlighted slider sets its own look over these.
-    shareStyleSheets(this,
-        { QStringLiteral("WidgetNQGFLabel"), QStringLiteral("WidgetNQGFLineEdit"),
-            QStringLiteral("WidgetNQGFSlider"), QStringLiteral("WidgetNQGFDot_OFF") });
     // The points exist from the start, for the canvas and the device's
     // records; the rows that edit them are built when first needed.
     m_defaultQ = defaultQ();
@@ -104,13 +243,15 @@ WidgetCurveConfig::WidgetCurveConfig(int firstBandAttrId, int channel, int bandC
 
 WidgetCurveConfig::~WidgetCurveConfig()
 {
-    // The rows go with their holder, as its children; the next panel that
-    // needs them makes a new set.
     SharedRows& shared = sharedRows();
     if (shared.holder != this)
         return;
     UIGlobalConfig::instance()->removeFromList(shared.listedKey, shared.listed);
-    shared = SharedRows();
+    shared.listedKey = 0;
+    shared.listed.clear();
+    shared.holder = nullptr;
+    if (shared.strip)
+        shared.strip->follow(nullptr);
 }
 
 float WidgetCurveConfig::defaultQ()
@@ -154,16 +295,15 @@ void WidgetCurveConfig::ensureRows(int rows)
         return;
     while (shared.rows.size() < wanted) {
         const int n = shared.rows.size() + 1;
-        auto* row = new WidgetCurveConfigItem(m_firstBandAttrId + n - 1, m_channel, this);
+        auto* row = new WidgetCurveConfigItem(m_firstBandAttrId + n - 1, m_channel, shared.strip);
         shared.rows.append(row);
         row->initFromModel(n, defaultBandFreqHz(n), m_defaultQ, rowX(n), 0, kRowWidthPx, kHeightPx,
             sheet("WidgetNQGFSlider"), sheet("WidgetNQGFLineEdit"), sheet("WidgetNQGFSlider_ON"));
         row->setGraphicMode(m_graphicMode);
         // Connected after init, so building the rows sends nothing.
         connectRow(row);
-        fitLateChild(row);
-        if (isVisible())
-            row->show();
+        shared.strip->fitLateChild(row, QSize(kWidthPx, kHeightPx));
+        row->setVisible(true);
     }
     listRows();
 }
@@ -190,14 +330,8 @@ void WidgetCurveConfig::takeRows()
         // typed for, as when the focus leaves an edit; the highlight goes
         // with the focus.
         QWidget* focus = QApplication::focusWidget();
-        if (focus && previous->isAncestorOf(focus)) {
-            for (WidgetCurveConfigItem* row : qAsConst(shared.rows)) {
-                if (row->isAncestorOf(focus)) {
-                    focus->clearFocus();
-                    break;
-                }
-            }
-        }
+        if (focus && shared.strip && shared.strip->isAncestorOf(focus))
+            focus->clearFocus();
         UIGlobalConfig::instance()->removeFromList(shared.listedKey, shared.listed);
         shared.listedKey = 0;
         shared.listed.clear();
@@ -205,6 +339,11 @@ void WidgetCurveConfig::takeRows()
             disconnect(row, nullptr, previous, nullptr);
     }
     shared.holder = this;
+    if (!shared.strip)
+        shared.strip = new BandRowStrip(window());
+    else if (shared.strip->parentWidget() != window())
+        shared.strip->setParent(window()); // another window: polished there once
+    shared.strip->follow(this);
     for (int n = 1; n <= shared.rows.size(); ++n)
         bindRow(shared.rows.at(n - 1), n);
     if (shared.rows.size() >= m_bandCount)
@@ -213,28 +352,16 @@ void WidgetCurveConfig::takeRows()
 
 void WidgetCurveConfig::bindRow(WidgetCurveConfigItem* row, int band)
 {
-    if (row->parentWidget() != this)
-        row->setParent(this);
     row->rebind(m_firstBandAttrId + band - 1, m_channel);
-    // Placed for this panel's present size, as its own rows would be.
-    const QRect design(rowX(band), 0, kRowWidthPx, kHeightPx);
-    const std::optional<RadioUSerData> panel = ratioData(this);
+    // This panel's band count spaces the rows.
     std::optional<RadioUSerData> placed = ratioData(row);
-    if (panel && placed && panel->baseWidth > 0 && panel->baseHeight > 0) {
-        placed->ratioX = double(design.x()) / panel->baseWidth;
-        placed->ratioY = double(design.y()) / panel->baseHeight;
-        placed->ratioW = double(design.width()) / panel->baseWidth;
-        placed->ratioH = double(design.height()) / panel->baseHeight;
+    const double ratioX = double(rowX(band)) / kWidthPx;
+    if (placed && placed->ratioX != ratioX) {
+        placed->ratioX = ratioX;
         setRatioData(row, *placed);
-        row->setGeometry(ratioRect(placed->ratioX, placed->ratioY, placed->ratioW, placed->ratioH));
-    } else {
-        // Made in a panel not measured yet: still at its design size.
-        row->setGeometry(design);
-        if (panel)
-            fitLateChild(row);
+        row->setGeometry(
+            sharedRows().strip->ratioRect(placed->ratioX, placed->ratioY, placed->ratioW, placed->ratioH));
     }
-    if (!isVisible())
-        layOutHidden(row);
     row->setGraphicMode(m_graphicMode);
     connectRow(row);
     row->on_CurveChanged(false);

@@ -557,7 +557,7 @@ private slots:
         WidgetCurveConfig* panel = m_page->panel;
         for (int rows : qAsConst(pieces)) {
             panel->ensureRows(rows);
-            QCOMPARE(panel->findChildren<WidgetCurveConfigItem*>().size(), qMin(rows, 31));
+            QCOMPARE(m_page->findChildren<WidgetCurveConfigItem*>().size(), qMin(rows, 31));
             // Listed only once every row is there.
             QCOMPARE(panel->holdsRows(), rows >= 31);
         }
@@ -645,11 +645,11 @@ private slots:
         m_page->hide();
         QVERIFY(!m_page->panel->row(6)); // hidden: it takes nothing from the panel shown
         QCOMPARE(other.panel->row(6), sixth);
-        QCOMPARE(sixth->parentWidget(), other.panel);
+        QCOMPARE(sixth->window(), &other);
         QVERIFY(sixth->isVisible());
         QCOMPARE(sixth->attrId(), bandId(kOther, 6));
-        QCOMPARE(m_page->panel->findChildren<WidgetCurveConfigItem*>().size()
-                + other.panel->findChildren<WidgetCurveConfigItem*>().size(),
+        QCOMPARE(m_page->findChildren<WidgetCurveConfigItem*>().size()
+                + other.findChildren<WidgetCurveConfigItem*>().size(),
             31);
         QCOMPARE(gain->text(), QStringLiteral("0.0"));
         WidgetCurveConfigItem* first = other.panel->row(1);

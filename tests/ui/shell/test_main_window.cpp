@@ -746,7 +746,7 @@ void TestMainWindow::pointInfoHiddenUntilABandIsPressed()
     QVERIFY(QTest::qWaitForWindowActive(&w));
     QVERIFY(drainPostedEvents());
     auto canvasOf = [&w](int c) { return w.buildPageIfMissing(c)->curveFrame()->canvas(); };
-    QVERIFY(w.buildPageIfMissing(1)->curveConfig()->isAncestorOf(QApplication::focusWidget()));
+    QCOMPARE(QApplication::focusWidget(), w.buildPageIfMissing(1)->curveConfig()->row(1)->qEdit());
     QVERIFY(!canvasOf(1)->infoGroup()->isShown());
     // Nothing else of the canvas covers a gain label.
     const CurveData* curve = CurveDataManager::instance()->curveData(1);
@@ -758,7 +758,7 @@ void TestMainWindow::pointInfoHiddenUntilABandIsPressed()
     }
 
     QTest::mouseClick(w.bottomPanel()->channelPanel()->strip(2)->channelButton(), Qt::LeftButton);
-    QVERIFY(w.buildPageIfMissing(2)->curveConfig()->isAncestorOf(QApplication::focusWidget()));
+    QCOMPARE(QApplication::focusWidget(), w.buildPageIfMissing(2)->curveConfig()->row(1)->qEdit());
     QVERIFY(!canvasOf(2)->infoGroup()->isShown());
     QTest::mouseClick(w.bottomPanel()->channelPanel()->strip(1)->channelButton(), Qt::LeftButton);
     QVERIFY(!canvasOf(1)->infoGroup()->isShown());
