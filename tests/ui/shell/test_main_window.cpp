@@ -104,6 +104,7 @@ private slots:
     void noSmallerThanDesign();
 
     void channelSelection();
+    void bandRowsFollowThePageInView();
     void routeSwitchWithChannelChange();
     void focusListsWalkWhole_data();
     void focusListsWalkWhole();
@@ -616,6 +617,55 @@ void TestMainWindow::channelSelection()
     QVERIFY(window->buildPageIfMissing(7)->isVisibleTo(window.get()));
 }
 
+// One set of band rows serves the pages. A click on another channel takes
+// text typed and not entered to the channel it was typed for; the rows then
+// show, and send, the channel in view.
+void TestMainWindow::bandRowsFollowThePageInView()
+{
+    makeWindow();
+    TQ817_MainWindow& w = *window;
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    RequestRecorder rec;
+    rec.watch(&w);
+    auto bandId = [](int channel, int band) { return 40 * channel + 12 + band; };
+    CurveDataManager* curves = CurveDataManager::instance();
+    curves->updatePoint(5, 9, kBandPointId, CURVE_PEAK, 2.0f, -4.0f, 125.0f, 0.0f, 0, 0);
+
+    WidgetCurveConfigItem* row = w.buildPageIfMissing(1)->curveConfig()->row(9);
+    LineEditNum* gain = row->gainEdit();
+    gain->setFocus();
+    QTRY_VERIFY(gain->hasFocus());
+    gain->selectAll();
+    QTest::keyClicks(gain, QStringLiteral("3"));
+    QCOMPARE(rec.count(), 0);
+
+    QTest::mouseClick(w.bottomPanel()->channelPanel()->strip(5)->channelButton(), Qt::LeftButton);
+    QCOMPARE(w.selectedChannel(), 5);
+    QCOMPARE(rec.count(), 1);
+    QCOMPARE(rec.forAttr(bandId(1, 9)).size(), 1);
+    QCOMPARE(quint8(rec.forAttr(bandId(1, 9)).first().payload.at(4)), quint8(150));
+    QCOMPARE(curves->pointData(1, 9)->gain, 3.0f);
+    WidgetCurveConfig* bands = w.buildPageIfMissing(5)->curveConfig();
+    QCOMPARE(bands->row(9), row);
+    QVERIFY(row->isVisible());
+    QVERIFY(!w.buildPageIfMissing(1)->curveConfig()->holdsRows());
+    QCOMPARE(gain->text(), QStringLiteral("-4.0"));
+    QCOMPARE(row->freqEdit()->value(), 125.0f);
+    QCOMPARE(row->qEdit()->value(), 2.0f);
+    QCOMPARE(UIGlobalConfig::instance()->currentList().first(), bands->row(1)->qEdit());
+
+    gain->setFocus();
+    gain->selectAll();
+    QTest::keyClicks(gain, QStringLiteral("6"));
+    QTest::keyClick(gain, Qt::Key_Return);
+    QCOMPARE(rec.count(), 2);
+    QCOMPARE(rec.forAttr(bandId(5, 9)).size(), 1);
+    QCOMPARE(curves->pointData(5, 9)->gain, 6.0f);
+    QCOMPARE(curves->pointData(1, 9)->gain, 3.0f);
+}
+
 void TestMainWindow::routeSwitchWithChannelChange()
 {
     makeWindow();
@@ -786,6 +836,8 @@ void TestMainWindow::dspSwitch()
     window->on_DSPSwitch(0);
     for (int c = 1; c <= 12; ++c)
         QCOMPARE(window->buildPageIfMissing(c)->isEnabled(), c != channel);
+    // The band rows the page shows with it.
+    QVERIFY(!window->buildPageIfMissing(channel)->curveConfig()->row(5)->isEnabled());
     QVERIFY(!window->bottomPanel()->channelPanel()->isEnabled());
     QVERIFY(!window->titleBar()->lowSourceComboWidget()->isEnabled());
     QVERIFY(window->titleBar()->tipLabelWidget()->isVisibleTo(window->titleBar()));
@@ -798,6 +850,7 @@ void TestMainWindow::dspSwitch()
 
     window->on_DSPSwitch(1);
     QVERIFY(window->buildPageIfMissing(channel)->isEnabled());
+    QVERIFY(window->buildPageIfMissing(channel)->curveConfig()->row(5)->isEnabled());
     QVERIFY(window->bottomPanel()->channelPanel()->isEnabled());
     QVERIFY(window->titleBar()->lowSourceComboWidget()->isEnabled());
     QCOMPARE(window->titleBar()->tipLabelWidget()->text(), QStringLiteral("DSP音效已开启"));
