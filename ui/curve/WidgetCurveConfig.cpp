@@ -159,8 +159,9 @@ protected:
         if (snap() && isVisible())
             return;
         Widget::resizeEvent(event);
-        const QRect rows = ratioRect(double(kFirstRowXPx) / kWidthPx, 0.0, 0.0, 1.0);
-        setMask(QRegion(rows.x(), 0, width() - rows.x(), height()));
+        // The panel's own switch and reset button stand left of the rows.
+        const int left = static_cast<int>(width() * (double(kFirstRowXPx) / kWidthPx) + 0.5);
+        setMask(QRegion(left, 0, width() - left, height()));
     }
 
 private:

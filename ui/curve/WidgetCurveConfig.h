@@ -17,6 +17,7 @@ class WidgetCurveConfig : public Widget
     Q_OBJECT
 public:
     WidgetCurveConfig(int firstBandAttrId, int channel, int bandCount, QWidget* parent);
+    ~WidgetCurveConfig() override;
 
     void retranslate();
     int passValue() const;
@@ -38,16 +39,16 @@ public:
     static void seedPoints(int channel, int bandCount);
     void setGraphicMode(bool on);
     // One set of band rows serves every panel, as one page shows at a time:
-    // twelve sets were a third of the program's memory. The panel that holds
-    // them shows its channel in them; a panel takes them when it is shown or
-    // needs a row, unless it is hidden and the panel holding them is in view.
-    // Until a panel holds them its records go to the curve model alone, and
-    // the rows show the model when they come. ensureRows(n) makes rows up to
-    // band n only, so that the set can be made a few at a time.
+    // twelve sets were a fifth of the program's memory. The panel that holds
+    // them shows its channel in them (they lie over it, children of its
+    // window); a panel takes them when it is shown or needs a row, unless it
+    // is hidden and the panel holding them is in view. Until a panel holds
+    // them its records go to the curve model alone, and the rows show the
+    // model when they come. ensureRows(n) makes rows up to band n only, so
+    // that the set can be made a few at a time.
     void ensureRows(int rows = kEqBandCount);
     // This panel holds the rows, every one of its bands made.
     bool holdsRows() const;
-    ~WidgetCurveConfig() override;
 
     // The main window hands this switch to the channel's strip.
     PushButtonSwitch* passSwitch() const { return m_pass; }

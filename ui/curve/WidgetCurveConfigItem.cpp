@@ -113,10 +113,6 @@ void WidgetCurveConfigItem::rebind(int attrId, int channel)
 {
     m_attrId = attrId;
     m_channel = channel;
-    if (parentWidget())
-        shareStyleSheets(parentWidget(), { QStringLiteral("WidgetNQGFDot_OFF") });
-    takeNumberLook();
-    update();
 }
 
 void WidgetCurveConfigItem::layOut(int band, float defaultFreq, float defaultQ, int x, int y, int width,

@@ -30,9 +30,9 @@ public:
         const QString& sliderStyle, const QString& editStyle, const QString& sliderActiveStyle);
     // The start point init stores, for a band whose row is not built yet.
     static void storeStartPoint(int channel, int band, float defaultFreq, float defaultQ);
-    // The row has moved to another channel's panel (one set of rows serves
-    // every page): it edits and sends that channel's band from now on and
-    // takes the look of its new panel. It shows the model after on_CurveChanged.
+    // The row now serves another channel's panel (one set of rows serves
+    // every page): it edits and sends that channel's band from now on, and
+    // shows it after on_CurveChanged.
     void rebind(int attrId, int channel);
 
     QList<QWidget*> focusWidgets() const;
