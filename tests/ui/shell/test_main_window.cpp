@@ -655,6 +655,13 @@ void TestMainWindow::bandRowsFollowThePageInView()
     QCOMPARE(row->freqEdit()->value(), 125.0f);
     QCOMPARE(row->qEdit()->value(), 2.0f);
     QCOMPARE(UIGlobalConfig::instance()->currentList().first(), bands->row(1)->qEdit());
+    // A click finds what lies under it: the rows, and beside them the page's own switch and button.
+    auto hit
+        = [&w](QWidget* target) { return w.childAt(target->mapTo(&w, target->rect().center())) == target; };
+    QVERIFY(hit(bands->passSwitch()));
+    QVERIFY(hit(bands->resetButton()));
+    QVERIFY(hit(bands->row(1)->gainEdit()));
+    QVERIFY(hit(bands->row(31)->qEdit()));
 
     gain->setFocus();
     gain->selectAll();
