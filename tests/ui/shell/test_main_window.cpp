@@ -349,6 +349,9 @@ void TestMainWindow::resizeDoubles()
     QCOMPARE(row9->geometry(), row5);
     QCOMPARE(row9->gainEdit()->geometry(), edit5);
     QVERIFY(row9->isVisible());
+    // Over its own page's band panel, where a row of that panel would sit.
+    WidgetCurveConfig* bands9 = w.buildPageIfMissing(9)->curveConfig();
+    QCOMPARE(row9->mapTo(&w, QPoint()) - bands9->mapTo(&w, QPoint()), QPoint((38 + 6 * 31) * 2, 0));
     w.on_routeSwitch(true);
     const QList<WidgetRouteInputItem*> cells = w.routingPage()->routeInput()->rowCells(3);
     QCOMPARE(cells.at(4)->geometry(), QRect(120 * 2, 28 * 3 * 2, 54 * 2, 27 * 2));
