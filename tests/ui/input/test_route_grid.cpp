@@ -2,6 +2,7 @@
 // setters, the source mode and the reset box.
 #include "device/AttributeTable.h"
 #include "device/SystemData.h"
+#include "tests/support/EventCount.h"
 #include "tests/support/ModalCloser.h"
 #include "tests/support/ProgramState.h"
 #include "tests/support/RequestRecorder.h"
@@ -99,6 +100,7 @@ private slots:
     void resetBox();
     void englishTextsFit();
     void pictureOpaqueToItsEdge();
+    void pagePaintsNothingUnderIt();
 };
 
 void TestRouteGrid::initTestCase()
@@ -577,6 +579,32 @@ void TestRouteGrid::pictureOpaqueToItsEdge()
         for (int x = 0; x < picture.width(); ++x)
             seeThrough += qAlpha(picture.pixel(x, y)) < 255 ? 1 : 0;
     QCOMPARE(seeThrough, 0);
+}
+
+// The page lies over the channel page in the window: painting it must not
+// paint that page (its band rows, its canvas) again under the picture.
+void TestRouteGrid::pagePaintsNothingUnderIt()
+{
+    QWidget window;
+    window.resize(1216, 470);
+    QWidget under(&window);
+    under.setGeometry(0, 56, 1216, 404);
+    WidgetRouteSetting page(&window);
+    page.move(8, 56);
+    EventCount underPaints(QEvent::Paint);
+    under.installEventFilter(&underPaints);
+    EventCount pagePaints(QEvent::Paint);
+    page.installEventFilter(&pagePaints);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY(pagePaints.count > 0);
+    QVERIFY(underPaints.count > 0); // the strip beside the page
+
+    const int underBefore = underPaints.count;
+    const int pageBefore = pagePaints.count;
+    page.update();
+    QTRY_VERIFY(pagePaints.count > pageBefore);
+    QCOMPARE(underPaints.count, underBefore);
 }
 
 QTEST_MAIN(TestRouteGrid)
