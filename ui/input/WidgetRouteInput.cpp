@@ -9,6 +9,7 @@
 #include "ui/input/WidgetRouteInputItem.h"
 
 #include <QDebug>
+#include <QPainter>
 #include <cstring>
 
 namespace
@@ -37,8 +38,8 @@ WidgetRouteInput::WidgetRouteInput(QWidget* parent)
     // Some two hundred cells in a few looks: the grid carries the commonest
     // once; the others set theirs over it.
     shareStyleSheets(this,
-        { QStringLiteral("WidgetRouteInputItem_1"), QStringLiteral("PushButtonRouteItem_off"),
-            QStringLiteral("WidgetRouteLineEdit_OFF"), QStringLiteral("WidgetRouteLineEdit_ON") });
+        { QStringLiteral("PushButtonRouteItem_off"), QStringLiteral("WidgetRouteLineEdit_OFF"),
+            QStringLiteral("WidgetRouteLineEdit_ON") });
     // A click that reaches the grid found no cell to edit (the cell is
     // grey): the grid takes the focus, so the keys typed next edit nothing.
     setFocusPolicy(Qt::ClickFocus);
@@ -141,6 +142,18 @@ void WidgetRouteInput::showEvent(QShowEvent* event)
 {
     ensureCells();
     Widget::showEvent(event);
+}
+
+void WidgetRouteInput::paintEvent(QPaintEvent* event)
+{
+    Widget::paintEvent(event);
+    QPainter painter(this);
+    for (const QList<WidgetRouteInputItem*>& cells : qAsConst(m_cells)) {
+        for (WidgetRouteInputItem* cell : cells) {
+            if (!cell->isHidden())
+                painter.fillRect(cell->geometry(), cell->background());
+        }
+    }
 }
 
 void WidgetRouteInput::setChannelRoute(int channel, const unsigned char* row)

@@ -7,6 +7,8 @@
 #include "ui/foundation/StyleSheetRegistry.h"
 
 #include <QDebug>
+#include <QHash>
+#include <QRegularExpression>
 #include <algorithm>
 
 static_assert(kRoutingRowBytes == kRouteRowBytes, "a routing row is one channel parameter");
@@ -18,6 +20,19 @@ constexpr int kSwitchX = 16;
 constexpr int kSwitchY = 10;
 constexpr int kSwitchSizePx = 8;
 constexpr float kLevelMax = 100.0f;
+
+// The colour of a sheet's "background-color"; each row look is read once.
+QColor sheetBackground(const QString& sheet)
+{
+    static QHash<QString, QColor> read; // GUI thread only
+    auto it = read.find(sheet);
+    if (it == read.end()) {
+        static const QRegularExpression rule(QStringLiteral("background-color\\s*:\\s*([^;}]+)"));
+        const QRegularExpressionMatch match = rule.match(sheet);
+        it = read.insert(sheet, match.hasMatch() ? QColor(match.captured(1).trimmed()) : QColor());
+    }
+    return *it;
+}
 } // namespace
 
 WidgetRouteInputItem::WidgetRouteInputItem(Row* table, int rowByte, int row, int columnPair, int x, int y,
@@ -29,7 +44,9 @@ WidgetRouteInputItem::WidgetRouteInputItem(Row* table, int rowByte, int row, int
 {
     resize(w, h);
     move(x + kCellOffsetPx, y);
-    applyStyleSheet(this, style);
+    // The row's look is a background, which the grid paints for every cell
+    // at once rather than 240 cells each through a sheet of its own.
+    m_background = sheetBackground(style);
 
     m_switch = new PushButtonSwitch(this);
     SwitchAttributes switchAttributes;
@@ -67,6 +84,8 @@ WidgetRouteInputItem::WidgetRouteInputItem(Row* table, int rowByte, int row, int
     // routed), so no edit can send a made-up row over the device's routing.
     refresh();
 }
+
+void WidgetRouteInputItem::paintEvent(QPaintEvent*) { }
 
 void WidgetRouteInputItem::refresh()
 {
