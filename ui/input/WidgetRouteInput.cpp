@@ -35,11 +35,9 @@ WidgetRouteInput::WidgetRouteInput(QWidget* parent)
     : Widget(parent)
 {
     resize(kGridWidthPx, kGridHeightPx);
-    // Some two hundred cells in a few looks: the grid carries the commonest
-    // once; the others set theirs over it.
-    shareStyleSheets(this,
-        { QStringLiteral("PushButtonRouteItem_off"), QStringLiteral("WidgetRouteLineEdit_OFF"),
-            QStringLiteral("WidgetRouteLineEdit_ON") });
+    // 240 level edits in two looks: the grid carries both once.
+    shareStyleSheets(
+        this, { QStringLiteral("WidgetRouteLineEdit_OFF"), QStringLiteral("WidgetRouteLineEdit_ON") });
     // A click that reaches the grid found no cell to edit (the cell is
     // grey): the grid takes the focus, so the keys typed next edit nothing.
     setFocusPolicy(Qt::ClickFocus);

@@ -26,6 +26,8 @@ public:
     void sendRow();
 
     LineEditNum* lineEdit() const { return m_lineEdit; }
+    // The on/off switch of the routed bit, hidden; made on first call.
+    PushButtonSwitch* chooseSwitch();
     // What the row's look gives the cell's background.
     QColor background() const { return m_background; }
     int rowByte() const { return m_rowByte; }
@@ -44,7 +46,7 @@ private:
     void logRow() const;
 
     LineEditNum* m_lineEdit = nullptr;
-    PushButtonSwitch* m_switch = nullptr;
+    PushButtonSwitch* m_switch = nullptr; // see chooseSwitch()
     Row* m_table = nullptr; // not owned: the routing table
     int m_rowByte = 0;
     int m_row = 0;

@@ -11,6 +11,7 @@
 #include "ui/foundation/DialogReset.h"
 #include "ui/foundation/Label.h"
 #include "ui/foundation/LineEditNum.h"
+#include "ui/foundation/PushButtonSwitch.h"
 #include "ui/foundation/PushButtonSystem.h"
 #include "ui/foundation/PushButtonTitle.h"
 #include "ui/foundation/StyleSheetRegistry.h"
@@ -93,6 +94,8 @@ private slots:
     void sourceMode();
     void sameIndexTwiceKeepsFocusReappliesEnabling();
     void unroutedEditStaysDisabled();
+    void switchFollowsRoutedBit_data();
+    void switchFollowsRoutedBit();
     void clickOnGreyCellTakesNoKeys_data();
     void clickOnGreyCellTakesNoKeys();
     void unroutingTheFocusedCellLeavesNothingEditing();
@@ -382,6 +385,46 @@ void TestRouteGrid::unroutedEditStaysDisabled()
     QVERIFY(cells.at(2)->isEnabled());
     QVERIFY(!cells.at(2)->lineEdit()->isEnabled());
     QVERIFY(cells.at(0)->lineEdit()->isEnabled());
+}
+
+void TestRouteGrid::switchFollowsRoutedBit_data()
+{
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<int>("later"); // handed over after the switch is first asked for
+    QTest::addColumn<int>("flippedByte");
+    QTest::newRow("routed, switched off") << 0x94 << 0x94 << 0x14;
+    QTest::newRow("not routed, switched on") << 0x14 << 0x14 << 0x94;
+    QTest::newRow("routed later, switched off") << 0x14 << 0x94 << 0x14;
+}
+
+// The hidden switch shows the routed bit whenever it is asked for, and its
+// handler writes the bit it then shows.
+void TestRouteGrid::switchFollowsRoutedBit()
+{
+    QFETCH(int, stored);
+    QFETCH(int, later);
+    QFETCH(int, flippedByte);
+    WidgetRouteInput grid(nullptr);
+    RequestRecorder rec;
+    rec.watch(&grid);
+    QByteArray row = seededRow();
+    row[kExpectedByte[3]] = char(stored); // Low-2 of CH3
+    grid.setChannelRoute(3, bytes(row));
+    WidgetRouteInputItem* cell = grid.rowCells(2).at(3);
+    PushButtonSwitch* chooser = cell->chooseSwitch();
+    QVERIFY(chooser->isHidden());
+    QCOMPARE(int(chooser->value()), stored >> 7);
+    row[kExpectedByte[3]] = char(later);
+    grid.setChannelRoute(3, bytes(row));
+    QCOMPARE(int(chooser->value()), later >> 7);
+
+    chooser->setValue((later >> 7) ? 0 : 1);
+    cell->on_chooseChanged();
+    QCOMPARE(int(routingTable[2][kExpectedByte[3]]), flippedByte);
+    QCOMPARE(cell->lineEdit()->isEnabled(), (flippedByte & 0x80) != 0);
+    QCOMPARE(rec.count(), 1);
+    QCOMPARE(rec.requests().last().attrId, 125);
+    QCOMPARE(quint8(rec.requests().last().payload.at(kExpectedByte[3])), quint8(flippedByte));
 }
 
 void TestRouteGrid::clickOnGreyCellTakesNoKeys_data()
