@@ -9,6 +9,7 @@
 #include "ui/input/WidgetRouteInputItem.h"
 
 #include <QDebug>
+#include <QPaintEvent>
 #include <QPainter>
 #include <cstring>
 
@@ -148,7 +149,8 @@ void WidgetRouteInput::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     for (const QList<WidgetRouteInputItem*>& cells : qAsConst(m_cells)) {
         for (WidgetRouteInputItem* cell : cells) {
-            if (!cell->isHidden())
+            // A level typed repaints one cell, not 240.
+            if (!cell->isHidden() && event->region().intersects(cell->geometry()))
                 painter.fillRect(cell->geometry(), cell->background());
         }
     }
