@@ -1,5 +1,6 @@
 #include "ui/foundation/ThemeBackground.h"
 
+#include <QElapsedTimer>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QRadialGradient>
@@ -74,10 +75,18 @@ void paintChannelPage(QPainter& p, const QSize& s)
     p.drawLine(1030, 202, s.width() - 14, 202);
 }
 
+// A size held this long is kept as a pixmap; until then each paint draws
+// the background straight into the window (a resize drag or a maximise).
+constexpr qint64 kHeldSizeMs = 300;
+
 struct Drawn {
     QPixmap pixmap;
     QSize size;
     qreal ratio = 0;
+    // The size painted straight since `since`, not yet kept.
+    QSize direct;
+    qreal directRatio = 0;
+    QElapsedTimer since;
 };
 
 std::array<Drawn, 2>& drawnBackgrounds()
@@ -107,8 +116,24 @@ void paintThemeBackground(QPainter& painter, ThemeBackground kind)
 void fillThemeBackground(QPainter& painter, ThemeBackground kind, const QSize& size, qreal ratio)
 {
     if (kind == ThemeBackground::Window) {
-        painter.drawPixmap(QPointF(0, 0), themeBackgroundPixmap(kind, size, ratio));
-        return;
+        Drawn& drawn = drawnBackgrounds()[0];
+        const bool kept = drawn.size == size && qFuzzyCompare(drawn.ratio, ratio) && !drawn.pixmap.isNull();
+        const bool held = drawn.direct == size && qFuzzyCompare(drawn.directRatio, ratio)
+            && drawn.since.isValid() && drawn.since.elapsed() >= kHeldSizeMs;
+        if (kept || held) {
+            painter.drawPixmap(QPointF(0, 0), themeBackgroundPixmap(kind, size, ratio));
+            return;
+        }
+        // A new size: drawing it into a pixmap first would cost a window of
+        // fresh memory and a copy on every step of a resize. Only what the
+        // paint exposes is drawn; a stale pixmap goes at once.
+        drawn.pixmap = QPixmap();
+        drawn.size = QSize();
+        if (drawn.direct != size || !qFuzzyCompare(drawn.directRatio, ratio)) {
+            drawn.direct = size;
+            drawn.directRatio = ratio;
+            drawn.since.start();
+        }
     }
     const QSize design = themeBackgroundDesignSize(kind);
     painter.save();

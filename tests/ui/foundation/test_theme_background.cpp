@@ -1,5 +1,6 @@
 // The two window-sized backgrounds the program draws: one pixmap of each,
-// in the screen's pixels at any scale, shared by every widget of one size,
+// in the screen's pixels at any scale, shared by every widget of one size
+// once that size is held (until then drawn straight, as a resize goes on),
 // and the same drawing the routing page's picture shows around its panel.
 #include "ui/foundation/ThemeBackground.h"
 #include "ui/foundation/Widget.h"
@@ -60,22 +61,30 @@ void TestThemeBackground::oneDrawingSharedBySameSizedWidgets()
         panel->setThemeBackground(ThemeBackground::Window);
         panel->setGeometry(0, 0, 1200, 700);
     }
-    // Another size than any drawn before, so the first paint draws it.
+    // Another size than any drawn before: while it is new (a resize going
+    // on) each paint draws it straight, and nothing is kept.
     first.resize(1201, 700);
     second.resize(1201, 700);
     const int before = themeBackgroundDraws();
     QImage target(1201, 700, QImage::Format_ARGB32_Premultiplied);
+    target.fill(Qt::white);
     first.render(&target);
+    QCOMPARE(themeBackgroundDraws(), before);
+    const QImage straight = target.copy();
+    // Held, it is drawn once into the one pixmap both show, as drawn straight.
+    QTRY_VERIFY_WITH_TIMEOUT((first.render(&target), themeBackgroundDraws() == before + 1), 10000);
     second.render(&target);
     first.render(&target);
     QCOMPARE(themeBackgroundDraws(), before + 1);
+    QCOMPARE(target, straight);
 
-    // A new size draws it again, once, and keeps only that one.
+    // A new size drops the kept one at once and is drawn straight again.
     first.resize(1300, 450);
     second.resize(1300, 450);
     first.render(&target);
     second.render(&target);
-    QCOMPARE(themeBackgroundDraws(), before + 2);
+    QCOMPARE(themeBackgroundDraws(), before + 1);
+    QTRY_VERIFY_WITH_TIMEOUT((first.render(&target), themeBackgroundDraws() == before + 2), 10000);
 }
 
 // Drawn for a larger widget, the background is the design stretched, as a
