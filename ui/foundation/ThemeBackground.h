@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPixmap>
+#include <QRect>
 #include <QSize>
 
 class QPainter;
@@ -16,15 +17,19 @@ enum class ThemeBackground { Window, ChannelPage };
 QSize themeBackgroundDesignSize(ThemeBackground kind);
 
 // Draws the background in its design size's coordinates (the painter maps
-// them to the target).
+// them to the target), every gradient at full resolution; what the window
+// shows of its own is within two levels of this (see fillThemeBackground).
 void paintThemeBackground(QPainter& painter, ThemeBackground kind);
 
 // Paints the background over a widget of `size` logical pixels, stretched
-// from the design size. The window's is taken from its pixmap; a channel
-// page's, a few translucent rounded panels, is drawn on each paint, which
-// costs about what blending a picture of it would and keeps nothing (at 2x
-// a picture of it would be 7.8 MB). GUI thread only.
-void fillThemeBackground(QPainter& painter, ThemeBackground kind, const QSize& size, qreal ratio);
+// from the design size. The window's is taken from its pixmap once its size
+// has been held a moment; until then (a resize going on) only `exposed`
+// (logical; null: all) is drawn straight, with no pixmap of a passing size.
+// A channel page's, a few translucent rounded panels, is drawn on each
+// paint, which costs about what blending a picture of it would and keeps
+// nothing (at 2x a picture of it would be 7.8 MB). GUI thread only.
+void fillThemeBackground(
+    QPainter& painter, ThemeBackground kind, const QSize& size, qreal ratio, const QRect& exposed = QRect());
 
 // The background for a widget of `size` logical pixels at device pixel
 // ratio `ratio`, drawn once in as many pixels as the screen shows. One
