@@ -1,5 +1,6 @@
 #include "ui/foundation/LineEditNum.h"
 
+#include "ui/foundation/FramedPanel.h"
 #include "ui/foundation/SliderAttributes.h"
 #include "ui/foundation/StyleSheetRegistry.h"
 #include "ui/foundation/UIGlobalConfig.h"
@@ -7,64 +8,7 @@
 
 #include <QKeyEvent>
 #include <QPainter>
-#include <QPixmap>
-#include <QStyle>
-#include <QStyleOptionFrame>
 #include <QWheelEvent>
-#include <QtMath>
-#include <map>
-#include <tuple>
-
-namespace
-{
-
-// What a framed panel picture depends on.
-using PanelKey = std::tuple<int, int, qreal, QRgb, QRgb, int>;
-
-// A plain line edit with the frame as a sheet, to have the sheet engine draw
-// the panel exactly as it draws an edit's own; made for a picture and gone.
-class PanelSource : public QLineEdit
-{
-public:
-    using QLineEdit::initStyleOption;
-};
-
-QPixmap drawPanel(const QSize& size, qreal ratio, const QColor& panel, const QColor& frame, int radius)
-{
-    PanelSource source;
-    source.setStyleSheet(QStringLiteral(
-        "QLineEdit { background-color: %1; border: 1px solid %2; border-radius: %3px; padding: 0px; }")
-                             .arg(panel.name(QColor::HexArgb), frame.name(QColor::HexArgb))
-                             .arg(radius));
-    source.resize(size);
-    source.ensurePolished();
-    QPixmap picture(QSize(qCeil(size.width() * ratio), qCeil(size.height() * ratio)));
-    picture.setDevicePixelRatio(ratio);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    QStyleOptionFrame option;
-    source.initStyleOption(&option);
-    source.style()->drawPrimitive(QStyle::PE_PanelLineEdit, &option, &painter, &source);
-    return picture;
-}
-
-// One picture per look, size and scale, for every edit that shows it. A
-// resize brings new sizes; the old ones go once there are many.
-const QPixmap& framedPanel(
-    const QSize& size, qreal ratio, const QColor& panel, const QColor& frame, int radius)
-{
-    static std::map<PanelKey, QPixmap> pictures; // GUI thread only
-    const PanelKey key { size.width(), size.height(), ratio, panel.rgba(), frame.rgba(), radius };
-    auto it = pictures.find(key);
-    if (it != pictures.end())
-        return it->second;
-    constexpr std::size_t kMostPictures = 48;
-    if (pictures.size() >= kMostPictures)
-        pictures.clear();
-    return pictures.emplace(key, drawPanel(size, ratio, panel, frame, radius)).first->second;
-}
-
-} // namespace
 
 LineEditNum::LineEditNum(QWidget* parent)
     : LineEdit(parent)

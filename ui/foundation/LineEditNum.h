@@ -15,11 +15,7 @@ struct SliderAttributes;
 class LineEditNum : public LineEdit
 {
     Q_OBJECT
-    // A framed look, set by a sheet (qproperty-...) that gives the edit a
-    // transparent 1-pixel border in its place: the edit paints the rounded
-    // panel from one picture per look and size, shared by every edit, where
-    // the sheet would draw its rounded path for each edit on each paint.
-    // The picture is drawn by the sheet engine from the same properties.
+    // The framed look, where a sheet gives it as colours (see FramedPanel).
     Q_PROPERTY(QColor panelColor MEMBER m_panelColor)
     Q_PROPERTY(QColor frameColor MEMBER m_frameColor)
     Q_PROPERTY(QColor focusFrameColor MEMBER m_focusFrameColor)

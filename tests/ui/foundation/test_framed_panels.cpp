@@ -1,6 +1,8 @@
-// The framed numeric edits paint their rounded panel from a shared picture:
-// at rest, with the focus and disabled, at 1x and 2x, they look as the
-// same frame drawn by a sheet for each edit.
+// The framed numeric edits and drop-down lists paint their rounded panel
+// from a shared picture: at rest, with the focus or under the mouse and
+// disabled, at 1x and 2x, they look as the same frame drawn by a sheet for
+// each box.
+#include "ui/foundation/Combobox.h"
 #include "ui/foundation/LineEditNum.h"
 #include "ui/foundation/StyleSheetRegistry.h"
 
@@ -11,24 +13,27 @@
 namespace
 {
 
-// The frame every framed sheet gives, as a sheet draws it.
-const char kSheetFrame[]
-    = "QLineEdit { background-color: rgba(41,50,60,1); border: 1px solid rgba(59,75,87,1);"
-      " border-radius: 2px; }"
-      "QLineEdit:focus { border: 1px solid rgba(34,149,255,1); }";
-
-// The sheet's text looks, on a plain line edit, with the frame drawn by the sheet.
-QString sheetDrawnFrame(QString sheet)
+// The frame every framed sheet gives, as a sheet draws it; `state` is the
+// pseudo-state that lights the frame.
+QString sheetFrame(const QString& selector, const QString& state)
 {
-    sheet.replace(QStringLiteral("LineEditNum"), QStringLiteral("QLineEdit"));
+    return QStringLiteral("%1 { background-color: rgba(41,50,60,1); border: 1px solid rgba(59,75,87,1);"
+                          " border-radius: 2px; }"
+                          "%1:%2 { border: 1px solid rgba(34,149,255,1); }")
+        .arg(selector, state);
+}
+
+// The sheet with the frame drawn by the sheet instead.
+QString sheetDrawnFrame(const QString& sheet, const QString& selector, const QString& state)
+{
     QStringList kept;
     for (const QString& line : sheet.split(QLatin1Char('\n'))) {
         const QString t = line.trimmed();
         if (!t.startsWith(QLatin1String("qproperty-")) && !t.startsWith(QLatin1String("background:"))
-            && !t.startsWith(QLatin1String("border:")))
+            && !t.startsWith(QLatin1String("border: 1px solid transparent")))
             kept << line;
     }
-    return kept.join(QLatin1Char('\n')) + QLatin1String(kSheetFrame);
+    return kept.join(QLatin1Char('\n')) + sheetFrame(selector, state);
 }
 
 // The box as its window shows it: the window's background, then the box.
@@ -57,13 +62,13 @@ int worstDifference(const QImage& a, const QImage& b)
 
 } // namespace
 
-class TestFramedEditLook : public QObject
+class TestFramedPanels : public QObject
 {
     Q_OBJECT
 private slots:
     void initTestCase() { loadStyleSheets(); }
 
-    void looksAsTheSheetDrawnFrame_data()
+    void editLooksAsTheSheetDrawnFrame_data()
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QSize>("size");
@@ -83,7 +88,7 @@ private slots:
         }
     }
 
-    void looksAsTheSheetDrawnFrame()
+    void editLooksAsTheSheetDrawnFrame()
     {
         QFETCH(QString, key);
         QFETCH(QSize, size);
@@ -101,7 +106,8 @@ private slots:
         auto* edit = new LineEditNum(&window);
         edit->setStyleSheet(sheet);
         auto* reference = new LineEditNum(&window);
-        reference->setStyleSheet(sheetDrawnFrame(sheet));
+        reference->setStyleSheet(
+            sheetDrawnFrame(sheet, QStringLiteral("LineEditNum"), QStringLiteral("focus")));
         auto* other = new QLineEdit(&window);
         other->move(0, 80);
         for (LineEditNum* box : { edit, reference }) {
@@ -134,7 +140,53 @@ private slots:
         QVERIFY2(
             worstDifference(mine, sheets) <= 1, qPrintable(QString::number(worstDifference(mine, sheets))));
     }
+
+    void listLooksAsTheSheetDrawnFrame_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<qreal>("ratio");
+        for (const char* state : { "rest", "hover", "disabled" }) {
+            for (qreal ratio : { 1.0, 2.0 })
+                QTest::addRow("%s %gx", state, ratio) << QString::fromLatin1(state) << ratio;
+        }
+    }
+
+    void listLooksAsTheSheetDrawnFrame()
+    {
+        QFETCH(QString, state);
+        QFETCH(qreal, ratio);
+        const QString sheet = styleSheetMap.value(QStringLiteral("QComboBoxUniversal"));
+        QVERIFY(sheet.contains(QLatin1String("qproperty-panelColor")));
+
+        QWidget window;
+        window.resize(300, 100);
+        QPalette dark = window.palette();
+        dark.setColor(QPalette::Window, QColor(21, 27, 34));
+        window.setPalette(dark);
+        window.setAutoFillBackground(true);
+        auto* list = new Combobox(&window);
+        auto* reference = new Combobox(&window);
+        reference->setStyleSheet(sheetDrawnFrame(sheet, QStringLiteral("Combobox"), QStringLiteral("hover")));
+        for (Combobox* box : { list, reference }) {
+            box->addItems({ QStringLiteral("全频"), QStringLiteral("高音") });
+            box->setGeometry(QRect(QPoint(box == list ? 0 : 150, 0), QSize(74, 22)));
+            box->setEnabled(state != QLatin1String("disabled"));
+            // As the mouse over it leaves it, without a pointer to move.
+            box->setAttribute(Qt::WA_UnderMouse, state == QLatin1String("hover"));
+        }
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QImage mine = shown(list, ratio);
+        const QImage sheets = shown(reference, ratio);
+        QVERIFY2(
+            worstDifference(mine, sheets) <= 1, qPrintable(QString::number(worstDifference(mine, sheets))));
+        // And the frame does light under the mouse.
+        if (state == QLatin1String("hover")) {
+            list->setAttribute(Qt::WA_UnderMouse, false);
+            QVERIFY(worstDifference(shown(list, ratio), mine) > 50);
+        }
+    }
 };
 
-QTEST_MAIN(TestFramedEditLook)
-#include "test_framed_edit_look.moc"
+QTEST_MAIN(TestFramedPanels)
+#include "test_framed_panels.moc"
