@@ -113,11 +113,8 @@ void Combobox::paintEvent(QPaintEvent* event)
     QStyleOptionComboBox option;
     initStyleOption(&option);
     const bool hovered = (option.state & QStyle::State_MouseOver) && m_hoverFrameColor.isValid();
-    // In the pixels of what is painted on (a picture at another scale than
-    // the screen's too).
-    painter.drawPixmap(0, 0,
-        framedPanel(size(), painter.deviceTransform().m11(), m_panelColor,
-            hovered ? m_hoverFrameColor : m_frameColor, m_frameRadius));
+    paintFramedPanel(
+        painter, size(), m_panelColor, hovered ? m_hoverFrameColor : m_frameColor, m_frameRadius);
     // Then what QComboBox paints: the frame (transparent here) with the
     // arrow, then the current item's text.
     painter.setPen(palette().color(QPalette::Text));

@@ -2,17 +2,20 @@
 
 #include <QLineEdit>
 #include <QPainter>
+#include <QPixmap>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QtMath>
+#include <cmath>
 #include <map>
 #include <tuple>
 
 namespace
 {
 
-// What a picture depends on.
-using PanelKey = std::tuple<int, int, qreal, QRgb, QRgb, int>;
+// What a picture depends on; the place between device pixels in 64ths.
+using PanelKey = std::tuple<int, int, qreal, int, int, QRgb, QRgb, int>;
+constexpr int kPhaseSteps = 64;
 
 // A plain line edit with the frame as its sheet, to have the sheet engine
 // draw the panel as it draws a box's own; made for a picture and gone.
@@ -22,7 +25,9 @@ public:
     using QLineEdit::initStyleOption;
 };
 
-QPixmap drawPanel(const QSize& size, qreal ratio, const QColor& panel, const QColor& frame, int radius)
+// In device pixels, the box's corner `phase` into the first one.
+QPixmap drawPanel(const QSize& size, qreal ratio, const QPointF& phase, const QColor& panel,
+    const QColor& frame, int radius)
 {
     PanelSource source;
     source.setStyleSheet(QStringLiteral(
@@ -31,10 +36,11 @@ QPixmap drawPanel(const QSize& size, qreal ratio, const QColor& panel, const QCo
                              .arg(radius));
     source.resize(size);
     source.ensurePolished();
-    QPixmap picture(QSize(qCeil(size.width() * ratio), qCeil(size.height() * ratio)));
-    picture.setDevicePixelRatio(ratio);
+    QPixmap picture(QSize(qCeil(phase.x() + size.width() * ratio), qCeil(phase.y() + size.height() * ratio)));
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
+    painter.translate(phase);
+    painter.scale(ratio, ratio);
     QStyleOptionFrame option;
     source.initStyleOption(&option);
     source.style()->drawPrimitive(QStyle::PE_PanelLineEdit, &option, &painter, &source);
@@ -43,17 +49,33 @@ QPixmap drawPanel(const QSize& size, qreal ratio, const QColor& panel, const QCo
 
 } // namespace
 
-const QPixmap& framedPanel(
-    const QSize& size, qreal ratio, const QColor& panel, const QColor& frame, int radius)
+void paintFramedPanel(
+    QPainter& painter, const QSize& size, const QColor& panel, const QColor& frame, int radius)
 {
+    // What is painted on may be at another scale than the screen (a picture).
+    const QTransform toDevice = painter.deviceTransform();
+    const qreal ratio = toDevice.m11();
+    const QPointF corner = toDevice.map(QPointF(0, 0));
+    const QPointF whole(std::floor(corner.x()), std::floor(corner.y()));
+    const int phaseX = qRound((corner.x() - whole.x()) * kPhaseSteps) % kPhaseSteps;
+    const int phaseY = qRound((corner.y() - whole.y()) * kPhaseSteps) % kPhaseSteps;
+
     static std::map<PanelKey, QPixmap> pictures;
-    const PanelKey key { size.width(), size.height(), ratio, panel.rgba(), frame.rgba(), radius };
+    const PanelKey key { size.width(), size.height(), ratio, phaseX, phaseY, panel.rgba(), frame.rgba(),
+        radius };
     auto it = pictures.find(key);
-    if (it != pictures.end())
-        return it->second;
-    // A resize brings new sizes; the old ones go once there are many.
-    constexpr std::size_t kMostPictures = 64;
-    if (pictures.size() >= kMostPictures)
-        pictures.clear();
-    return pictures.emplace(key, drawPanel(size, ratio, panel, frame, radius)).first->second;
+    if (it == pictures.end()) {
+        // A resize brings new sizes; the old ones go once there are many.
+        constexpr std::size_t kMostPictures = 128;
+        if (pictures.size() >= kMostPictures)
+            pictures.clear();
+        const QPointF phase(qreal(phaseX) / kPhaseSteps, qreal(phaseY) / kPhaseSteps);
+        it = pictures.emplace(key, drawPanel(size, ratio, phase, panel, frame, radius)).first;
+    }
+    // One to one onto the device's pixels.
+    painter.save();
+    painter.setWorldTransform(
+        QTransform::fromTranslate(whole.x(), whole.y()) * toDevice.inverted() * painter.worldTransform());
+    painter.drawPixmap(QPointF(0, 0), it->second);
+    painter.restore();
 }

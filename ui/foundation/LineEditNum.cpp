@@ -239,10 +239,7 @@ void LineEditNum::paintEvent(QPaintEvent* event)
     if (m_panelColor.isValid()) {
         const QColor& frame = hasFocus() && m_focusFrameColor.isValid() ? m_focusFrameColor : m_frameColor;
         QPainter painter(this);
-        // In the pixels of what is painted on (a picture at another scale
-        // than the screen's too).
-        const qreal ratio = painter.deviceTransform().m11();
-        painter.drawPixmap(0, 0, framedPanel(size(), ratio, m_panelColor, frame, m_frameRadius));
+        paintFramedPanel(painter, size(), m_panelColor, frame, m_frameRadius);
     }
     LineEdit::paintEvent(event);
 }

@@ -1,7 +1,7 @@
 // The framed numeric edits and drop-down lists paint their rounded panel
 // from a shared picture: at rest, with the focus or under the mouse and
-// disabled, at 1x and 2x, they look as the same frame drawn by a sheet for
-// each box.
+// disabled, at 1x, 2x and fractional scales (where a box lies between
+// device pixels), they look as the same frame drawn by a sheet for each box.
 #include "ui/foundation/Combobox.h"
 #include "ui/foundation/LineEditNum.h"
 #include "ui/foundation/StyleSheetRegistry.h"
@@ -36,13 +36,24 @@ QString sheetDrawnFrame(const QString& sheet, const QString& selector, const QSt
     return kept.join(QLatin1Char('\n')) + sheetFrame(selector, state);
 }
 
-// The box as its window shows it: the window's background, then the box.
+// The box as its window shows it at `ratio`: the window's background, then
+// the box, where the box lies on the window's pixels.
 QImage shown(QWidget* box, qreal ratio)
 {
-    QImage image(qCeil(box->width() * ratio), qCeil(box->height() * ratio), QImage::Format_ARGB32);
+    QWidget* window = box->window();
+    QImage image(qCeil(window->width() * ratio), qCeil(window->height() * ratio), QImage::Format_ARGB32);
     image.setDevicePixelRatio(ratio);
-    box->window()->render(&image, QPoint(), QRegion(box->geometry()));
-    return image;
+    window->render(&image);
+    const QRect pixels(QPoint(int(box->x() * ratio), int(box->y() * ratio)),
+        QSize(qCeil(box->width() * ratio) + 1, qCeil(box->height() * ratio) + 1));
+    return image.copy(pixels);
+}
+
+// Within a level at the rounded corners, where the picture's edge is
+// blended once more; between device pixels (the place taken in 64ths) four.
+int tolerance(qreal ratio)
+{
+    return qFuzzyCompare(ratio, qreal(qRound(ratio))) ? 1 : 4;
 }
 
 int worstDifference(const QImage& a, const QImage& b)
@@ -79,7 +90,7 @@ private slots:
                   { "WidgetPassLineEdit", QSize(62, 21) }, { "WidgetMainValumeLineEdit", QSize(96, 44) } };
         for (const auto& look : looks) {
             for (const char* state : { "rest", "focus", "disabled" }) {
-                for (qreal ratio : { 1.0, 2.0 }) {
+                for (qreal ratio : { 1.0, 1.04, 1.5, 2.0 }) {
                     QTest::addRow("%s %s %gx", look.first, state, ratio)
                         << QString::fromLatin1(look.first) << look.second << QString::fromLatin1(state)
                         << ratio;
@@ -112,7 +123,8 @@ private slots:
         other->move(0, 80);
         for (LineEditNum* box : { edit, reference }) {
             box->setAlignment(Qt::AlignCenter);
-            box->setGeometry(QRect(QPoint(box == edit ? 0 : 150, 0), size));
+            // Odd places: at a fractional scale the box lies between pixels.
+            box->setGeometry(QRect(QPoint(box == edit ? 37 : 187, 13), size));
             box->setEnabled(state != QLatin1String("disabled"));
         }
         window.show();
@@ -135,10 +147,8 @@ private slots:
         };
         const QImage mine = look(edit);
         const QImage sheets = look(reference);
-        // Within a level at the rounded corners, where the picture's
-        // edge is blended once more.
-        QVERIFY2(
-            worstDifference(mine, sheets) <= 1, qPrintable(QString::number(worstDifference(mine, sheets))));
+        QVERIFY2(worstDifference(mine, sheets) <= tolerance(ratio),
+            qPrintable(QString::number(worstDifference(mine, sheets))));
     }
 
     void listLooksAsTheSheetDrawnFrame_data()
@@ -146,7 +156,7 @@ private slots:
         QTest::addColumn<QString>("state");
         QTest::addColumn<qreal>("ratio");
         for (const char* state : { "rest", "hover", "disabled" }) {
-            for (qreal ratio : { 1.0, 2.0 })
+            for (qreal ratio : { 1.0, 1.04, 1.5, 2.0 })
                 QTest::addRow("%s %gx", state, ratio) << QString::fromLatin1(state) << ratio;
         }
     }
@@ -169,7 +179,7 @@ private slots:
         reference->setStyleSheet(sheetDrawnFrame(sheet, QStringLiteral("Combobox"), QStringLiteral("hover")));
         for (Combobox* box : { list, reference }) {
             box->addItems({ QStringLiteral("全频"), QStringLiteral("高音") });
-            box->setGeometry(QRect(QPoint(box == list ? 0 : 150, 0), QSize(74, 22)));
+            box->setGeometry(QRect(QPoint(box == list ? 37 : 187, 13), QSize(74, 22)));
             box->setEnabled(state != QLatin1String("disabled"));
             // As the mouse over it leaves it, without a pointer to move.
             box->setAttribute(Qt::WA_UnderMouse, state == QLatin1String("hover"));
@@ -178,8 +188,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const QImage mine = shown(list, ratio);
         const QImage sheets = shown(reference, ratio);
-        QVERIFY2(
-            worstDifference(mine, sheets) <= 1, qPrintable(QString::number(worstDifference(mine, sheets))));
+        QVERIFY2(worstDifference(mine, sheets) <= tolerance(ratio),
+            qPrintable(QString::number(worstDifference(mine, sheets))));
         // And the frame does light under the mouse.
         if (state == QLatin1String("hover")) {
             list->setAttribute(Qt::WA_UnderMouse, false);
