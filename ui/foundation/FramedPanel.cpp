@@ -6,7 +6,6 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QtMath>
-#include <cmath>
 #include <map>
 #include <tuple>
 
@@ -55,10 +54,16 @@ void paintFramedPanel(
     // What is painted on may be at another scale than the screen (a picture).
     const QTransform toDevice = painter.deviceTransform();
     const qreal ratio = toDevice.m11();
+    // The box's corner in 64ths of a device pixel: the whole pixels and the
+    // place into the next one.
     const QPointF corner = toDevice.map(QPointF(0, 0));
-    const QPointF whole(std::floor(corner.x()), std::floor(corner.y()));
-    const int phaseX = qRound((corner.x() - whole.x()) * kPhaseSteps) % kPhaseSteps;
-    const int phaseY = qRound((corner.y() - whole.y()) * kPhaseSteps) % kPhaseSteps;
+    const qint64 stepsX = qRound64(corner.x() * kPhaseSteps);
+    const qint64 stepsY = qRound64(corner.y() * kPhaseSteps);
+    const qint64 wholeX = stepsX >= 0 ? stepsX / kPhaseSteps : -((-stepsX + kPhaseSteps - 1) / kPhaseSteps);
+    const qint64 wholeY = stepsY >= 0 ? stepsY / kPhaseSteps : -((-stepsY + kPhaseSteps - 1) / kPhaseSteps);
+    const int phaseX = int(stepsX - wholeX * kPhaseSteps);
+    const int phaseY = int(stepsY - wholeY * kPhaseSteps);
+    const QPointF whole { qreal(wholeX), qreal(wholeY) };
 
     static std::map<PanelKey, QPixmap> pictures;
     const PanelKey key { size.width(), size.height(), ratio, phaseX, phaseY, panel.rgba(), frame.rgba(),
