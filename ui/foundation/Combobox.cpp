@@ -1,6 +1,6 @@
 #include "ui/foundation/Combobox.h"
 
-#include "ui/foundation/FramedPanel.h"
+#include "ui/foundation/SharedPictures.h"
 #include "ui/foundation/StyleSheetRegistry.h"
 #include "ui/foundation/UIGlobalConfig.h"
 

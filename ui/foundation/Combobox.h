@@ -13,7 +13,7 @@
 class Combobox : public QComboBox
 {
     Q_OBJECT
-    // The framed look, where the sheet gives it as colours (see FramedPanel);
+    // The framed look, where the sheet gives it as colours (see SharedPictures);
     // the frame takes the hover colour under the mouse.
     Q_PROPERTY(QColor panelColor MEMBER m_panelColor)
     Q_PROPERTY(QColor frameColor MEMBER m_frameColor)

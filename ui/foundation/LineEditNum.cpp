@@ -1,6 +1,6 @@
 #include "ui/foundation/LineEditNum.h"
 
-#include "ui/foundation/FramedPanel.h"
+#include "ui/foundation/SharedPictures.h"
 #include "ui/foundation/SliderAttributes.h"
 #include "ui/foundation/StyleSheetRegistry.h"
 #include "ui/foundation/UIGlobalConfig.h"

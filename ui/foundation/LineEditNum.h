@@ -15,7 +15,7 @@ struct SliderAttributes;
 class LineEditNum : public LineEdit
 {
     Q_OBJECT
-    // The framed look, where a sheet gives it as colours (see FramedPanel).
+    // The framed look, where a sheet gives it as colours (see SharedPictures).
     Q_PROPERTY(QColor panelColor MEMBER m_panelColor)
     Q_PROPERTY(QColor frameColor MEMBER m_frameColor)
     Q_PROPERTY(QColor focusFrameColor MEMBER m_focusFrameColor)
