@@ -9,10 +9,14 @@
 #include "ui/foundation/Label.h"
 #include "ui/foundation/PushButtonSwitch.h"
 #include "ui/foundation/PushButtonSystem.h"
+#include "ui/foundation/RadioUSerData.h"
 #include "ui/foundation/StyleSheetRegistry.h"
 #include "ui/foundation/UIGlobalConfig.h"
 
+#include <QApplication>
 #include <QDebug>
+#include <QPointer>
+#include <QVector>
 
 namespace
 {
@@ -30,6 +34,171 @@ QString sheet(const char* key)
     return styleSheetMap[QString::fromLatin1(key)];
 }
 
+const QStringList& rowSheets()
+{
+    // Thirty-one rows alike; the highlighted slider sets its own look over these.
+    static const QStringList keys { QStringLiteral("WidgetNQGFLabel"), QStringLiteral("WidgetNQGFLineEdit"),
+        QStringLiteral("WidgetNQGFSlider"), QStringLiteral("WidgetNQGFDot_OFF") };
+    return keys;
+}
+
+// Shown, or shown within a window that is not up yet (and not hidden).
+bool inView(const QWidget* panel)
+{
+    const QWidget* window = panel->window();
+    return panel->isVisibleTo(window)
+        && (window->isVisible() || !window->testAttribute(Qt::WA_WState_ExplicitShowHide));
+}
+
+class BandRowStrip;
+
+// The one set of band rows and the panel that shows them.
+struct SharedRows {
+    QPointer<WidgetCurveConfig> holder;
+    QPointer<BandRowStrip> strip;
+    QVector<WidgetCurveConfigItem*> rows; // band n at n - 1, children of the strip
+    int listedKey = 0; // the focus list that holds their edits, 0: none
+    QList<QWidget*> listed;
+};
+
+SharedRows& sharedRows()
+{
+    static SharedRows rows;
+    return rows;
+}
+
+// Carries the rows over the panel that holds them. It is a child of the
+// panel's window, not of a panel: a widget given a new parent is polished
+// again with all its children, which for 31 rows cost a page switch more
+// than painting the page. It lies exactly over the panel, so the rows sit
+// where the panel's own would, takes the mouse only where the rows are, and
+// follows the panel's place, visibility and enabled state.
+class BandRowStrip : public Widget
+{
+public:
+    explicit BandRowStrip(QWidget* window)
+        : Widget(window)
+    {
+        setObjectName(QStringLiteral("bandRows"));
+        // What the rows would inherit from their panel.
+        shareStyleSheets(this, rowSheets());
+        applyStyleSheet(this, sheet("WidgetCurveConfig"));
+        resize(kWidthPx, kHeightPx);
+        hide();
+    }
+
+    ~BandRowStrip() override
+    {
+        SharedRows& shared = sharedRows();
+        if (shared.strip != this)
+            return;
+        UIGlobalConfig::instance()->removeFromList(shared.listedKey, shared.listed);
+        shared = SharedRows();
+    }
+
+    void follow(WidgetCurveConfig* panel)
+    {
+        for (const QPointer<QWidget>& watched : qAsConst(m_watched)) {
+            if (watched)
+                watched->removeEventFilter(this);
+        }
+        m_watched.clear();
+        m_panel = panel;
+        if (!panel) {
+            hide();
+            return;
+        }
+        // The panel and whatever moves it inside the strip's parent.
+        QWidget* top = panel;
+        for (QWidget* w = panel; w && w != parentWidget(); w = w->parentWidget()) {
+            w->installEventFilter(this);
+            m_watched.append(w);
+            top = w;
+        }
+        stackOver(top);
+        snap();
+        setEnabled(panel->isEnabled());
+        setVisible(inView(panel));
+        if (!isVisible())
+            layOutHidden(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+            snap();
+            break;
+        case QEvent::Show:
+        case QEvent::Hide:
+            if (watched == m_panel)
+                setVisible(inView(m_panel));
+            break;
+        case QEvent::EnabledChange:
+            if (watched == m_panel)
+                setEnabled(m_panel->isEnabled());
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+    void moveEvent(QMoveEvent* event) override
+    {
+        Widget::moveEvent(event);
+        snap();
+    }
+
+    void resizeEvent(QResizeEvent* event) override
+    {
+        // Placed by its parent's layout at a size of its own: it goes back
+        // over the panel, and that resize lays the rows out.
+        if (snap() && isVisible())
+            return;
+        Widget::resizeEvent(event);
+        // The panel's own switch and reset button stand left of the rows.
+        const int left = static_cast<int>(width() * (double(kFirstRowXPx) / kWidthPx) + 0.5);
+        setMask(QRegion(left, 0, width() - left, height()));
+    }
+
+private:
+    // Over the panel's top widget in the strip's parent and under whatever
+    // is over that.
+    void stackOver(QWidget* top)
+    {
+        if (top == this || top->parentWidget() != parentWidget())
+            return;
+        const QObjectList& siblings = parentWidget()->children();
+        for (int i = siblings.indexOf(top) + 1; i < siblings.size(); ++i) {
+            auto* next = qobject_cast<QWidget*>(siblings.at(i));
+            if (next == this)
+                return;
+            if (next && !next->isWindow()) {
+                stackUnder(next);
+                return;
+            }
+        }
+        raise();
+    }
+
+    bool snap()
+    {
+        if (!m_panel)
+            return false;
+        const QRect over(m_panel->mapTo(parentWidget(), QPoint(0, 0)), m_panel->size());
+        if (over == geometry())
+            return false;
+        setGeometry(over);
+        return true;
+    }
+
+    QPointer<WidgetCurveConfig> m_panel;
+    QList<QPointer<QWidget>> m_watched;
+};
+
 } // namespace
 
 WidgetCurveConfig::WidgetCurveConfig(int firstBandAttrId, int channel, int bandCount, QWidget* parent)
@@ -39,10 +208,6 @@ WidgetCurveConfig::WidgetCurveConfig(int firstBandAttrId, int channel, int bandC
     , m_bandCount(qBound(0, bandCount, kEqBandCount))
 {
     resize(kWidthPx, kHeightPx);
-    // Thirty-one rows alike; the highlighted slider sets its own look over these.
-    shareStyleSheets(this,
-        { QStringLiteral("WidgetNQGFLabel"), QStringLiteral("WidgetNQGFLineEdit"),
-            QStringLiteral("WidgetNQGFSlider") });
     // The points exist from the start, for the canvas and the device's
     // records; the rows that edit them are built when first needed.
     m_defaultQ = defaultQ();
@@ -73,8 +238,21 @@ WidgetCurveConfig::WidgetCurveConfig(int firstBandAttrId, int channel, int bandC
     retranslate();
     applyStyleSheet(this, sheet("WidgetCurveConfig"));
 
-    // The rows' edits go first in the channel's list once they exist.
+    // The rows' edits go first in the channel's list while it holds them.
     UIGlobalConfig::instance()->setFocusList(channel, {});
+}
+
+WidgetCurveConfig::~WidgetCurveConfig()
+{
+    SharedRows& shared = sharedRows();
+    if (shared.holder != this)
+        return;
+    UIGlobalConfig::instance()->removeFromList(shared.listedKey, shared.listed);
+    shared.listedKey = 0;
+    shared.listed.clear();
+    shared.holder = nullptr;
+    if (shared.strip)
+        shared.strip->follow(nullptr);
 }
 
 float WidgetCurveConfig::defaultQ()
@@ -107,42 +285,124 @@ void WidgetCurveConfig::applyBandRecordsToModel(
 
 void WidgetCurveConfig::ensureRows(int rows)
 {
-    if (m_rowsBuilt)
+    SharedRows& shared = sharedRows();
+    if (shared.holder != this) {
+        if (shared.holder && inView(shared.holder) && !inView(this))
+            return;
+        takeRows();
+    }
+    const int wanted = qMin(rows, m_bandCount);
+    if (shared.rows.size() >= wanted)
         return;
-    for (int n = m_rows.size() + 1; n <= qMin(rows, m_bandCount); ++n) {
-        auto* row = new WidgetCurveConfigItem(m_firstBandAttrId + n - 1, m_channel, this);
-        m_rows.insert(n, row);
-        row->initFromModel(n, defaultBandFreqHz(n), m_defaultQ,
-            kFirstRowXPx + (n - 1) * (kRowsSpanPx / m_bandCount + 1), 0, kRowWidthPx, kHeightPx,
+    while (shared.rows.size() < wanted) {
+        const int n = shared.rows.size() + 1;
+        auto* row = new WidgetCurveConfigItem(m_firstBandAttrId + n - 1, m_channel, shared.strip);
+        shared.rows.append(row);
+        row->initFromModel(n, defaultBandFreqHz(n), m_defaultQ, rowX(n), 0, kRowWidthPx, kHeightPx,
             sheet("WidgetNQGFSlider"), sheet("WidgetNQGFLineEdit"), sheet("WidgetNQGFSlider_ON"));
         row->setGraphicMode(m_graphicMode);
         // Connected after init, so building the rows sends nothing.
-        connect(
-            row, &WidgetCurveConfigItem::evt_drawOnPainting, this, &WidgetCurveConfig::evt_drawOnPainting);
-        connect(row, &WidgetCurveConfigItem::evt_ConfigChanged, this, &WidgetCurveConfig::evt_ConfigChanged);
-        connect(row, &WidgetCurveConfigItem::evt_ConfigLightChanged, this,
-            &WidgetCurveConfig::evt_ConfigLightChanged);
-        connect(row, &Widget::evt_dataChanged, this, &Widget::evt_dataChanged);
-        fitLateChild(row);
-        if (isVisible())
-            row->show();
+        connectRow(row);
+        shared.strip->fitLateChild(row, QSize(kWidthPx, kHeightPx));
+        row->setVisible(true);
     }
-    if (m_rows.size() < m_bandCount)
+    listRows();
+}
+
+int WidgetCurveConfig::rowX(int band) const
+{
+    return kFirstRowXPx + (band - 1) * (kRowsSpanPx / qMax(1, m_bandCount) + 1);
+}
+
+void WidgetCurveConfig::connectRow(WidgetCurveConfigItem* row)
+{
+    connect(row, &WidgetCurveConfigItem::evt_drawOnPainting, this, &WidgetCurveConfig::evt_drawOnPainting);
+    connect(row, &WidgetCurveConfigItem::evt_ConfigChanged, this, &WidgetCurveConfig::evt_ConfigChanged);
+    connect(row, &WidgetCurveConfigItem::evt_ConfigLightChanged, this,
+        &WidgetCurveConfig::evt_ConfigLightChanged);
+    connect(row, &Widget::evt_dataChanged, this, &Widget::evt_dataChanged);
+}
+
+void WidgetCurveConfig::takeRows()
+{
+    SharedRows& shared = sharedRows();
+    if (WidgetCurveConfig* previous = shared.holder) {
+        // Text typed and not entered is committed to the channel it was
+        // typed for, as when the focus leaves an edit; the highlight goes
+        // with the focus.
+        QWidget* focus = QApplication::focusWidget();
+        if (focus && shared.strip && shared.strip->isAncestorOf(focus))
+            focus->clearFocus();
+        UIGlobalConfig::instance()->removeFromList(shared.listedKey, shared.listed);
+        shared.listedKey = 0;
+        shared.listed.clear();
+        for (WidgetCurveConfigItem* row : qAsConst(shared.rows))
+            disconnect(row, nullptr, previous, nullptr);
+    }
+    shared.holder = this;
+    if (!shared.strip)
+        shared.strip = new BandRowStrip(window());
+    else if (shared.strip->parentWidget() != window())
+        shared.strip->setParent(window()); // another window: polished there once
+    shared.strip->follow(this);
+    for (int n = 1; n <= shared.rows.size(); ++n)
+        bindRow(shared.rows.at(n - 1), n);
+    if (shared.rows.size() >= m_bandCount)
+        listRows();
+}
+
+void WidgetCurveConfig::bindRow(WidgetCurveConfigItem* row, int band)
+{
+    row->rebind(m_firstBandAttrId + band - 1, m_channel);
+    // This panel's band count spaces the rows.
+    std::optional<RadioUSerData> placed = ratioData(row);
+    const double ratioX = double(rowX(band)) / kWidthPx;
+    if (placed && placed->ratioX != ratioX) {
+        placed->ratioX = ratioX;
+        setRatioData(row, *placed);
+        row->setGeometry(
+            sharedRows().strip->ratioRect(placed->ratioX, placed->ratioY, placed->ratioW, placed->ratioH));
+    }
+    row->setGraphicMode(m_graphicMode);
+    connectRow(row);
+    row->on_CurveChanged(false);
+    row->setVisible(band <= m_bandCount);
+}
+
+void WidgetCurveConfig::listRows()
+{
+    SharedRows& shared = sharedRows();
+    if (shared.holder != this || shared.listedKey != 0 || shared.rows.size() < m_bandCount)
         return;
-    m_rowsBuilt = true;
     QList<QWidget*> columns[kFocusColumns];
-    for (WidgetCurveConfigItem* row : qAsConst(m_rows)) {
-        const QList<QWidget*> edits = row->focusWidgets();
+    for (int n = 1; n <= m_bandCount; ++n) {
+        const QList<QWidget*> edits = shared.rows.at(n - 1)->focusWidgets();
         for (int c = 0; c < kFocusColumns && c < edits.size(); ++c)
             columns[c].append(edits.at(c));
     }
-    UIGlobalConfig::instance()->prependToList(m_channel, columns[0] + columns[1] + columns[2]);
+    shared.listed = columns[0] + columns[1] + columns[2];
+    shared.listedKey = m_channel;
+    UIGlobalConfig::instance()->prependToList(m_channel, shared.listed);
+}
+
+bool WidgetCurveConfig::holdsRows() const
+{
+    const SharedRows& shared = sharedRows();
+    return shared.holder == this && shared.rows.size() >= m_bandCount;
+}
+
+WidgetCurveConfigItem* WidgetCurveConfig::heldRow(int band) const
+{
+    const SharedRows& shared = sharedRows();
+    if (shared.holder != this || band < 1 || band > qMin(m_bandCount, shared.rows.size()))
+        return nullptr;
+    return shared.rows.at(band - 1);
 }
 
 WidgetCurveConfigItem* WidgetCurveConfig::row(int band)
 {
     ensureRows();
-    return m_rows.value(band);
+    return heldRow(band);
 }
 
 void WidgetCurveConfig::showEvent(QShowEvent* event)
@@ -207,7 +467,7 @@ void WidgetCurveConfig::on_resetAll()
 void WidgetCurveConfig::refreshFromCurve()
 {
     for (int n = 1; n <= m_bandCount; ++n) {
-        if (WidgetCurveConfigItem* item = m_rows.value(n))
+        if (WidgetCurveConfigItem* item = heldRow(n))
             item->on_CurveChanged(false);
     }
     // One signal for all bands, so the canvas fits its point information
@@ -238,7 +498,7 @@ void WidgetCurveConfig::takeRecords(const unsigned char* bands, int length, quin
     const int records = bands ? qMin(m_bandCount, qMax(0, length) / size) : 0;
     for (int n = 1; n <= records; ++n) {
         const unsigned char* record = bands + size * (n - 1);
-        WidgetCurveConfigItem* item = m_rows.value(n);
+        WidgetCurveConfigItem* item = heldRow(n);
         if (form == RecordForm::Unfrozen) {
             if (item)
                 item->muteSwitch()->setValue(1);
@@ -261,8 +521,10 @@ void WidgetCurveConfig::takeRecords(const unsigned char* bands, int length, quin
 void WidgetCurveConfig::setGraphicMode(bool on)
 {
     m_graphicMode = on;
-    for (WidgetCurveConfigItem* item : qAsConst(m_rows))
-        item->setGraphicMode(on);
+    for (int n = 1; n <= m_bandCount; ++n) {
+        if (WidgetCurveConfigItem* item = heldRow(n))
+            item->setGraphicMode(on);
+    }
 }
 
 void WidgetCurveConfig::resizeEvent(QResizeEvent* event)

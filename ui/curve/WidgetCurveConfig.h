@@ -3,8 +3,6 @@
 #include "device/ChannelRecord.h"
 #include "ui/foundation/Widget.h"
 
-#include <QMap>
-
 class Label;
 class PushButtonSwitch;
 class PushButtonSystem;
@@ -19,6 +17,7 @@ class WidgetCurveConfig : public Widget
     Q_OBJECT
 public:
     WidgetCurveConfig(int firstBandAttrId, int channel, int bandCount, QWidget* parent);
+    ~WidgetCurveConfig() override;
 
     void retranslate();
     int passValue() const;
@@ -39,17 +38,23 @@ public:
     // leaving any it holds already.
     static void seedPoints(int channel, int bandCount);
     void setGraphicMode(bool on);
-    // The band rows are made on the panel's first show or the first call
-    // that needs one: twelve pages of them cost start-up most of its time.
-    // Until then the records go to the curve model alone, and the rows show
-    // the model when made. ensureRows(n) makes rows up to band n only, so
-    // that the rows can be made a few at a time.
+    // One set of band rows serves every panel, as one page shows at a time:
+    // twelve sets were a fifth of the program's memory. The panel that holds
+    // them shows its channel in them (they lie over it, children of its
+    // window); a panel takes them when it is shown or needs a row, unless it
+    // is hidden and the panel holding them is in view. Until a panel holds
+    // them its records go to the curve model alone, and the rows show the
+    // model when they come. ensureRows(n) makes rows up to band n only, so
+    // that the set can be made a few at a time.
     void ensureRows(int rows = kEqBandCount);
-    bool rowsBuilt() const { return m_rowsBuilt; }
+    // This panel holds the rows, every one of its bands made.
+    bool holdsRows() const;
 
     // The main window hands this switch to the channel's strip.
     PushButtonSwitch* passSwitch() const { return m_pass; }
     PushButtonSystem* resetButton() const { return m_reset; }
+    // The row of the band, taken over if this panel may (see ensureRows);
+    // null while the panel in view holds the rows and this one is hidden.
     WidgetCurveConfigItem* row(int band);
     int channel() const { return m_channel; }
     int bandCount() const { return m_bandCount; }
@@ -78,15 +83,21 @@ private:
     static float defaultQ();
     enum class RecordForm { SixByte, FloatCodes, Unfrozen };
     void takeRecords(const unsigned char* bands, int length, quint8 pass, RecordForm form);
+    // The row of the band if this panel holds the rows; it takes none.
+    WidgetCurveConfigItem* heldRow(int band) const;
+    void takeRows();
+    int rowX(int band) const;
+    void connectRow(WidgetCurveConfigItem* row);
+    void bindRow(WidgetCurveConfigItem* row, int band);
+    // The rows' edits head the channel's focus list while this panel holds them.
+    void listRows();
 
     int m_channel = 0;
     PushButtonSwitch* m_pass = nullptr;
     PushButtonSystem* m_reset = nullptr;
     Label* m_captions[4] = {};
     int m_firstBandAttrId = 0;
-    QMap<int, WidgetCurveConfigItem*> m_rows; // children of the panel
     int m_bandCount = 0;
     float m_defaultQ = 0.0f;
-    bool m_rowsBuilt = false;
     bool m_graphicMode = false;
 };

@@ -109,6 +109,12 @@ void WidgetCurveConfigItem::storeStartPoint(int channel, int band, float default
         oneDecimal(qBound(kBandFreqMinHz, defaultFreq, kBandFreqMaxHz)), 0.0f, 0, 0);
 }
 
+void WidgetCurveConfigItem::rebind(int attrId, int channel)
+{
+    m_attrId = attrId;
+    m_channel = channel;
+}
+
 void WidgetCurveConfigItem::layOut(int band, float defaultFreq, float defaultQ, int x, int y, int width,
     int height, const QString& sliderStyle, const QString& editStyle, const QString& sliderActiveStyle)
 {

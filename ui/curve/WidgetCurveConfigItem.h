@@ -30,6 +30,10 @@ public:
         const QString& sliderStyle, const QString& editStyle, const QString& sliderActiveStyle);
     // The start point init stores, for a band whose row is not built yet.
     static void storeStartPoint(int channel, int band, float defaultFreq, float defaultQ);
+    // The row now serves another channel's panel (one set of rows serves
+    // every page): it edits and sends that channel's band from now on, and
+    // shows it after on_CurveChanged.
+    void rebind(int attrId, int channel);
 
     QList<QWidget*> focusWidgets() const;
     void setGraphicMode(bool on);
@@ -37,6 +41,7 @@ public:
     void updateMuteStyle(double gain);
 
     int band() const { return m_band; }
+    int channel() const { return m_channel; }
     int attrId() const { return m_attrId; }
     LineEditNum* qEdit() const { return m_editQ; }
     LineEditNum* gainEdit() const { return m_editGain; }

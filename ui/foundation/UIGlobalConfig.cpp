@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <QWidget>
+#include <algorithm>
 
 UIGlobalConfig* UIGlobalConfig::instance()
 {
@@ -96,6 +97,24 @@ void UIGlobalConfig::prependToList(int key, const QList<QWidget*>& widgets)
             m_focusIndex += widgets.size();
         m_currentList = list;
     }
+}
+
+void UIGlobalConfig::removeFromList(int key, const QList<QWidget*>& widgets)
+{
+    auto it = m_focusLists.find(key);
+    if (it == m_focusLists.end())
+        return;
+    const auto leaving = [&widgets](const QPointer<QWidget>& widget) {
+        return widget.isNull() || widgets.contains(widget.data());
+    };
+    it->erase(std::remove_if(it->begin(), it->end(), leaving), it->end());
+    if (m_mainActive || key != m_selectedKey)
+        return;
+    // The index keeps to the widget it was on, or starts again if that left.
+    const QPointer<QWidget> at
+        = m_focusIndex >= 0 && m_focusIndex < m_currentList.size() ? m_currentList.at(m_focusIndex) : nullptr;
+    m_currentList = *it;
+    m_focusIndex = qMax(0, m_currentList.indexOf(at));
 }
 
 void UIGlobalConfig::appendToAllLists(const QList<QWidget*>& widgets)

@@ -41,6 +41,9 @@ public:
     // For widgets built after their list was stored (a page's band rows made
     // on first show): they go first, and a selected list follows at once.
     void prependToList(int key, const QList<QWidget*>& widgets);
+    // Takes widgets out of a list again (band rows moving to another
+    // channel's page); a selected list follows at once.
+    void removeFromList(int key, const QList<QWidget*>& widgets);
     void appendToAllLists(const QList<QWidget*>& widgets);
     void selectFocusList(int key);
     void loadMainList(int type);

@@ -1,8 +1,6 @@
 #include "ui/shell/LatePageBuilder.h"
 
 #include "ui/channels/WidgetTop_2.h"
-#include "ui/curve/CurveData.h"
-#include "ui/curve/WidgetCurveConfig.h"
 #include "ui/input/RoutingTable.h"
 #include "ui/input/WidgetRouteInput.h"
 #include "ui/input/WidgetRouteSetting.h"
@@ -38,11 +36,9 @@ void LatePageBuilder::queuePieces(int channels)
     // by the events Qt posts for them, before the next piece. A first view
     // then only shows. The channel pages first, as the buttons of the
     // bottom panel are what a user reaches for first.
-    for (int channel = 2; channel <= channels; ++channel) {
+    // The pages share one set of band rows, which the page in view holds.
+    for (int channel = 2; channel <= channels; ++channel)
         m_pieces.append([this, channel] { m_makePage(channel); });
-        for (int rows = kBandRowsAPiece; rows < kEqBandCount + kBandRowsAPiece; rows += kBandRowsAPiece)
-            m_pieces.append([this, channel, rows] { m_makePage(channel)->curveConfig()->ensureRows(rows); });
-    }
     m_pieces.append([this] { m_routing->ensureStyled(); });
     for (int rows = kCellRowsAPiece; rows <= kRouteRows; rows += kCellRowsAPiece)
         m_pieces.append([this, rows] { m_routing->routeInput()->ensureCellRows(rows); });

@@ -11,10 +11,11 @@ class WidgetRouteSetting;
 class WidgetTop_2;
 
 // What the main window builds after its first frame: the channel pages not
-// in view, their band rows, the routing page's cells, and a first paint of
-// each hidden page off screen. One short piece a turn of the event loop, so
-// input and paints go on between them; whatever a user or the device needs
-// earlier is built by the window at once, and its pieces here find it done.
+// in view (without band rows: the pages share the set the page in view
+// holds), the routing page's cells, and a first paint of each hidden page
+// off screen. One short piece a turn of the event loop, so input and paints
+// go on between them; whatever a user or the device needs earlier is built
+// by the window at once, and its pieces here find it done.
 class LatePageBuilder : public QObject
 {
     Q_OBJECT
@@ -35,7 +36,6 @@ public:
 
 private:
     static constexpr int kCellRowsAPiece = 1;
-    static constexpr int kBandRowsAPiece = 4;
     static constexpr int kPaintPartsAPage = 8;
 
     void queuePieces(int channels);

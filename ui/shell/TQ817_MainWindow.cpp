@@ -834,6 +834,9 @@ void TQ817_MainWindow::on_channelChecked(int num)
         return;
     currentPage->hide();
     currentPage = next;
+    // Shown, the page takes the band rows the pages share (typed text has
+    // gone to the page left as the focus left), and their edits head its
+    // focus list before it is selected.
     showPage(currentPage);
     UIGlobalConfig::instance()->selectFocusList(num);
     currentChannel = num;

@@ -557,9 +557,9 @@ private slots:
         WidgetCurveConfig* panel = m_page->panel;
         for (int rows : qAsConst(pieces)) {
             panel->ensureRows(rows);
-            QCOMPARE(panel->findChildren<WidgetCurveConfigItem*>().size(), qMin(rows, 31));
+            QCOMPARE(m_page->findChildren<WidgetCurveConfigItem*>().size(), qMin(rows, 31));
             // Listed only once every row is there.
-            QCOMPARE(panel->rowsBuilt(), rows >= 31);
+            QCOMPARE(panel->holdsRows(), rows >= 31);
         }
         panel->ensureRows();
         const QList<QWidget*> list = UIGlobalConfig::instance()->focusList(kChannel);
@@ -584,11 +584,11 @@ private slots:
         const QByteArray record = QByteArray::fromHex("0000fa43960f0000a041780a"); // 500 Hz +3 dB, 20 Hz flat
         panel->applyBandRecords(reinterpret_cast<const unsigned char*>(record.constData()), record.size(), 0);
         panel->setGraphicMode(true);
-        QVERIFY(!panel->rowsBuilt());
+        QVERIFY(!panel->holdsRows());
 
         m_page->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
-        QVERIFY(panel->rowsBuilt());
+        QVERIFY(panel->holdsRows());
         WidgetCurveConfigItem* first = row(1);
         QVERIFY(first->isVisible());
         QCOMPARE(first->freqEdit()->value(), 500.0f);
@@ -607,6 +607,77 @@ private slots:
         QCOMPARE(focus->currentList(), list);
         QCOMPARE(point(kChannel, 1).freq, 500.0f); // building left the model as it was
         QCOMPARE(m_rec->count(), 0);
+    }
+
+    // One set of rows serves every panel: the panel shown takes it, and from
+    // then on the rows show, edit and send its channel. Text typed and not
+    // entered on the panel that held them goes to that panel's channel first;
+    // the focus lists and the view mode follow the rows.
+    void sharedRows_followThePanelShown()
+    {
+        constexpr int kOther = 8;
+        UIGlobalConfig* focus = UIGlobalConfig::instance();
+        PageStandIn other(kOther);
+        RequestRecorder otherRec;
+        otherRec.watch(other.panel);
+        const QByteArray record = QByteArray::fromHex("0000fa43960f"); // band 1: 500 Hz +3 dB
+        other.panel->applyBandRecords(reinterpret_cast<const unsigned char*>(record.constData()), 6, 0);
+        other.panel->setGraphicMode(true);
+        QVERIFY(!other.panel->holdsRows());
+
+        m_page->show();
+        m_page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_page.get()));
+        WidgetCurveConfigItem* sixth = row(6);
+        LineEditNum* gain = sixth->gainEdit();
+        gain->setFocus();
+        QTRY_VERIFY(gain->hasFocus());
+        gain->selectAll();
+        QTest::keyClicks(gain, QStringLiteral("7"));
+        QCOMPARE(m_rec->count(), 0);
+
+        other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        QCOMPARE(m_rec->lines(), QStringList { bandLine(kChannel, 6, 63.0f, 190, 10) });
+        QCOMPARE(point(kChannel, 6).gain, 7.0f);
+        QVERIFY(other.panel->holdsRows());
+        QVERIFY(!m_page->panel->holdsRows());
+        m_page->hide();
+        QVERIFY(!m_page->panel->row(6)); // hidden: it takes nothing from the panel shown
+        QCOMPARE(other.panel->row(6), sixth);
+        QCOMPARE(sixth->window(), &other);
+        QVERIFY(sixth->isVisible());
+        QCOMPARE(sixth->attrId(), bandId(kOther, 6));
+        QCOMPARE(m_page->findChildren<WidgetCurveConfigItem*>().size()
+                + other.findChildren<WidgetCurveConfigItem*>().size(),
+            31);
+        QCOMPARE(gain->text(), QStringLiteral("0.0"));
+        WidgetCurveConfigItem* first = other.panel->row(1);
+        QCOMPARE(first->freqEdit()->value(), 500.0f);
+        QCOMPARE(first->gainSlider()->currentValue(), 3.0f);
+        QCOMPARE(first->muteSwitch()->value(), 0);
+        QVERIFY(!first->freqEdit()->isEnabled());
+        QCOMPARE(focus->focusList(kOther).size(), 93);
+        QCOMPARE(focus->focusList(kOther).first(), first->qEdit());
+        QVERIFY(focus->focusList(kChannel).isEmpty());
+
+        typeInto(gain, "-2");
+        QCOMPARE(otherRec.lines(), QStringList { bandLine(kOther, 6, 63.0f, 100, 10) });
+        QCOMPARE(point(kOther, 6).gain, -2.0f);
+        QCOMPARE(m_rec->count(), 1);
+
+        // Back: the first panel's channel, in its own (parametric) view.
+        other.hide();
+        m_page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+        QCOMPARE(row(6), sixth);
+        QCOMPARE(gain->text(), QStringLiteral("7.0"));
+        QVERIFY(row(1)->freqEdit()->isEnabled());
+        QCOMPARE(row(1)->freqEdit()->value(), 20.0f);
+        QCOMPARE(focus->focusList(kChannel).size(), 93);
+        QVERIFY(focus->focusList(kOther).isEmpty());
+        QCOMPARE(otherRec.count(), 1);
+        QCOMPARE(m_rec->count(), 1);
     }
 
     void layout_rowsAndDefaults()

@@ -60,6 +60,7 @@ private slots:
     void columnsBecomeOneList();
     void appendToList();
     void prependToSelectedList();
+    void removeFromSelectedList();
     void appendToAllListsLeavesMainList();
     void loadMainListFollowsRoutingPageOnly();
     void destroyedWidgetIsSkipped();
@@ -195,6 +196,37 @@ void TestUIGlobalConfig::prependToSelectedList()
 
     config->selectFocusList(other);
     config->prependToList(key, { fixture.edits[1] });
+    QCOMPARE(names(config->currentList()), QStringList({ "D" }));
+}
+
+// Widgets that move to another list leave this one; a selected list follows
+// at once and the walk stays on its widget, or starts again when that left.
+void TestUIGlobalConfig::removeFromSelectedList()
+{
+    FocusWindow fixture(4);
+    QVERIFY(QTest::qWaitForWindowActive(&fixture.window));
+    const int key = freshKey();
+    const int other = freshKey();
+    config->setFocusList(key, { fixture.edits[0], fixture.edits[1], fixture.edits[2], fixture.edits[3] });
+    config->setFocusList(other, { fixture.edits[1] });
+    config->selectFocusList(key);
+    config->setFocusWidget(fixture.edits[3]);
+
+    config->removeFromList(key, { fixture.edits[0], fixture.edits[1] });
+    QCOMPARE(names(config->focusList(key)), QStringList({ "C", "D" }));
+    QCOMPARE(config->currentList(), config->focusList(key));
+    QCOMPARE(config->focusIndex(), 1);
+    config->focusNext();
+    QCOMPARE(fixture.focused(), QString("C"));
+    config->removeFromList(key, { fixture.edits[2] });
+    QCOMPARE(config->focusIndex(), 0);
+    QCOMPARE(names(config->focusList(other)), QStringList({ "B" }));
+
+    // Another list's removal leaves the selected one alone.
+    config->removeFromList(other, { fixture.edits[1] });
+    QVERIFY(config->focusList(other).isEmpty());
+    QCOMPARE(names(config->currentList()), QStringList({ "D" }));
+    config->removeFromList(freshKey(), { fixture.edits[3] });
     QCOMPARE(names(config->currentList()), QStringList({ "D" }));
 }
 

@@ -63,11 +63,12 @@ namespace
 {
 
 // A page's own edits in the order its focus list holds them: the band rows'
-// Q, gain and frequency columns, then the crossover panel's.
+// Q, gain and frequency columns (while the page holds the rows), then the
+// crossover panel's.
 QList<QWidget*> pageFocusOrder(WidgetTop_2* page)
 {
     QList<QWidget*> columns[3];
-    for (int n = 1; n <= 31; ++n) {
+    for (int n = 1; n <= 31 && page->curveConfig()->holdsRows(); ++n) {
         const QList<QWidget*> edits = page->curveConfig()->row(n)->focusWidgets();
         for (int k = 0; k < 3; ++k)
             columns[k].append(edits.at(k));
@@ -103,6 +104,7 @@ private slots:
     void noSmallerThanDesign();
 
     void channelSelection();
+    void bandRowsFollowThePageInView();
     void routeSwitchWithChannelChange();
     void focusListsWalkWhole_data();
     void focusListsWalkWhole();
@@ -322,8 +324,8 @@ void TestMainWindow::resizeDoubles()
         QCOMPARE(curve->plotHeight(), plot.plotHeight);
         QCOMPARE(curve->freqToX(1000.0f), CurveDataManager::instance()->curveData(5)->freqToX(1000.0f));
         QCOMPARE(w.builtPage(c)->isVisible(), c == 5);
-        // Only pages shown so far have their band rows.
-        QCOMPARE(w.builtPage(c)->curveConfig()->rowsBuilt(), c == 1 || c == 5);
+        // The one set of band rows is on the page in view.
+        QCOMPARE(w.builtPage(c)->curveConfig()->holdsRows(), c == 5);
     }
     QCOMPARE(w.selectedPage(), w.builtPage(5));
     QVERIFY(!w.routingPage()->routeInput()->cellsBuilt());
@@ -347,6 +349,9 @@ void TestMainWindow::resizeDoubles()
     QCOMPARE(row9->geometry(), row5);
     QCOMPARE(row9->gainEdit()->geometry(), edit5);
     QVERIFY(row9->isVisible());
+    // Over its own page's band panel, where a row of that panel would sit.
+    WidgetCurveConfig* bands9 = w.buildPageIfMissing(9)->curveConfig();
+    QCOMPARE(row9->mapTo(&w, QPoint()) - bands9->mapTo(&w, QPoint()), QPoint((38 + 6 * 31) * 2, 0));
     w.on_routeSwitch(true);
     const QList<WidgetRouteInputItem*> cells = w.routingPage()->routeInput()->rowCells(3);
     QCOMPARE(cells.at(4)->geometry(), QRect(120 * 2, 28 * 3 * 2, 54 * 2, 27 * 2));
@@ -354,9 +359,10 @@ void TestMainWindow::resizeDoubles()
     QCOMPARE(cells.at(4)->lineEdit()->size(), QSize(54 * 2, 27 * 2));
 }
 
-// The page in view is built with the window; the other eleven, their rows
-// and the routing cells follow between events once the first frame is out,
-// wired and listed as if built with it, and sending nothing.
+// The page in view is built with the window, with the one set of band rows;
+// the other eleven pages and the routing cells follow between events once
+// the first frame is out, wired and listed as if built with it, and sending
+// nothing.
 void TestMainWindow::latePagesFollowTheFirstFrame()
 {
     makeWindow();
@@ -381,7 +387,7 @@ void TestMainWindow::latePagesFollowTheFirstFrame()
         // Under the routing page, the bottom panel and the overlay buttons.
         QVERIFY(w.children().indexOf(page) < w.children().indexOf(w.routingPage()));
         WidgetCurveConfig* bands = page->curveConfig();
-        QVERIFY(bands->rowsBuilt());
+        QCOMPARE(bands->holdsRows(), c == 1);
         QCOMPARE(strips->strip(c)->passSwitch(), bands->passSwitch());
         QCOMPARE(UIGlobalConfig::instance()->focusList(c), pageFocusOrder(page) + bottom);
     }
@@ -527,10 +533,12 @@ void TestMainWindow::latePageFitsTheWindow()
     QCOMPARE(late->geometry(), early->geometry());
     QCOMPARE(late->curveFrame()->canvas()->geometry(), early->curveFrame()->canvas()->geometry());
     QCOMPARE(late->passPanel()->geometry(), early->passPanel()->geometry());
+    // The rows it takes over sit where they sat on the page in view.
+    const QRect row = early->curveConfig()->row(7)->geometry();
+    const QRect edit = early->curveConfig()->row(7)->gainEdit()->geometry();
     w.on_channelChecked(9);
-    QCOMPARE(late->curveConfig()->row(7)->geometry(), early->curveConfig()->row(7)->geometry());
-    QCOMPARE(late->curveConfig()->row(7)->gainEdit()->geometry(),
-        early->curveConfig()->row(7)->gainEdit()->geometry());
+    QCOMPARE(late->curveConfig()->row(7)->geometry(), row);
+    QCOMPARE(late->curveConfig()->row(7)->gainEdit()->geometry(), edit);
     QVERIFY(late->curveConfig()->row(7)->isVisible());
 }
 
@@ -555,7 +563,6 @@ void TestMainWindow::latePageRepaintsNothingInView()
     paints.count = 0;
 
     WidgetTop_2* late = w.buildPageIfMissing(7);
-    late->curveConfig()->ensureRows();
     QTest::qWait(100);
     QCOMPARE(paints.count, 0);
     QVERIFY(w.children().indexOf(late) < w.children().indexOf(w.routingPage()));
@@ -611,6 +618,62 @@ void TestMainWindow::channelSelection()
     window->on_channelChecked(0);
     QCOMPARE(window->selectedChannel(), 7);
     QVERIFY(window->buildPageIfMissing(7)->isVisibleTo(window.get()));
+}
+
+// One set of band rows serves the pages. A click on another channel takes
+// text typed and not entered to the channel it was typed for; the rows then
+// show, and send, the channel in view.
+void TestMainWindow::bandRowsFollowThePageInView()
+{
+    makeWindow();
+    TQ817_MainWindow& w = *window;
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    RequestRecorder rec;
+    rec.watch(&w);
+    auto bandId = [](int channel, int band) { return 40 * channel + 12 + band; };
+    CurveDataManager* curves = CurveDataManager::instance();
+    curves->updatePoint(5, 9, kBandPointId, CURVE_PEAK, 2.0f, -4.0f, 125.0f, 0.0f, 0, 0);
+
+    WidgetCurveConfigItem* row = w.buildPageIfMissing(1)->curveConfig()->row(9);
+    LineEditNum* gain = row->gainEdit();
+    gain->setFocus();
+    QTRY_VERIFY(gain->hasFocus());
+    gain->selectAll();
+    QTest::keyClicks(gain, QStringLiteral("3"));
+    QCOMPARE(rec.count(), 0);
+
+    QTest::mouseClick(w.bottomPanel()->channelPanel()->strip(5)->channelButton(), Qt::LeftButton);
+    QCOMPARE(w.selectedChannel(), 5);
+    QCOMPARE(rec.count(), 1);
+    QCOMPARE(rec.forAttr(bandId(1, 9)).size(), 1);
+    QCOMPARE(quint8(rec.forAttr(bandId(1, 9)).first().payload.at(4)), quint8(150));
+    QCOMPARE(curves->pointData(1, 9)->gain, 3.0f);
+    WidgetCurveConfig* bands = w.buildPageIfMissing(5)->curveConfig();
+    QCOMPARE(bands->row(9), row);
+    QVERIFY(row->isVisible());
+    QVERIFY(!w.buildPageIfMissing(1)->curveConfig()->holdsRows());
+    QCOMPARE(gain->text(), QStringLiteral("-4.0"));
+    QCOMPARE(row->freqEdit()->value(), 125.0f);
+    QCOMPARE(row->qEdit()->value(), 2.0f);
+    QCOMPARE(UIGlobalConfig::instance()->currentList().first(), bands->row(1)->qEdit());
+    // A click finds what lies under it: the rows, and beside them the page's own switch and button.
+    auto hit
+        = [&w](QWidget* target) { return w.childAt(target->mapTo(&w, target->rect().center())) == target; };
+    QVERIFY(hit(bands->passSwitch()));
+    QVERIFY(hit(bands->resetButton()));
+    QVERIFY(hit(bands->row(1)->gainEdit()));
+    QVERIFY(hit(bands->row(31)->qEdit()));
+
+    gain->setFocus();
+    gain->selectAll();
+    QTest::keyClicks(gain, QStringLiteral("6"));
+    QTest::keyClick(gain, Qt::Key_Return);
+    QCOMPARE(rec.count(), 2);
+    QCOMPARE(rec.forAttr(bandId(5, 9)).size(), 1);
+    QCOMPARE(curves->pointData(5, 9)->gain, 6.0f);
+    QCOMPARE(curves->pointData(1, 9)->gain, 3.0f);
 }
 
 void TestMainWindow::routeSwitchWithChannelChange()
@@ -743,7 +806,7 @@ void TestMainWindow::pointInfoHiddenUntilABandIsPressed()
     QVERIFY(QTest::qWaitForWindowActive(&w));
     QVERIFY(drainPostedEvents());
     auto canvasOf = [&w](int c) { return w.buildPageIfMissing(c)->curveFrame()->canvas(); };
-    QVERIFY(w.buildPageIfMissing(1)->curveConfig()->isAncestorOf(QApplication::focusWidget()));
+    QCOMPARE(QApplication::focusWidget(), w.buildPageIfMissing(1)->curveConfig()->row(1)->qEdit());
     QVERIFY(!canvasOf(1)->infoGroup()->isShown());
     // Nothing else of the canvas covers a gain label.
     const CurveData* curve = CurveDataManager::instance()->curveData(1);
@@ -755,7 +818,7 @@ void TestMainWindow::pointInfoHiddenUntilABandIsPressed()
     }
 
     QTest::mouseClick(w.bottomPanel()->channelPanel()->strip(2)->channelButton(), Qt::LeftButton);
-    QVERIFY(w.buildPageIfMissing(2)->curveConfig()->isAncestorOf(QApplication::focusWidget()));
+    QCOMPARE(QApplication::focusWidget(), w.buildPageIfMissing(2)->curveConfig()->row(1)->qEdit());
     QVERIFY(!canvasOf(2)->infoGroup()->isShown());
     QTest::mouseClick(w.bottomPanel()->channelPanel()->strip(1)->channelButton(), Qt::LeftButton);
     QVERIFY(!canvasOf(1)->infoGroup()->isShown());
@@ -783,6 +846,8 @@ void TestMainWindow::dspSwitch()
     window->on_DSPSwitch(0);
     for (int c = 1; c <= 12; ++c)
         QCOMPARE(window->buildPageIfMissing(c)->isEnabled(), c != channel);
+    // The band rows the page shows with it.
+    QVERIFY(!window->buildPageIfMissing(channel)->curveConfig()->row(5)->isEnabled());
     QVERIFY(!window->bottomPanel()->channelPanel()->isEnabled());
     QVERIFY(!window->titleBar()->lowSourceComboWidget()->isEnabled());
     QVERIFY(window->titleBar()->tipLabelWidget()->isVisibleTo(window->titleBar()));
@@ -795,6 +860,7 @@ void TestMainWindow::dspSwitch()
 
     window->on_DSPSwitch(1);
     QVERIFY(window->buildPageIfMissing(channel)->isEnabled());
+    QVERIFY(window->buildPageIfMissing(channel)->curveConfig()->row(5)->isEnabled());
     QVERIFY(window->bottomPanel()->channelPanel()->isEnabled());
     QVERIFY(window->titleBar()->lowSourceComboWidget()->isEnabled());
     QCOMPARE(window->titleBar()->tipLabelWidget()->text(), QStringLiteral("DSP音效已开启"));
