@@ -1,6 +1,5 @@
 #include "ui/foundation/ThemeBackground.h"
 
-#include <QElapsedTimer>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QRadialGradient>
@@ -74,7 +73,8 @@ void paintWindow(QPainter& p, const QSize& s)
 // per pixel and cost most of the whole drawing, yet neither gradient
 // changes by a tenth of a level over a few pixels (the result is within
 // two levels of drawing each). One grid serves every paint at a size, so
-// any part painted at any time, and the kept pixmap, give the same pixels.
+// any part painted at any time gives the same pixels; it is a sixteenth of
+// what a picture of the window would keep.
 constexpr int kBodyCell = 4;
 
 void paintChannelPage(QPainter& p, const QSize& s)
@@ -94,20 +94,11 @@ void paintChannelPage(QPainter& p, const QSize& s)
     p.drawLine(1030, 202, s.width() - 14, 202);
 }
 
-// A size held this long is kept as a pixmap; until then each paint draws
-// the background straight into the window (a resize drag or a maximise).
-constexpr qint64 kHeldSizeMs = 300;
-
 struct Drawn {
     QPixmap pixmap;
     QSize size;
     qreal ratio = 0;
-    // The size painted straight since `since`, not yet kept.
-    QSize direct;
-    qreal directRatio = 0;
-    QElapsedTimer since;
-    // The window's body on its grid, for `gridPixels`, while it is drawn
-    // straight.
+    // The window's body on its grid, for `gridPixels`.
     QImage grid;
     QSize gridPixels;
 };
@@ -174,26 +165,8 @@ void fillThemeBackground(
     QPainter& painter, ThemeBackground kind, const QSize& size, qreal ratio, const QRect& exposed)
 {
     if (kind == ThemeBackground::Window) {
-        Drawn& drawn = drawnBackgrounds()[0];
-        const bool kept = drawn.size == size && qFuzzyCompare(drawn.ratio, ratio) && !drawn.pixmap.isNull();
-        const bool held = drawn.direct == size && qFuzzyCompare(drawn.directRatio, ratio)
-            && drawn.since.isValid() && drawn.since.elapsed() >= kHeldSizeMs;
-        if (kept || held) {
-            painter.drawPixmap(QPointF(0, 0), themeBackgroundPixmap(kind, size, ratio));
-            return;
-        }
-        // A new size: drawing it into a pixmap first would cost a window of
-        // fresh memory and a copy on every step of a resize. Only what the
-        // paint exposes is drawn; a stale pixmap goes at once.
-        drawn.pixmap = QPixmap();
-        drawn.size = QSize();
-        if (drawn.direct != size || !qFuzzyCompare(drawn.directRatio, ratio)) {
-            drawn.direct = size;
-            drawn.directRatio = ratio;
-            drawn.since.start();
-        }
-        // In the device's pixels from the widget's corner, as the pixmap is
-        // drawn, so that both give the same pixels.
+        // In the device's pixels from the widget's corner, as the picture of
+        // it is drawn, so that both give the same pixels.
         const QSize pixels(qCeil(size.width() * ratio), qCeil(size.height() * ratio));
         const QTransform toDevice = painter.deviceTransform();
         const QTransform corner = QTransform::fromTranslate(toDevice.dx(), toDevice.dy());
@@ -229,7 +202,6 @@ const QPixmap& themeBackgroundPixmap(ThemeBackground kind, const QSize& size, qr
     drawn.pixmap = QPixmap();
     const QSize pixels(qCeil(size.width() * ratio), qCeil(size.height() * ratio));
     const QSize design = themeBackgroundDesignSize(kind);
-    // The window's background is opaque: blitted, not blended, on every paint.
     const bool opaque = kind == ThemeBackground::Window;
     QImage image(pixels, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
     image.fill(opaque ? Qt::black : Qt::transparent);
@@ -243,10 +215,6 @@ const QPixmap& themeBackgroundPixmap(ThemeBackground kind, const QSize& size, qr
             paintWindowDetails(painter, design);
         else
             paintThemeBackground(painter, kind);
-    }
-    if (opaque) {
-        drawn.grid = QImage();
-        drawn.gridPixels = QSize();
     }
     drawn.pixmap = QPixmap::fromImage(std::move(image));
     drawn.pixmap.setDevicePixelRatio(ratio);

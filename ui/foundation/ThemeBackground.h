@@ -22,19 +22,20 @@ QSize themeBackgroundDesignSize(ThemeBackground kind);
 void paintThemeBackground(QPainter& painter, ThemeBackground kind);
 
 // Paints the background over a widget of `size` logical pixels, stretched
-// from the design size. The window's is taken from its pixmap once its size
-// has been held a moment; until then (a resize going on) only `exposed`
-// (logical; null: all) is drawn straight, with no pixmap of a passing size.
-// A channel page's, a few translucent rounded panels, is drawn on each
+// from the design size, only over `exposed` (logical; null: all). The
+// window's body is a picture of a sixteenth of its pixels (see
+// ThemeBackground.cpp) and its details are drawn on each paint: nothing the
+// size of the window is kept, and a resize costs no pixmap of a passing
+// size. A channel page's, a few translucent rounded panels, is drawn on each
 // paint, which costs about what blending a picture of it would and keeps
 // nothing (at 2x a picture of it would be 7.8 MB). GUI thread only.
 void fillThemeBackground(
     QPainter& painter, ThemeBackground kind, const QSize& size, qreal ratio, const QRect& exposed = QRect());
 
 // The background for a widget of `size` logical pixels at device pixel
-// ratio `ratio`, drawn once in as many pixels as the screen shows. One
-// pixmap of each kind is kept, shared by every widget that shows it; a new
-// size draws it again. GUI thread only.
+// ratio `ratio` as one picture, as fillThemeBackground paints it, in as many
+// pixels as the screen shows. The last one of each kind is kept; a new size
+// draws it again. GUI thread only.
 const QPixmap& themeBackgroundPixmap(ThemeBackground kind, const QSize& size, qreal ratio);
 
 // How often a background has been drawn, for the tests.

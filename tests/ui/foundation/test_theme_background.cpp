@@ -1,6 +1,6 @@
-// The two window-sized backgrounds the program draws: one pixmap of each,
-// in the screen's pixels at any scale, shared by every widget of one size
-// once that size is held (until then drawn straight, as a resize goes on),
+// The two window-sized backgrounds the program draws: painted where they
+// are exposed, the window's from a small grid of its body, as a picture of
+// each in the screen's pixels at any scale shows them,
 // and the same drawing the routing page's picture shows around its panel.
 #include "ui/foundation/ThemeBackground.h"
 #include "ui/foundation/Widget.h"
@@ -38,9 +38,9 @@ class TestThemeBackground : public QObject
 private slots:
     void drawnInTheScreensPixels_data();
     void drawnInTheScreensPixels();
-    void oneDrawingSharedBySameSizedWidgets();
-    void partsDrawnStraightMatchTheKeptPixmap_data();
-    void partsDrawnStraightMatchTheKeptPixmap();
+    void paintingKeepsNoWindowSizedPicture();
+    void partsPaintedMatchTheWholePicture_data();
+    void partsPaintedMatchTheWholePicture();
     void stretchedAsTheDesignOverAnySize();
     void pageDrawnAsItsPicture();
     void routingPictureShowsTheSameWindowBackground();
@@ -74,7 +74,7 @@ void TestThemeBackground::drawnInTheScreensPixels()
     QCOMPARE(pixmap.hasAlphaChannel(), background == ThemeBackground::ChannelPage);
 }
 
-void TestThemeBackground::oneDrawingSharedBySameSizedWidgets()
+void TestThemeBackground::paintingKeepsNoWindowSizedPicture()
 {
     QWidget window;
     window.resize(1200, 900);
@@ -84,33 +84,24 @@ void TestThemeBackground::oneDrawingSharedBySameSizedWidgets()
         panel->setThemeBackground(ThemeBackground::Window);
         panel->setGeometry(0, 0, 1200, 700);
     }
-    // Another size than any drawn before: while it is new (a resize going
-    // on) each paint draws it straight, and nothing is kept.
-    first.resize(1201, 700);
-    second.resize(1201, 700);
+    // Painting keeps no picture of the window's size, at a new size or an
+    // old one: only the small grid of its body. Two widgets of one size
+    // show the same.
     const int before = themeBackgroundDraws();
     QImage target(1201, 700, QImage::Format_ARGB32_Premultiplied);
-    target.fill(Qt::white);
-    first.render(&target);
+    for (const QSize size : { QSize(1201, 700), QSize(1300, 450), QSize(1201, 700) }) {
+        first.resize(size);
+        second.resize(size);
+        target.fill(Qt::white);
+        first.render(&target);
+        const QImage once = target.copy();
+        second.render(&target);
+        QCOMPARE(target, once);
+    }
     QCOMPARE(themeBackgroundDraws(), before);
-    const QImage straight = target.copy();
-    // Held, it is drawn once into the one pixmap both show, as drawn straight.
-    QTRY_VERIFY_WITH_TIMEOUT((first.render(&target), themeBackgroundDraws() == before + 1), 10000);
-    second.render(&target);
-    first.render(&target);
-    QCOMPARE(themeBackgroundDraws(), before + 1);
-    QCOMPARE(target, straight);
-
-    // A new size drops the kept one at once and is drawn straight again.
-    first.resize(1300, 450);
-    second.resize(1300, 450);
-    first.render(&target);
-    second.render(&target);
-    QCOMPARE(themeBackgroundDraws(), before + 1);
-    QTRY_VERIFY_WITH_TIMEOUT((first.render(&target), themeBackgroundDraws() == before + 2), 10000);
 }
 
-void TestThemeBackground::partsDrawnStraightMatchTheKeptPixmap_data()
+void TestThemeBackground::partsPaintedMatchTheWholePicture_data()
 {
     QTest::addColumn<qreal>("ratio");
     QTest::addColumn<QSize>("size");
@@ -120,12 +111,12 @@ void TestThemeBackground::partsDrawnStraightMatchTheKeptPixmap_data()
     QTest::newRow("2x, maximised") << 2.0 << QSize(1920, 1040);
 }
 
-// While a size is new, each paint draws only what it exposes, at odd places
-// and in any order; together they are the pixmap kept once the size is
-// held, within a level (a line's gradient starts where a paint starts), so
-// no seam shows where a later paint lands. And all of it is within two
-// levels of drawing every gradient in full.
-void TestThemeBackground::partsDrawnStraightMatchTheKeptPixmap()
+// Each paint draws only what it exposes, at odd places and in any order;
+// together they are the picture of the whole, within a level (a line's
+// gradient starts where a paint starts), so no seam shows where a later
+// paint lands. And all of it is within two levels of drawing every gradient
+// in full.
+void TestThemeBackground::partsPaintedMatchTheWholePicture()
 {
     QFETCH(qreal, ratio);
     QFETCH(QSize, size);
