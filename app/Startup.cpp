@@ -7,6 +7,7 @@
 #include "platform/HidBackend.h"
 #include "platform/LocalTimeZone.h"
 #include "platform/ShutdownSignals.h"
+#include "platform/X11Desktop.h"
 #include "simulator/SimulatedBackends.h"
 #include "ui/foundation/StyleSheetRegistry.h"
 #include "ui/shell/DialogLogger.h"
@@ -17,6 +18,7 @@
 #include <QDirIterator>
 #include <QIcon>
 #include <QSocketNotifier>
+#include <optional>
 
 namespace
 {
@@ -33,6 +35,31 @@ QIcon programIcon()
         icon.addFile(folder + QStringLiteral("/apps/dsp-tuner.png"), QSize(side, side));
     }
     return icon;
+}
+
+// The value of Qt's command-line option `name` ("-platform", "-display"),
+// given as "-name value" or "--name value"; empty where not given.
+QByteArray qtOption(int argc, char* argv[], const char* name)
+{
+    for (int i = 1; i + 1 < argc; ++i) {
+        const char* arg = argv[i];
+        if (arg[0] == '-' && arg[1] == '-')
+            ++arg;
+        if (qstrcmp(arg, name) == 0)
+            return argv[i + 1];
+    }
+    return QByteArray();
+}
+
+// Whether Qt will connect to an X server: the plugin named first by the
+// command line or QT_QPA_PLATFORM is its X11 one, or none is named.
+bool startsOnX11(int argc, char* argv[])
+{
+    QByteArray named = qtOption(argc, argv, "-platform");
+    if (named.isEmpty())
+        named = qgetenv("QT_QPA_PLATFORM");
+    named = named.split(';').value(0).split(':').value(0);
+    return named.isEmpty() || named == "xcb";
 }
 
 } // namespace
@@ -58,6 +85,19 @@ void prepareProcess()
 
 int runApplication(int argc, char* argv[], const MainWindowFactory& makeWindow)
 {
+    // Held until the application object has its own connection (the
+    // desktop's read before it opens and closes one); where there is no X
+    // server to reach, said plainly rather than by Qt's abort.
+    std::optional<platform::X11DisplayHold> display;
+    if (startsOnX11(argc, argv)) {
+        const QByteArray name = qtOption(argc, argv, "-display");
+        display.emplace(name);
+        if (!display->connected()) {
+            const QByteArray shown = name.isEmpty() ? qgetenv("DISPLAY") : name;
+            qCritical("cannot open display \"%s\"", shown.constData());
+            return 1;
+        }
+    }
     prepareProcess();
     // Before anything asks for the HID backend or the device-change source.
     if (platform::simulatedHidRequested())
@@ -65,6 +105,7 @@ int runApplication(int argc, char* argv[], const MainWindowFactory& makeWindow)
     StartupWorker fonts("dsp-fonts", platform::loadFontConfiguration);
     CoreRuntime::readConfiguration();
     QApplication app(argc, argv);
+    display.reset();
     fitScaleToScreen();
     QGuiApplication::setDesktopFileName(QStringLiteral(DSP_APP_ID));
     QApplication::setWindowIcon(programIcon());

@@ -14,6 +14,7 @@
 #include "bench/support_process.h"
 #include "device/AttributeTable.h"
 #include "device/SystemMessages.h"
+#include "platform/X11Desktop.h"
 #include "simulator/SimulatedDspState.h"
 #include "simulator/SimulatedHidBackend.h"
 #include "tests/support/CoreHarness.h"
@@ -251,8 +252,11 @@ int startupChild(int argc, char* argv[], bool full, int settleMs)
             return window;
         });
     }
+    // As the program holds the display over its two connections.
+    platform::X11DisplayHold display;
     prepareProcess();
     QApplication app(argc, argv);
+    display.release();
     QWidget window;
     window.resize(kDesignWidth, kDesignHeight);
     new FirstFrameReport(&window, clock, settleMs);
@@ -869,6 +873,10 @@ int main(int argc, char* argv[])
 {
     if (argc >= 3 && qstrcmp(argv[1], "--startup-child") == 0)
         return startupChild(1, argv, qstrcmp(argv[2], "main") == 0, argc >= 4 ? std::atoi(argv[3]) : 0);
+    // Connected while the children start and end, as a desktop's window
+    // manager is: a server left without clients between two children resets,
+    // and the next child's connection made meanwhile is refused.
+    const platform::X11DisplayHold display;
     // The window's benchmarks run on the application's settings.
     prepareProcess();
 

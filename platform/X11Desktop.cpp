@@ -26,6 +26,29 @@ constexpr char kWorkAreaAtom[] = "_NET_WORKAREA";
 
 } // namespace
 
+X11DisplayHold::X11DisplayHold(const QByteArray& display)
+{
+    xcb_connection_t* connection = xcb_connect(display.isEmpty() ? nullptr : display.constData(), nullptr);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        return;
+    }
+    // The set-up reply has come: the server counts this client.
+    m_connection = connection;
+}
+
+X11DisplayHold::~X11DisplayHold()
+{
+    release();
+}
+
+void X11DisplayHold::release()
+{
+    if (m_connection)
+        xcb_disconnect(m_connection);
+    m_connection = nullptr;
+}
+
 int xftDpiOf(const QByteArray& resources)
 {
     static const QByteArray key = QByteArrayLiteral("Xft.dpi:\t");

@@ -5,8 +5,32 @@
 #include <QSize>
 #include <optional>
 
+struct xcb_connection_t;
+
 namespace platform
 {
+
+// A connection to the display, held while the program's own connections
+// are made: an X server that no client is connected to resets, and a client
+// connecting meanwhile is refused (Qt then aborts). Held from before the
+// desktop is read until the application object is connected, the server
+// always has a client between them.
+class X11DisplayHold
+{
+public:
+    // `display` as readX11Desktop takes it.
+    explicit X11DisplayHold(const QByteArray& display = QByteArray());
+    ~X11DisplayHold();
+    X11DisplayHold(const X11DisplayHold&) = delete;
+    X11DisplayHold& operator=(const X11DisplayHold&) = delete;
+
+    // False where no X server answered.
+    bool connected() const { return m_connection != nullptr; }
+    void release();
+
+private:
+    xcb_connection_t* m_connection = nullptr;
+};
 
 // What an X11 desktop says about the screen a new window opens on, read
 // before the application object connects: the root window's size, its size

@@ -478,6 +478,8 @@ class TestStartupDisplay : public QObject
 private slots:
     void firstFrame_data();
     void firstFrame();
+    void noDisplayExitsPlainly_data();
+    void noDisplayExitsPlainly();
 
 private:
     void runToFirstFrame(Display& display, const QSize& expected, const QStringList& arguments);
@@ -637,6 +639,39 @@ void TestStartupDisplay::runToFirstFrame(
         QCOMPARE(app.exitStatus(), QProcess::NormalExit);
         QCOMPARE(app.exitCode(), 0);
     }
+}
+
+void TestStartupDisplay::noDisplayExitsPlainly_data()
+{
+    QTest::addColumn<QString>("display"); // DISPLAY; none when empty
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("no DISPLAY") << QString() << QStringList();
+    QTest::newRow("no server on DISPLAY") << QStringLiteral(":65000") << QStringList();
+    QTest::newRow("no server for -display")
+        << QString() << QStringList({ QStringLiteral("-display"), QStringLiteral(":65000") });
+    QTest::newRow("X11 named by -platform")
+        << QStringLiteral(":65000") << QStringList({ QStringLiteral("-platform"), QStringLiteral("xcb") });
+}
+
+// Where no X server answers, the program says so and ends with status 1,
+// as a desktop program does, not by the window system's abort.
+void TestStartupDisplay::noDisplayExitsPlainly()
+{
+    QFETCH(QString, display);
+    QFETCH(QStringList, arguments);
+    QTemporaryDir runtime;
+    QProcessEnvironment env = applicationEnvironment(runtime.path());
+    if (!display.isEmpty())
+        env.insert(QStringLiteral("DISPLAY"), display);
+    QProcess app;
+    app.setProcessEnvironment(env);
+    app.setProcessChannelMode(QProcess::MergedChannels);
+    app.start(QStringLiteral(DSP_TUNER_PROGRAM), arguments);
+    QVERIFY2(app.waitForFinished(kQuitMs), "still running without a display");
+    const QString output = QString::fromLocal8Bit(app.readAll());
+    QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(app.exitCode() == 1, qPrintable(output));
+    QVERIFY2(output.contains(QStringLiteral("cannot open display")), qPrintable(output));
 }
 
 QTEST_GUILESS_MAIN(TestStartupDisplay)

@@ -9,6 +9,8 @@
 #include "ui/input/WidgetRouteInputItem.h"
 
 #include <QDebug>
+#include <QPaintEvent>
+#include <QPainter>
 #include <cstring>
 
 namespace
@@ -34,11 +36,9 @@ WidgetRouteInput::WidgetRouteInput(QWidget* parent)
     : Widget(parent)
 {
     resize(kGridWidthPx, kGridHeightPx);
-    // Some two hundred cells in a few looks: the grid carries the commonest
-    // once; the others set theirs over it.
-    shareStyleSheets(this,
-        { QStringLiteral("WidgetRouteInputItem_1"), QStringLiteral("PushButtonRouteItem_off"),
-            QStringLiteral("WidgetRouteLineEdit_OFF"), QStringLiteral("WidgetRouteLineEdit_ON") });
+    // 240 level edits in two looks: the grid carries both once.
+    shareStyleSheets(
+        this, { QStringLiteral("WidgetRouteLineEdit_OFF"), QStringLiteral("WidgetRouteLineEdit_ON") });
     // A click that reaches the grid found no cell to edit (the cell is
     // grey): the grid takes the focus, so the keys typed next edit nothing.
     setFocusPolicy(Qt::ClickFocus);
@@ -141,6 +141,19 @@ void WidgetRouteInput::showEvent(QShowEvent* event)
 {
     ensureCells();
     Widget::showEvent(event);
+}
+
+void WidgetRouteInput::paintEvent(QPaintEvent* event)
+{
+    Widget::paintEvent(event);
+    QPainter painter(this);
+    for (const QList<WidgetRouteInputItem*>& cells : qAsConst(m_cells)) {
+        for (WidgetRouteInputItem* cell : cells) {
+            // A level typed repaints one cell, not 240.
+            if (!cell->isHidden() && event->region().intersects(cell->geometry()))
+                painter.fillRect(cell->geometry(), cell->background());
+        }
+    }
 }
 
 void WidgetRouteInput::setChannelRoute(int channel, const unsigned char* row)

@@ -7,6 +7,8 @@
 #include "ui/foundation/StyleSheetRegistry.h"
 
 #include <QDebug>
+#include <QHash>
+#include <QRegularExpression>
 #include <algorithm>
 
 static_assert(kRoutingRowBytes == kRouteRowBytes, "a routing row is one channel parameter");
@@ -18,6 +20,19 @@ constexpr int kSwitchX = 16;
 constexpr int kSwitchY = 10;
 constexpr int kSwitchSizePx = 8;
 constexpr float kLevelMax = 100.0f;
+
+// The colour of a sheet's "background-color"; each row look is read once.
+QColor sheetBackground(const QString& sheet)
+{
+    static QHash<QString, QColor> read; // GUI thread only
+    auto it = read.find(sheet);
+    if (it == read.end()) {
+        static const QRegularExpression rule(QStringLiteral("background-color\\s*:\\s*([^;}]+)"));
+        const QRegularExpressionMatch match = rule.match(sheet);
+        it = read.insert(sheet, match.hasMatch() ? QColor(match.captured(1).trimmed()) : QColor());
+    }
+    return *it;
+}
 } // namespace
 
 WidgetRouteInputItem::WidgetRouteInputItem(Row* table, int rowByte, int row, int columnPair, int x, int y,
@@ -29,20 +44,9 @@ WidgetRouteInputItem::WidgetRouteInputItem(Row* table, int rowByte, int row, int
 {
     resize(w, h);
     move(x + kCellOffsetPx, y);
-    applyStyleSheet(this, style);
-
-    m_switch = new PushButtonSwitch(this);
-    SwitchAttributes switchAttributes;
-    switchAttributes.onValue = 1;
-    switchAttributes.offValue = 0;
-    switchAttributes.on = 0;
-    switchAttributes.attrId = 0;
-    switchAttributes.valueKind = VALUE_KIND_BYTE;
-    PushButtonSwitch::init(m_switch, QString(), kSwitchX, kSwitchY, kSwitchSizePx, kSwitchSizePx,
-        styleSheetMap[QStringLiteral("PushButtonRouteItem_on")],
-        styleSheetMap[QStringLiteral("PushButtonRouteItem_off")], switchAttributes);
-    // The routed bit is the device's: nothing lets the user flip it here.
-    m_switch->hide();
+    // The row's look is a background, which the grid paints for every cell
+    // at once rather than 240 cells each through a sheet of its own.
+    m_background = sheetBackground(style);
 
     m_lineEdit = new LineEditNum(this);
     SliderAttributes attributes;
@@ -68,11 +72,35 @@ WidgetRouteInputItem::WidgetRouteInputItem(Row* table, int rowByte, int row, int
     refresh();
 }
 
+void WidgetRouteInputItem::paintEvent(QPaintEvent*) { }
+
+PushButtonSwitch* WidgetRouteInputItem::chooseSwitch()
+{
+    // Hidden, and its handler connected to nothing: made only when asked
+    // for, rather than 240 widgets no one sees.
+    if (m_switch)
+        return m_switch;
+    m_switch = new PushButtonSwitch(this);
+    SwitchAttributes switchAttributes;
+    switchAttributes.onValue = 1;
+    switchAttributes.offValue = 0;
+    switchAttributes.on = cell() >> 7;
+    switchAttributes.attrId = 0;
+    switchAttributes.valueKind = VALUE_KIND_BYTE;
+    PushButtonSwitch::init(m_switch, QString(), kSwitchX, kSwitchY, kSwitchSizePx, kSwitchSizePx,
+        styleSheetMap[QStringLiteral("PushButtonRouteItem_on")],
+        styleSheetMap[QStringLiteral("PushButtonRouteItem_off")], switchAttributes);
+    // The routed bit is the device's: nothing lets the user flip it here.
+    m_switch->hide();
+    return m_switch;
+}
+
 void WidgetRouteInputItem::refresh()
 {
     const unsigned char byte = cell();
     m_lineEdit->setDeviceValue(float(byte & kRouteLevelMask));
-    m_switch->setValue(byte >> 7);
+    if (m_switch)
+        m_switch->setValue(byte >> 7);
     const bool routed = (byte & kRouteRoutedBit) != 0;
     // Left to itself, a focused edit being disabled hands the focus on to
     // the next cell, and a whole cleared page would pass it from cell to
@@ -93,7 +121,7 @@ void WidgetRouteInputItem::on_lineEditChanged(float value)
 
 void WidgetRouteInputItem::on_chooseChanged()
 {
-    const bool routed = m_switch->value() != 0;
+    const bool routed = chooseSwitch()->value() != 0;
     m_lineEdit->setEnabled(routed);
     if (routed)
         cell() |= kRouteRoutedBit;

@@ -56,6 +56,9 @@ void WidgetRouteSetting::ensureStyled()
         return;
     m_styled = true;
     applyStyleSheet(this, styleSheetMap[QStringLiteral("WidgetRouteMain")]);
+    // Its picture covers it to the edge: the channel page under it is not
+    // painted again each time this page is.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void WidgetRouteSetting::retranslate()

@@ -1,6 +1,7 @@
 #include "tests/support/ProgramState.h"
 #include "ui/foundation/LineEditNum.h"
 #include "ui/foundation/StyleSheetRegistry.h"
+#include "ui/foundation/Widget.h"
 #include "ui/input/RoutingTable.h"
 #include "ui/input/WidgetRouteInput.h"
 #include "ui/input/WidgetRouteInputItem.h"
@@ -8,8 +9,9 @@
 #include <QtTest>
 #include <cstring>
 
-// The grid carries its cells' level looks once; a cell looks as if its edit
-// had set its own sheet, routed or not, in either column colour.
+// The grid carries its cells' level looks once and paints their row
+// backgrounds; a cell looks as if its edit had set its own sheet, routed or
+// not, in either column colour, and its background as its row sheet would.
 class TestRouteCellLooks : public QObject
 {
     Q_OBJECT
@@ -52,6 +54,42 @@ private slots:
             QCOMPARE(edit->grab().toImage(), alone.grab().toImage());
         }
         QVERIFY(amber > 0 && amber < 4);
+    }
+
+    void cellBackgroundsAsTheirRowSheet_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("look");
+        QTest::newRow("CH1") << 0 << "WidgetRouteInputItem_1";
+        QTest::newRow("CH3") << 2 << "WidgetRouteInputItem_2";
+        QTest::newRow("CH12") << 11 << "WidgetRouteInputItem_2";
+    }
+
+    void cellBackgroundsAsTheirRowSheet()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, look);
+        resetProgramState();
+        QWidget holder;
+        WidgetRouteInput grid(&holder);
+        grid.ensureCells();
+        const QImage shown = grid.grab().toImage();
+        // Qt's own painting of the row sheet, on a panel of the cell's base.
+        Widget reference(&holder);
+        reference.resize(grid.rowCells(row).first()->size());
+        reference.setStyleSheet(
+            styleSheetMap[look].replace(QStringLiteral("WidgetRouteInputItem"), QStringLiteral("Widget")));
+        const QImage expected = reference.grab().toImage();
+        const qreal ratio = shown.devicePixelRatio();
+        for (WidgetRouteInputItem* cell : grid.rowCells(row)) {
+            // The top edge and the corners: the level's text lies between.
+            const QRect cellPixels(cell->geometry().topLeft() * ratio, cell->size() * ratio);
+            for (const QPoint at : { QPoint(0, 0), QPoint(cellPixels.width() - 1, 0),
+                     QPoint(cellPixels.width() / 2, 0), QPoint(0, cellPixels.height() - 1),
+                     QPoint(cellPixels.width() - 1, cellPixels.height() - 1) }) {
+                QCOMPARE(shown.pixelColor(cellPixels.topLeft() + at), expected.pixelColor(at));
+            }
+        }
     }
 };
 

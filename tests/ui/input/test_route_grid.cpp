@@ -2,6 +2,7 @@
 // setters, the source mode and the reset box.
 #include "device/AttributeTable.h"
 #include "device/SystemData.h"
+#include "tests/support/EventCount.h"
 #include "tests/support/ModalCloser.h"
 #include "tests/support/ProgramState.h"
 #include "tests/support/RequestRecorder.h"
@@ -10,6 +11,7 @@
 #include "ui/foundation/DialogReset.h"
 #include "ui/foundation/Label.h"
 #include "ui/foundation/LineEditNum.h"
+#include "ui/foundation/PushButtonSwitch.h"
 #include "ui/foundation/PushButtonSystem.h"
 #include "ui/foundation/PushButtonTitle.h"
 #include "ui/foundation/StyleSheetRegistry.h"
@@ -92,6 +94,8 @@ private slots:
     void sourceMode();
     void sameIndexTwiceKeepsFocusReappliesEnabling();
     void unroutedEditStaysDisabled();
+    void switchFollowsRoutedBit_data();
+    void switchFollowsRoutedBit();
     void clickOnGreyCellTakesNoKeys_data();
     void clickOnGreyCellTakesNoKeys();
     void unroutingTheFocusedCellLeavesNothingEditing();
@@ -99,6 +103,7 @@ private slots:
     void resetBox();
     void englishTextsFit();
     void pictureOpaqueToItsEdge();
+    void pagePaintsNothingUnderIt();
 };
 
 void TestRouteGrid::initTestCase()
@@ -382,6 +387,46 @@ void TestRouteGrid::unroutedEditStaysDisabled()
     QVERIFY(cells.at(0)->lineEdit()->isEnabled());
 }
 
+void TestRouteGrid::switchFollowsRoutedBit_data()
+{
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<int>("later"); // handed over after the switch is first asked for
+    QTest::addColumn<int>("flippedByte");
+    QTest::newRow("routed, switched off") << 0x94 << 0x94 << 0x14;
+    QTest::newRow("not routed, switched on") << 0x14 << 0x14 << 0x94;
+    QTest::newRow("routed later, switched off") << 0x14 << 0x94 << 0x14;
+}
+
+// The hidden switch shows the routed bit whenever it is asked for, and its
+// handler writes the bit it then shows.
+void TestRouteGrid::switchFollowsRoutedBit()
+{
+    QFETCH(int, stored);
+    QFETCH(int, later);
+    QFETCH(int, flippedByte);
+    WidgetRouteInput grid(nullptr);
+    RequestRecorder rec;
+    rec.watch(&grid);
+    QByteArray row = seededRow();
+    row[kExpectedByte[3]] = char(stored); // Low-2 of CH3
+    grid.setChannelRoute(3, bytes(row));
+    WidgetRouteInputItem* cell = grid.rowCells(2).at(3);
+    PushButtonSwitch* chooser = cell->chooseSwitch();
+    QVERIFY(chooser->isHidden());
+    QCOMPARE(int(chooser->value()), stored >> 7);
+    row[kExpectedByte[3]] = char(later);
+    grid.setChannelRoute(3, bytes(row));
+    QCOMPARE(int(chooser->value()), later >> 7);
+
+    chooser->setValue((later >> 7) ? 0 : 1);
+    cell->on_chooseChanged();
+    QCOMPARE(int(routingTable[2][kExpectedByte[3]]), flippedByte);
+    QCOMPARE(cell->lineEdit()->isEnabled(), (flippedByte & 0x80) != 0);
+    QCOMPARE(rec.count(), 1);
+    QCOMPARE(rec.requests().last().attrId, 125);
+    QCOMPARE(quint8(rec.requests().last().payload.at(kExpectedByte[3])), quint8(flippedByte));
+}
+
 void TestRouteGrid::clickOnGreyCellTakesNoKeys_data()
 {
     QTest::addColumn<bool>("sourceOff"); // grey as its source is not in use, else as it is not routed
@@ -577,6 +622,32 @@ void TestRouteGrid::pictureOpaqueToItsEdge()
         for (int x = 0; x < picture.width(); ++x)
             seeThrough += qAlpha(picture.pixel(x, y)) < 255 ? 1 : 0;
     QCOMPARE(seeThrough, 0);
+}
+
+// The page lies over the channel page in the window: painting it must not
+// paint that page (its band rows, its canvas) again under the picture.
+void TestRouteGrid::pagePaintsNothingUnderIt()
+{
+    QWidget window;
+    window.resize(1216, 470);
+    QWidget under(&window);
+    under.setGeometry(0, 56, 1216, 404);
+    WidgetRouteSetting page(&window);
+    page.move(8, 56);
+    EventCount underPaints(QEvent::Paint);
+    under.installEventFilter(&underPaints);
+    EventCount pagePaints(QEvent::Paint);
+    page.installEventFilter(&pagePaints);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY(pagePaints.count > 0);
+    QVERIFY(underPaints.count > 0); // the strip beside the page
+
+    const int underBefore = underPaints.count;
+    const int pageBefore = pagePaints.count;
+    page.update();
+    QTRY_VERIFY(pagePaints.count > pageBefore);
+    QCOMPARE(underPaints.count, underBefore);
 }
 
 QTEST_MAIN(TestRouteGrid)
