@@ -426,12 +426,15 @@ void CurveData::drawGrid(
     QPaintDevice* target, const QColor& gridColor, const QFont& font, const QColor& labelColor) const
 {
     QPainter painter(target);
-    painter.setPen(QPen(gridColor, 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
     const int bottom = m_top + m_plotHeight;
+    // Each line as the rectangle a 1-pixel square-capped pen covers, at
+    // any scale the same pixels: the raster engine strokes a line some
+    // fifty times slower than it fills a rectangle.
+    const QBrush grid(gridColor);
     for (const auto& t : m_freqTicks)
-        painter.drawLine(m_left + t->pixel(), m_top, m_left + t->pixel(), bottom);
+        painter.fillRect(QRectF(m_left + t->pixel() - 0.5, m_top - 0.5, 1, bottom - m_top + 1), grid);
     for (const auto& t : m_gainTicks)
-        painter.drawLine(m_left, bottom - t->pixel(), m_left + m_plotWidth, bottom - t->pixel());
+        painter.fillRect(QRectF(m_left - 0.5, bottom - t->pixel() - 0.5, m_plotWidth + 1, 1), grid);
 
     painter.setFont(font);
     painter.setPen(labelColor);

@@ -133,6 +133,10 @@ void WidgetOnPainting::setupGeometry()
     if (!m_curve)
         return;
     ++m_setupCount;
+    // Set up for this size: the paint that follows a resize (which sets up
+    // the page in view at once) need not do it again.
+    m_paintedWidth = width();
+    m_paintedHeight = height();
     m_curve->setupGeometry(width(), height());
     m_curve->initButtonLimits();
     for (auto it = m_buttons.cbegin(); it != m_buttons.cend(); ++it) {

@@ -1,11 +1,14 @@
 #include "ui/foundation/Combobox.h"
 
+#include "ui/foundation/SharedPictures.h"
 #include "ui/foundation/StyleSheetRegistry.h"
 #include "ui/foundation/UIGlobalConfig.h"
 
 #include <QKeyEvent>
 #include <QListView>
 #include <QSignalBlocker>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <utility>
 
 Combobox::Combobox(QWidget* parent)
@@ -98,4 +101,26 @@ void Combobox::keyPressEvent(QKeyEvent* event)
         UIGlobalConfig::instance()->focusNext();
     else if (event->key() == Qt::Key_Left)
         UIGlobalConfig::instance()->focusPrevious();
+}
+
+void Combobox::paintEvent(QPaintEvent* event)
+{
+    if (!m_panelColor.isValid()) {
+        QComboBox::paintEvent(event);
+        return;
+    }
+    QStylePainter painter(this);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    const bool hovered = (option.state & QStyle::State_MouseOver) && m_hoverFrameColor.isValid();
+    paintFramedPanel(
+        painter, size(), m_panelColor, hovered ? m_hoverFrameColor : m_frameColor, m_frameRadius);
+    // Then what QComboBox paints: the frame (transparent here) with the
+    // arrow, then the current item's text.
+    painter.setPen(palette().color(QPalette::Text));
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    if (currentIndex() < 0)
+        option.palette.setBrush(
+            QPalette::ButtonText, option.palette.brush(QPalette::ButtonText).color().lighter());
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QComboBox>
 #include <QEvent>
 #include <QRect>
@@ -12,6 +13,12 @@
 class Combobox : public QComboBox
 {
     Q_OBJECT
+    // The framed look, where the sheet gives it as colours (see SharedPictures);
+    // the frame takes the hover colour under the mouse.
+    Q_PROPERTY(QColor panelColor MEMBER m_panelColor)
+    Q_PROPERTY(QColor frameColor MEMBER m_frameColor)
+    Q_PROPERTY(QColor hoverFrameColor MEMBER m_hoverFrameColor)
+    Q_PROPERTY(int frameRadius MEMBER m_frameRadius)
 public:
     explicit Combobox(QWidget* parent = nullptr);
 
@@ -38,6 +45,7 @@ public slots:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     // What QComboBox does with a change (a style or font change makes its
@@ -51,4 +59,8 @@ private:
     bool m_listViewSet = false;
     bool m_changesHandedOn = false;
     QVector<QEvent::Type> m_keptChanges; // each kind once, in arrival order
+    QColor m_panelColor; // invalid: the sheet draws the panel
+    QColor m_frameColor;
+    QColor m_hoverFrameColor;
+    int m_frameRadius = 0;
 };

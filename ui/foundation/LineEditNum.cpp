@@ -1,11 +1,13 @@
 #include "ui/foundation/LineEditNum.h"
 
+#include "ui/foundation/SharedPictures.h"
 #include "ui/foundation/SliderAttributes.h"
 #include "ui/foundation/StyleSheetRegistry.h"
 #include "ui/foundation/UIGlobalConfig.h"
 #include "ui/foundation/ValueConversions.h"
 
 #include <QKeyEvent>
+#include <QPainter>
 #include <QWheelEvent>
 
 LineEditNum::LineEditNum(QWidget* parent)
@@ -230,4 +232,14 @@ std::optional<LineEditNum::TypedValue> LineEditNum::readTyped() const
     if (const std::optional<float> number = parseNumber(rest))
         return TypedValue { false, *number };
     return std::nullopt;
+}
+
+void LineEditNum::paintEvent(QPaintEvent* event)
+{
+    if (m_panelColor.isValid()) {
+        const QColor& frame = hasFocus() && m_focusFrameColor.isValid() ? m_focusFrameColor : m_frameColor;
+        QPainter painter(this);
+        paintFramedPanel(painter, size(), m_panelColor, frame, m_frameRadius);
+    }
+    LineEdit::paintEvent(event);
 }

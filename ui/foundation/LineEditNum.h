@@ -2,6 +2,7 @@
 
 #include "ui/foundation/LineEdit.h"
 
+#include <QColor>
 #include <cstdint>
 #include <optional>
 
@@ -14,6 +15,11 @@ struct SliderAttributes;
 class LineEditNum : public LineEdit
 {
     Q_OBJECT
+    // The framed look, where a sheet gives it as colours (see SharedPictures).
+    Q_PROPERTY(QColor panelColor MEMBER m_panelColor)
+    Q_PROPERTY(QColor frameColor MEMBER m_frameColor)
+    Q_PROPERTY(QColor focusFrameColor MEMBER m_focusFrameColor)
+    Q_PROPERTY(int frameRadius MEMBER m_frameRadius)
 public:
     explicit LineEditNum(QWidget* parent = nullptr);
 
@@ -61,6 +67,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     // What the typed text says: a limit text, a number, or nothing usable.
@@ -92,4 +99,8 @@ private:
     QString m_textAtMin;
     std::int16_t m_attrId = 0;
     int m_valueKind = 0;
+    QColor m_panelColor; // invalid: the sheet draws the panel
+    QColor m_frameColor;
+    QColor m_focusFrameColor;
+    int m_frameRadius = 0;
 };

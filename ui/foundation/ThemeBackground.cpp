@@ -18,20 +18,25 @@ const QRectF kNamePlate(8.5, 38.5, 196, 15);
 constexpr int kTitleBarHeight = 55;
 constexpr int kStripAreaTop = 460;
 
-void paintWindow(QPainter& p, const QSize& s)
+// The window's body: a vertical gradient under a soft light from the upper
+// middle, which keeps the large surface from looking flat.
+void paintWindowBody(QPainter& p, const QSize& s, const QRect& area)
 {
     QLinearGradient body(0, 0, 0, s.height());
     body.setColorAt(0.0, QColor(30, 37, 46));
     body.setColorAt(0.5, QColor(21, 27, 34));
     body.setColorAt(1.0, QColor(13, 17, 22));
-    p.fillRect(QRect(QPoint(0, 0), s), body);
+    p.fillRect(area, body);
 
-    // A soft light from the upper middle keeps the large surface from looking flat.
     QRadialGradient light(QPointF(s.width() * 0.45, s.height() * 0.25), s.width() * 0.6);
     light.setColorAt(0.0, QColor(60, 90, 120, 50));
     light.setColorAt(1.0, QColor(60, 90, 120, 0));
-    p.fillRect(QRect(QPoint(0, 0), s), light);
+    p.fillRect(area, light);
+}
 
+// Everything over the body: title bar, its lines, the name plate, the strip area.
+void paintWindowDetails(QPainter& p, const QSize& s)
+{
     QLinearGradient title(0, 0, 0, kTitleBarHeight);
     title.setColorAt(0.0, QColor(44, 52, 63));
     title.setColorAt(1.0, QColor(30, 36, 44));
@@ -57,6 +62,21 @@ void paintWindow(QPainter& p, const QSize& s)
     p.drawLine(10, kStripAreaTop, s.width() - 10, kStripAreaTop);
 }
 
+void paintWindow(QPainter& p, const QSize& s)
+{
+    paintWindowBody(p, s, QRect(QPoint(0, 0), s));
+    paintWindowDetails(p, s);
+}
+
+// The body is evaluated on the grid of every fourth device pixel of the
+// window, each value covering four by four pixels: the light is evaluated
+// per pixel and cost most of the whole drawing, yet neither gradient
+// changes by a tenth of a level over a few pixels (the result is within
+// two levels of drawing each). One grid serves every paint at a size, so
+// any part painted at any time gives the same pixels; it is a sixteenth of
+// what a picture of the window would keep.
+constexpr int kBodyCell = 4;
+
 void paintChannelPage(QPainter& p, const QSize& s)
 {
     p.setPen(QPen(QColor(52, 64, 76), 1));
@@ -78,6 +98,9 @@ struct Drawn {
     QPixmap pixmap;
     QSize size;
     qreal ratio = 0;
+    // The window's body on its grid, for `gridPixels`.
+    QImage grid;
+    QSize gridPixels;
 };
 
 std::array<Drawn, 2>& drawnBackgrounds()
@@ -87,6 +110,40 @@ std::array<Drawn, 2>& drawnBackgrounds()
 }
 
 int g_draws = 0; // GUI thread only
+
+const QImage& windowBodyGrid(const QSize& pixels)
+{
+    Drawn& drawn = drawnBackgrounds()[0];
+    if (drawn.gridPixels == pixels && !drawn.grid.isNull())
+        return drawn.grid;
+    const QSize cells(
+        (pixels.width() + kBodyCell - 1) / kBodyCell, (pixels.height() + kBodyCell - 1) / kBodyCell);
+    drawn.grid = QImage(cells, QImage::Format_RGB32);
+    drawn.gridPixels = pixels;
+    QPainter g(&drawn.grid);
+    g.setRenderHint(QPainter::Antialiasing, true);
+    g.scale(qreal(pixels.width()) / kBodyCell / kWindowSize.width(),
+        qreal(pixels.height()) / kBodyCell / kWindowSize.height());
+    // Past the edges too, so the cells the window's edge cuts are whole.
+    paintWindowBody(g, kWindowSize, QRect(QPoint(0, 0), kWindowSize).adjusted(-8, -8, 8, 8));
+    return drawn.grid;
+}
+
+// The body over `exposed` (device pixels from the window's corner) of a
+// window of `pixels`.
+void paintWindowBodyOnGrid(QPainter& p, const QSize& pixels, const QRect& exposed)
+{
+    const QRect inside = exposed & QRect(QPoint(0, 0), pixels);
+    if (inside.isEmpty())
+        return;
+    const QImage& grid = windowBodyGrid(pixels);
+    const QRect cells(QPoint(inside.left() / kBodyCell, inside.top() / kBodyCell),
+        QPoint(inside.right() / kBodyCell, inside.bottom() / kBodyCell));
+    p.save();
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    p.drawImage(QRect(cells.topLeft() * kBodyCell, cells.size() * kBodyCell), grid, cells);
+    p.restore();
+}
 
 } // namespace
 
@@ -104,10 +161,27 @@ void paintThemeBackground(QPainter& painter, ThemeBackground kind)
         paintChannelPage(painter, size);
 }
 
-void fillThemeBackground(QPainter& painter, ThemeBackground kind, const QSize& size, qreal ratio)
+void fillThemeBackground(
+    QPainter& painter, ThemeBackground kind, const QSize& size, qreal ratio, const QRect& exposed)
 {
     if (kind == ThemeBackground::Window) {
-        painter.drawPixmap(QPointF(0, 0), themeBackgroundPixmap(kind, size, ratio));
+        // In the device's pixels from the widget's corner, as the picture of
+        // it is drawn, so that both give the same pixels.
+        const QSize pixels(qCeil(size.width() * ratio), qCeil(size.height() * ratio));
+        const QTransform toDevice = painter.deviceTransform();
+        const QTransform corner = QTransform::fromTranslate(toDevice.dx(), toDevice.dy());
+        const QRect shown = exposed.isNull() ? QRect(QPoint(0, 0), size) : exposed;
+        const QRect shownPixels = toDevice.mapRect(QRectF(shown))
+                                      .toAlignedRect()
+                                      .translated(-qRound(toDevice.dx()), -qRound(toDevice.dy()));
+        painter.save();
+        painter.setWorldTransform(corner * toDevice.inverted() * painter.worldTransform());
+        paintWindowBodyOnGrid(painter, pixels, shownPixels);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.scale(
+            qreal(pixels.width()) / kWindowSize.width(), qreal(pixels.height()) / kWindowSize.height());
+        paintWindowDetails(painter, kWindowSize);
+        painter.restore();
         return;
     }
     const QSize design = themeBackgroundDesignSize(kind);
@@ -128,15 +202,19 @@ const QPixmap& themeBackgroundPixmap(ThemeBackground kind, const QSize& size, qr
     drawn.pixmap = QPixmap();
     const QSize pixels(qCeil(size.width() * ratio), qCeil(size.height() * ratio));
     const QSize design = themeBackgroundDesignSize(kind);
-    // The window's background is opaque: blitted, not blended, on every paint.
     const bool opaque = kind == ThemeBackground::Window;
     QImage image(pixels, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
     image.fill(opaque ? Qt::black : Qt::transparent);
     {
         QPainter painter(&image);
+        if (opaque)
+            paintWindowBodyOnGrid(painter, pixels, image.rect());
         painter.setRenderHint(QPainter::Antialiasing, true);
         painter.scale(qreal(pixels.width()) / design.width(), qreal(pixels.height()) / design.height());
-        paintThemeBackground(painter, kind);
+        if (opaque)
+            paintWindowDetails(painter, design);
+        else
+            paintThemeBackground(painter, kind);
     }
     drawn.pixmap = QPixmap::fromImage(std::move(image));
     drawn.pixmap.setDevicePixelRatio(ratio);

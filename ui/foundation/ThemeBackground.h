@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPixmap>
+#include <QRect>
 #include <QSize>
 
 class QPainter;
@@ -16,20 +17,25 @@ enum class ThemeBackground { Window, ChannelPage };
 QSize themeBackgroundDesignSize(ThemeBackground kind);
 
 // Draws the background in its design size's coordinates (the painter maps
-// them to the target).
+// them to the target), every gradient at full resolution; what the window
+// shows of its own is within two levels of this (see fillThemeBackground).
 void paintThemeBackground(QPainter& painter, ThemeBackground kind);
 
 // Paints the background over a widget of `size` logical pixels, stretched
-// from the design size. The window's is taken from its pixmap; a channel
-// page's, a few translucent rounded panels, is drawn on each paint, which
-// costs about what blending a picture of it would and keeps nothing (at 2x
-// a picture of it would be 7.8 MB). GUI thread only.
-void fillThemeBackground(QPainter& painter, ThemeBackground kind, const QSize& size, qreal ratio);
+// from the design size, only over `exposed` (logical; null: all). The
+// window's body is a picture of a sixteenth of its pixels (see
+// ThemeBackground.cpp) and its details are drawn on each paint: nothing the
+// size of the window is kept, and a resize costs no pixmap of a passing
+// size. A channel page's, a few translucent rounded panels, is drawn on each
+// paint, which costs about what blending a picture of it would and keeps
+// nothing (at 2x a picture of it would be 7.8 MB). GUI thread only.
+void fillThemeBackground(
+    QPainter& painter, ThemeBackground kind, const QSize& size, qreal ratio, const QRect& exposed = QRect());
 
 // The background for a widget of `size` logical pixels at device pixel
-// ratio `ratio`, drawn once in as many pixels as the screen shows. One
-// pixmap of each kind is kept, shared by every widget that shows it; a new
-// size draws it again. GUI thread only.
+// ratio `ratio` as one picture, as fillThemeBackground paints it, in as many
+// pixels as the screen shows. The last one of each kind is kept; a new size
+// draws it again. GUI thread only.
 const QPixmap& themeBackgroundPixmap(ThemeBackground kind, const QSize& size, qreal ratio);
 
 // How often a background has been drawn, for the tests.

@@ -126,7 +126,7 @@ void Widget::paintEvent(QPaintEvent* event)
     option.rect = rect();
     QPainter painter(this);
     if (m_themeBackground)
-        fillThemeBackground(painter, *m_themeBackground, size(), devicePixelRatioF());
+        fillThemeBackground(painter, *m_themeBackground, size(), devicePixelRatioF(), event->rect());
     style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
     QWidget::paintEvent(event);
 }

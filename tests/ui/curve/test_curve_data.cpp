@@ -600,6 +600,50 @@ private slots:
         QCOMPARE(image.pixel(300, 84), qRgb(0, 255, 0));
         QCOMPARE(image.pixel(575, 30), qRgb(0, 0, 0));
     }
+
+    // The grid covers, at every scale, the pixels 1-pixel square-capped pen
+    // lines through the ticks cover.
+    void gridAsPenLinesAtEveryScale_data()
+    {
+        QTest::addColumn<qreal>("ratio");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1x") << 1.0 << QSize(kWidth, kHeight);
+        QTest::newRow("a hair off 1x") << 1.001 << QSize(kWidth, kHeight);
+        QTest::newRow("1.25x") << 1.25 << QSize(kWidth, kHeight);
+        QTest::newRow("1.5x, window grown") << 1.5 << QSize(1213, 216);
+        QTest::newRow("2x") << 2.0 << QSize(kWidth, kHeight);
+        QTest::newRow("2x, window doubled") << 2.0 << QSize(2 * kWidth, 2 * kHeight);
+    }
+
+    void gridAsPenLinesAtEveryScale()
+    {
+        QFETCH(qreal, ratio);
+        QFETCH(QSize, size);
+        CurveData data(1);
+        data.setupGeometry(size.width(), size.height());
+        QImage drawn((QSizeF(size) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        drawn.setDevicePixelRatio(ratio);
+        drawn.fill(Qt::transparent);
+        QImage lines = drawn.copy();
+        lines.setDevicePixelRatio(ratio);
+        QFont noLabels;
+        noLabels.setPointSize(1);
+        data.drawGrid(&drawn, Qt::green, noLabels, Qt::transparent);
+        {
+            QPainter painter(&lines);
+            painter.setPen(QPen(Qt::green, 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+            const int bottom = data.top() + data.plotHeight();
+            for (int i = 0; i < data.freqTickCount(); ++i) {
+                const int x = data.left() + data.freqTick(i)->pixel();
+                painter.drawLine(x, data.top(), x, bottom);
+            }
+            for (int i = 0; i < data.gainTickCount(); ++i) {
+                const int y = bottom - data.gainTick(i)->pixel();
+                painter.drawLine(data.left(), y, data.left() + data.plotWidth(), y);
+            }
+        }
+        QCOMPARE(drawn, lines);
+    }
 };
 
 QTEST_MAIN(TestCurveData)

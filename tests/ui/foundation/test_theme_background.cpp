@@ -1,5 +1,6 @@
-// The two window-sized backgrounds the program draws: one pixmap of each,
-// in the screen's pixels at any scale, shared by every widget of one size,
+// The two window-sized backgrounds the program draws: painted where they
+// are exposed, the window's from a small grid of its body, as a picture of
+// each in the screen's pixels at any scale shows them,
 // and the same drawing the routing page's picture shows around its panel.
 #include "ui/foundation/ThemeBackground.h"
 #include "ui/foundation/Widget.h"
@@ -9,6 +10,27 @@
 #include <QPainter>
 #include <QtTest>
 
+namespace
+{
+
+// The largest difference of one colour channel, looking at every step-th
+// pixel in each direction.
+int worstDifference(const QImage& first, const QImage& second, int step)
+{
+    int worst = 0;
+    for (int y = 0; y < first.height(); y += step) {
+        for (int x = 0; x < first.width(); x += step) {
+            const QColor a = first.pixelColor(x, y);
+            const QColor b = second.pixelColor(x, y);
+            worst = std::max(
+                { worst, qAbs(a.red() - b.red()), qAbs(a.green() - b.green()), qAbs(a.blue() - b.blue()) });
+        }
+    }
+    return worst;
+}
+
+} // namespace
+
 class TestThemeBackground : public QObject
 {
     Q_OBJECT
@@ -16,7 +38,9 @@ class TestThemeBackground : public QObject
 private slots:
     void drawnInTheScreensPixels_data();
     void drawnInTheScreensPixels();
-    void oneDrawingSharedBySameSizedWidgets();
+    void paintingKeepsNoWindowSizedPicture();
+    void partsPaintedMatchTheWholePicture_data();
+    void partsPaintedMatchTheWholePicture();
     void stretchedAsTheDesignOverAnySize();
     void pageDrawnAsItsPicture();
     void routingPictureShowsTheSameWindowBackground();
@@ -50,7 +74,7 @@ void TestThemeBackground::drawnInTheScreensPixels()
     QCOMPARE(pixmap.hasAlphaChannel(), background == ThemeBackground::ChannelPage);
 }
 
-void TestThemeBackground::oneDrawingSharedBySameSizedWidgets()
+void TestThemeBackground::paintingKeepsNoWindowSizedPicture()
 {
     QWidget window;
     window.resize(1200, 900);
@@ -60,22 +84,70 @@ void TestThemeBackground::oneDrawingSharedBySameSizedWidgets()
         panel->setThemeBackground(ThemeBackground::Window);
         panel->setGeometry(0, 0, 1200, 700);
     }
-    // Another size than any drawn before, so the first paint draws it.
-    first.resize(1201, 700);
-    second.resize(1201, 700);
+    // Painting keeps no picture of the window's size, at a new size or an
+    // old one: only the small grid of its body. Two widgets of one size
+    // show the same.
     const int before = themeBackgroundDraws();
     QImage target(1201, 700, QImage::Format_ARGB32_Premultiplied);
-    first.render(&target);
-    second.render(&target);
-    first.render(&target);
-    QCOMPARE(themeBackgroundDraws(), before + 1);
+    for (const QSize size : { QSize(1201, 700), QSize(1300, 450), QSize(1201, 700) }) {
+        first.resize(size);
+        second.resize(size);
+        target.fill(Qt::white);
+        first.render(&target);
+        const QImage once = target.copy();
+        second.render(&target);
+        QCOMPARE(target, once);
+    }
+    QCOMPARE(themeBackgroundDraws(), before);
+}
 
-    // A new size draws it again, once, and keeps only that one.
-    first.resize(1300, 450);
-    second.resize(1300, 450);
-    first.render(&target);
-    second.render(&target);
-    QCOMPARE(themeBackgroundDraws(), before + 2);
+void TestThemeBackground::partsPaintedMatchTheWholePicture_data()
+{
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("1x") << 1.0 << QSize(1203, 701);
+    QTest::newRow("1.25x") << 1.25 << QSize(1205, 703);
+    QTest::newRow("1.5x") << 1.5 << QSize(1207, 705);
+    QTest::newRow("2x, maximised") << 2.0 << QSize(1920, 1040);
+}
+
+// Each paint draws only what it exposes, at odd places and in any order;
+// together they are the picture of the whole, within a level (a line's
+// gradient starts where a paint starts), so no seam shows where a later
+// paint lands. And all of it is within two levels of drawing every gradient
+// in full.
+void TestThemeBackground::partsPaintedMatchTheWholePicture()
+{
+    QFETCH(qreal, ratio);
+    QFETCH(QSize, size);
+    QImage straight(qCeil(size.width() * ratio), qCeil(size.height() * ratio), QImage::Format_RGB32);
+    straight.setDevicePixelRatio(ratio);
+    straight.fill(Qt::magenta);
+    const int before = themeBackgroundDraws();
+    // Past the far edges: at 1.25x the last device pixel lies beyond them.
+    const int w = size.width() + 1;
+    const int h = size.height() + 1;
+    const QVector<QRect> parts = { QRect(0, 0, w, 57), QRect(0, 57, 333, h), QRect(333, 57, 1, 1),
+        QRect(333, 58, w, 401), QRect(334, 57, w, 1), QRect(333, 459, w, h) };
+    for (const QRect& part : parts) {
+        QPainter painter(&straight);
+        painter.setClipRect(part);
+        fillThemeBackground(painter, ThemeBackground::Window, size, ratio, part);
+    }
+    QCOMPARE(themeBackgroundDraws(), before);
+    const QImage kept = themeBackgroundPixmap(ThemeBackground::Window, size, ratio).toImage();
+    QCOMPARE(straight.size(), kept.size());
+    QVERIFY(worstDifference(straight, kept, 1) <= 1);
+
+    QImage full(straight.size(), QImage::Format_RGB32);
+    {
+        QPainter painter(&full);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.scale(qreal(full.width()) / 1200, qreal(full.height()) / 700);
+        paintThemeBackground(painter, ThemeBackground::Window);
+    }
+    const int worst = worstDifference(full, kept, 3);
+    QVERIFY2(worst <= 2, qPrintable(QString::number(worst)));
 }
 
 // Drawn for a larger widget, the background is the design stretched, as a
