@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QDebug>
 #include <QDirIterator>
+#include <QEvent>
 #include <QIcon>
 #include <QSocketNotifier>
 #include <optional>
@@ -36,6 +37,35 @@ QIcon programIcon()
     }
     return icon;
 }
+
+// Decoding the icon's eight pictures and handing them to the window system
+// is no part of the first frame: the icon is set once that frame is painted.
+class IconAfterFirstFrame : public QObject
+{
+public:
+    explicit IconAfterFirstFrame(QWidget* window)
+        : QObject(window)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            // After the paint, whose frame is flushed with it.
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    QApplication::setWindowIcon(programIcon());
+                    deleteLater();
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+};
 
 // The value of Qt's command-line option `name` ("-platform", "-display"),
 // given as "-name value" or "--name value"; empty where not given.
@@ -108,7 +138,6 @@ int runApplication(int argc, char* argv[], const MainWindowFactory& makeWindow)
     display.reset();
     fitScaleToScreen();
     QGuiApplication::setDesktopFileName(QStringLiteral(DSP_APP_ID));
-    QApplication::setWindowIcon(programIcon());
     CoreRuntime::prepareApplication();
     fonts.wait();
     // Made after the application object, so it has ended before that goes.
@@ -141,6 +170,7 @@ int runApplication(int argc, char* argv[], const MainWindowFactory& makeWindow)
                 QCoreApplication::quit();
             });
     }
+    new IconAfterFirstFrame(window.get());
     window->show();
     const int exitCode = app.exec();
     shutdownSignals.reset();

@@ -22,7 +22,7 @@ class TQ817_MainWindow;
 //   style sheets
 //   core                     transport with the HID link, device facade
 //   main window              made by the factory, wired to the core, shown
-//   event loop
+//   event loop               the window icon once the first frame is painted
 //   shutdown                 device layer, transport, device facade; then
 //                            the window, the workers, the application object
 //

@@ -85,9 +85,12 @@ void TestProgramEnds::closingTheMainWindowEndsIt()
             w,
             [w, &opened, &bothShown, &iconShown] {
                 bothShown = opened.size() == 2 && opened[0]->isVisible() && opened[1]->isVisible();
-                // The program's own icon, at each size the package installs.
+                // The program's own icon, at each size the package installs,
+                // set once the first frame is out.
+                const bool iconSet
+                    = QTest::qWaitFor([w] { return !w->windowIcon().availableSizes().isEmpty(); }, 10000);
                 const QList<QSize> sizes = w->windowIcon().availableSizes();
-                iconShown = w->windowIcon().cacheKey() == QApplication::windowIcon().cacheKey()
+                iconShown = iconSet && w->windowIcon().cacheKey() == QApplication::windowIcon().cacheKey()
                     && sizes.contains(QSize(16, 16)) && sizes.contains(QSize(48, 48))
                     && sizes.contains(QSize(256, 256));
                 w->close(); // as the title bar's close button does

@@ -64,7 +64,6 @@ WidgetTop_2::WidgetTop_2(int blockBase, int channel, int bandCount, QWidget* par
         styleSheetMap["WidgetTopCurve_OFF"], toggle);
     connect(m_eqToggle, &QPushButton::clicked, this, &WidgetTop_2::on_balanceClicked);
 
-    m_balanceShow = new WidgetBalanceShow(this);
     m_balanceLine = new Label(this);
 
     connectPanels();
@@ -72,8 +71,6 @@ WidgetTop_2::WidgetTop_2(int blockBase, int channel, int bandCount, QWidget* par
     resize(kPageWidth, kPageHeight);
     applyStyleSheet(this, styleSheetMap["WidgetNQGFMain"]);
     setThemeBackground(ThemeBackground::ChannelPage);
-    m_balanceShow->move(kStripX, kStripY);
-    m_balanceShow->hide();
     Label::init(m_balanceLine, QString(), kStripX, kStripY, kStripWidth, kStripHeight,
         styleSheetMap["WidgetTopBalanceLine"]);
     m_balanceLine->show();
@@ -121,8 +118,25 @@ void WidgetTop_2::setGraphicMode(bool graphic)
     m_eqToggle->setValue(graphic ? 1 : 0);
     m_curveFrame->canvas()->setGraphicMode(graphic);
     m_curveConfig->setGraphicMode(graphic);
-    m_balanceShow->setVisible(graphic);
+    if (graphic)
+        ensureBalanceShow()->show();
+    else if (m_balanceShow)
+        m_balanceShow->hide();
     m_balanceLine->setVisible(!graphic);
+}
+
+WidgetBalanceShow* WidgetTop_2::ensureBalanceShow()
+{
+    if (m_balanceShow)
+        return m_balanceShow;
+    m_balanceShow = new WidgetBalanceShow(this);
+    m_balanceShow->hide();
+    m_balanceShow->move(kStripX, kStripY);
+    // Where it stood when every page was built with one: under the line it
+    // takes turns with.
+    m_balanceShow->stackUnder(m_balanceLine);
+    fitLateChild(m_balanceShow);
+    return m_balanceShow;
 }
 
 void WidgetTop_2::showEvent(QShowEvent* event)

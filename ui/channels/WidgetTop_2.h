@@ -32,7 +32,10 @@ public:
     WidgetCurveConfig* curveConfig() const { return m_curveConfig; }
     WidgetCurve* curveFrame() const { return m_curveFrame; }
     PushButtonSwitchText* eqToggle() const { return m_eqToggle; }
+    // The class names over the graphic view: built when that view is first
+    // shown, so null until then (or until ensureBalanceShow).
     WidgetBalanceShow* balanceShow() const { return m_balanceShow; }
+    WidgetBalanceShow* ensureBalanceShow();
     Label* balanceLine() const { return m_balanceLine; }
 
 signals:

@@ -237,22 +237,19 @@ void CurveData::addTick(float ratio, int pixel, int plotHeight, const QString& l
 void CurveData::buildSamples()
 {
     const float step = float(double(m_plotWidth) / kSampleSpan);
-    // Every point samples the same frequencies: they are worked out once.
-    std::array<float, kSampleCount> freqs {};
-    bool freqsMade = false;
+    // Every point samples the same frequencies: they are worked out once,
+    // and each point takes them in one go.
+    std::array<CurveSample, kSampleCount> fresh {};
+    bool freshMade = false;
     for (auto& entry : m_points) {
         EQPointInfo& point = *entry.second;
         if (!point.samplesBuilt()) {
-            if (!freqsMade) {
+            if (!freshMade) {
                 for (int i = 0; i < kSampleCount; ++i)
-                    freqs[std::size_t(i)] = float(offsetToFreq(int(double(i) * double(step))));
-                freqsMade = true;
+                    fresh[std::size_t(i)].freq = float(offsetToFreq(int(double(i) * double(step))));
+                freshMade = true;
             }
-            for (int i = 0; i < kSampleCount; ++i) {
-                CurveSample s;
-                s.freq = freqs[std::size_t(i)];
-                point.appendSample(s);
-            }
+            point.appendSamples(fresh.data(), kSampleCount);
         }
         // Frequencies stay as first built; a new geometry moves only x.
         point.placeSamples(m_left, step);

@@ -1,5 +1,6 @@
 #include "ui/curve/EQPointInfo.h"
 
+#include <algorithm>
 #include <atomic>
 
 quint64 nextCurveRevision()
@@ -26,6 +27,18 @@ void EQPointInfo::appendSample(const CurveSample& sample)
         return;
     m_block[static_cast<std::size_t>(m_sampleCount++)] = sample;
     m_samplesBuilt = true;
+    touch();
+}
+
+void EQPointInfo::appendSamples(const CurveSample* samples, int count)
+{
+    if (!m_block)
+        m_block = std::make_unique<CurveSample[]>(kSampleCount);
+    const int n = qBound(0, count, kSampleCount - m_sampleCount);
+    std::copy(samples, samples + n, m_block.get() + m_sampleCount);
+    m_sampleCount += n;
+    if (n > 0)
+        m_samplesBuilt = true;
     touch();
 }
 

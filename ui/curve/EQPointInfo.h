@@ -41,6 +41,8 @@ public:
     // Copies the sample into the point's block; beyond 512 samples nothing
     // is appended.
     void appendSample(const CurveSample& sample);
+    // The same for `count` samples in order, taking one revision for all.
+    void appendSamples(const CurveSample* samples, int count);
     // Empties the list; samplesBuilt stays as it was.
     void clearSamples();
     // Moves sample `index` (below sampleCount()) to column x of the plot.

@@ -817,7 +817,9 @@ void TQ817_MainWindow::on_languageChanged(LANGUAGE_NUM language)
     bottom->volumeStrip()->retranslate();
     routePage->retranslate();
     for (WidgetTop_2* page : qAsConst(pages)) {
-        page->balanceShow()->retranslate();
+        // One not built yet takes the language it is built in.
+        if (WidgetBalanceShow* balance = page->balanceShow())
+            balance->retranslate();
         page->curveConfig()->retranslate();
         page->passPanel()->retranslate();
         PushButtonSwitchText* toggle = page->eqToggle();

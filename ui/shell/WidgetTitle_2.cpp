@@ -228,8 +228,18 @@ void WidgetTitle_2::buildMenus()
     actionScene[0]->setMenu(recallMenu);
     actionScene[1]->setMenu(saveMenu);
 
-    for (QMenu* menu : { sceneMenu, recallMenu, saveMenu, optionsMenu, languageMenu })
-        applyStyleSheet(menu, sheet("WidgetTitleMenu"));
+    // A window of its own, each menu is polished in the first turn of the
+    // event loop, ahead of the first frame. The menus take their sheet, and
+    // the polish that parses it, when the first of them opens: before its
+    // items are measured, and before a submenu is placed by its size.
+    const QList<QMenu*> menus { sceneMenu, recallMenu, saveMenu, optionsMenu, languageMenu };
+    const QString menuSheet = sheet("WidgetTitleMenu");
+    for (QMenu* menu : menus) {
+        connect(menu, &QMenu::aboutToShow, this, [menus, menuSheet] {
+            for (QMenu* styled : menus)
+                applyStyleSheet(styled, menuSheet);
+        });
+    }
     optionsButton->setMenu(optionsMenu);
     action_1->setMenu(languageMenu);
 }

@@ -114,9 +114,15 @@ void TestChannelPage::construction()
     QCOMPARE(page->eqToggle()->geometry(), QRect(11, 187, 37, 36));
     QCOMPARE(page->eqToggle()->text(), QStringLiteral("参数\n均衡"));
     QVERIFY(page->balanceLine()->isVisible());
-    QVERIFY(!page->balanceShow()->isVisible());
-    QCOMPARE(page->balanceShow()->geometry(), QRect(48, 192, 961, 26));
-    QCOMPARE(page->balanceShow()->names().size(), 7);
+    // The graphic view's names are built when that view is first shown.
+    QVERIFY(!page->balanceShow());
+    WidgetBalanceShow* balance = page->ensureBalanceShow();
+    QVERIFY(!balance->isVisible());
+    QCOMPARE(balance->geometry(), QRect(48, 192, 961, 26));
+    QCOMPARE(balance->names().size(), 7);
+    // Stacked as when every page had one: under the line it takes turns with.
+    const QObjectList& children = page->children();
+    QCOMPARE(children.indexOf(balance) + 1, children.indexOf(page->balanceLine()));
 
     // Both panels exist before the canvas: it has a button for every point.
     WidgetOnPainting* canvas = page->curveFrame()->canvas();
@@ -234,7 +240,7 @@ void TestChannelPage::toggleOnlyAsks()
     QCOMPARE(clicked.at(0).at(0).toBool(), true);
     // The view waits for the main window's answer.
     QVERIFY(page->balanceLine()->isVisible());
-    QVERIFY(!page->balanceShow()->isVisible());
+    QVERIFY(!page->balanceShow() || !page->balanceShow()->isVisible());
 
     page->setGraphicMode(true);
     QCOMPARE(page->eqToggle()->text(), QStringLiteral("图示\n均衡"));
@@ -302,7 +308,8 @@ void TestChannelPage::englishTextsFit()
     QTranslator english;
     QVERIFY(english.load(QStringLiteral(":/res/tr/english.qm")));
     QCoreApplication::installTranslator(&english);
-    page->balanceShow()->retranslate();
+    // Not built yet: built with the first graphic view, it takes English.
+    QVERIFY(!page->balanceShow());
     page->setGraphicMode(false);
     QCOMPARE(toggle->text(), QStringLiteral("PEQ"));
     QVERIFY(toggleFits());

@@ -56,6 +56,7 @@ enum CurveWrite {
     WriteReplacePoint,
     WriteClearSamples,
     WriteAppendSamples,
+    WriteAppendSampleBlock,
 };
 
 void applyWrite(CurveData& data, int write)
@@ -90,6 +91,19 @@ void applyWrite(CurveData& data, int write)
             sample.db = 3.0f;
             band->appendSample(sample);
         }
+        break;
+    }
+    case WriteAppendSampleBlock: {
+        EQPointInfo* band = data.pointInfo(20);
+        std::vector<CurveSample> kept(band->samples(), band->samples() + kSampleCount);
+        for (CurveSample& sample : kept)
+            sample.db = 3.0f;
+        band->clearSamples();
+        // Half, then the rest and more than the block holds: the excess is dropped.
+        band->appendSamples(kept.data(), kSampleCount / 2);
+        kept.push_back(kept.back());
+        band->appendSamples(kept.data() + kSampleCount / 2, kSampleCount / 2 + 1);
+        QCOMPARE(band->sampleCount(), kSampleCount);
         break;
     }
     }
@@ -444,6 +458,7 @@ private slots:
         QTest::newRow("point replaced") << int(WriteReplacePoint);
         QTest::newRow("samples cleared") << int(WriteClearSamples);
         QTest::newRow("samples appended") << int(WriteAppendSamples);
+        QTest::newRow("samples appended as blocks") << int(WriteAppendSampleBlock);
     }
 
     void curvePolygon_followsEveryWrite()

@@ -10,6 +10,7 @@
 #include "tests/support/ProgramState.h"
 #include "tests/support/RequestRecorder.h"
 #include "tests/support/TextFit.h"
+#include "ui/channels/WidgetBalanceShow.h"
 #include "ui/channels/WidgetBottom_2.h"
 #include "ui/channels/WidgetCar.h"
 #include "ui/channels/WidgetChannelItem_2.h"
@@ -100,6 +101,7 @@ private slots:
     void firstNeedBuildsWhatItNeeds_data();
     void firstNeedBuildsWhatItNeeds();
     void latePageFitsTheWindow();
+    void graphicViewFirstShownFitsTheWindow();
     void latePageRepaintsNothingInView();
     void noSmallerThanDesign();
 
@@ -540,6 +542,33 @@ void TestMainWindow::latePageFitsTheWindow()
     QCOMPARE(late->curveConfig()->row(7)->geometry(), row);
     QCOMPARE(late->curveConfig()->row(7)->gainEdit()->geometry(), edit);
     QVERIFY(late->curveConfig()->row(7)->isVisible());
+}
+
+// The graphic view's names are built when that view is first shown: in a
+// window already enlarged they sit where they would had they been there
+// from the start, on a page built with the window and on one built later.
+void TestMainWindow::graphicViewFirstShownFitsTheWindow()
+{
+    QVERIFY(showBuiltOnNeed());
+    TQ817_MainWindow& w = *window;
+    w.resize(2400, 1400);
+    QTRY_COMPARE(w.size(), QSize(2400, 1400));
+    WidgetTop_2* early = w.buildPageIfMissing(1);
+    QVERIFY(!early->balanceShow());
+    w.on_balanceClicked(true);
+    QVERIFY(early->balanceShow() && early->balanceShow()->isVisible());
+    QCOMPARE(early->balanceShow()->geometry(), QRect(96, 384, 1922, 52));
+    QCOMPARE(early->balanceShow()->names().first()->geometry(), QRect(126, 12, 130, 32));
+    QVERIFY(!early->balanceLine()->isVisible());
+
+    WidgetTop_2* late = w.buildPageIfMissing(9);
+    QVERIFY(late->balanceShow() && late->balanceShow()->isVisibleTo(late));
+    QCOMPARE(late->balanceShow()->geometry(), early->balanceShow()->geometry());
+    QCOMPARE(
+        late->balanceShow()->names().last()->geometry(), early->balanceShow()->names().last()->geometry());
+    w.on_balanceClicked(false);
+    QVERIFY(!late->balanceShow()->isVisibleTo(late));
+    QVERIFY(late->balanceLine()->isVisibleTo(late));
 }
 
 // A page built while another is in view, over it in the window, repaints

@@ -801,7 +801,7 @@ void TestMainWindowDispatch::actionsBeforePagesAreBuilt()
         for (const QAbstractButton* button : page->findChildren<QAbstractButton*>())
             out.texts << button->text();
         out.pass = page->curveConfig()->passValue();
-        out.graphic = page->balanceShow()->isVisibleTo(page);
+        out.graphic = page->balanceShow() && page->balanceShow()->isVisibleTo(page);
         if (action == "language")
             w.on_languageChanged(LANGUAGE_GERMAN);
         return out;

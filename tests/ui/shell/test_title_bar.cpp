@@ -72,6 +72,8 @@ private slots:
     void construction_children_data();
     void construction_children();
     void construction_menus();
+    void menusStyledWhenOpened_data();
+    void menusStyledWhenOpened();
     void windowButtons();
     void doubleClickOnLabel_togglesMaximised();
     void drag_data();
@@ -179,6 +181,35 @@ void TestTitleBar::construction_children()
         QCOMPARE(box->currentText(), text);
 }
 
+// Whichever menu opens first, every menu has its look by the time it shows:
+// its items are measured in the sheet's font, and a submenu is placed by its
+// styled size.
+void TestTitleBar::menusStyledWhenOpened_data()
+{
+    QTest::addColumn<int>("first");
+    QTest::newRow("options") << 0;
+    QTest::newRow("language") << 1;
+    QTest::newRow("scenes") << 2;
+    QTest::newRow("recall") << 3;
+}
+
+void TestTitleBar::menusStyledWhenOpened()
+{
+    QFETCH(int, first);
+    WidgetTitle_2 bar;
+    const QList<QMenu*> menus { bar.optionsMenuWidget(), bar.languageMenuWidget(), bar.sceneMenuWidget(),
+        bar.recallMenuWidget(), bar.saveMenuWidget() };
+    QMenu* opened = menus.at(first);
+    opened->popup(QPoint(100, 100));
+    QVERIFY(opened->isVisible());
+    for (QMenu* menu : menus)
+        QCOMPARE(menu->styleSheet(), styleSheetMap.value("WidgetTitleMenu"));
+    QCOMPARE(opened->font().pixelSize(), 13);
+    const QRect item = opened->actionGeometry(opened->actions().constFirst());
+    QVERIFY(item.height() >= QFontMetrics(opened->font()).height());
+    opened->hide();
+}
+
 void TestTitleBar::construction_menus()
 {
     WidgetTitle_2 bar;
@@ -193,10 +224,8 @@ void TestTitleBar::construction_menus()
     QCOMPARE(menuTexts(bar.recallMenuWidget()), QStringList({ "  1", "  2", "  3", "  4", "  5", "  6" }));
     QCOMPARE(menuTexts(bar.saveMenuWidget()), QStringList({ "  1", "  2", "  3", "  4", "  5", "  6" }));
     for (QMenu* menu : { bar.optionsMenuWidget(), bar.languageMenuWidget(), bar.sceneMenuWidget(),
-             bar.recallMenuWidget(), bar.saveMenuWidget() }) {
+             bar.recallMenuWidget(), bar.saveMenuWidget() })
         QVERIFY(!menu->parent());
-        QCOMPARE(menu->styleSheet(), styleSheetMap.value("WidgetTitleMenu"));
-    }
 
     // The upgrade and karaoke entries and the scene menu are reachable from
     // no menu and no button.
