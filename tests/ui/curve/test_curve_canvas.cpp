@@ -1,4 +1,5 @@
 #include "tests/support/CurvePage.h"
+#include "tests/support/ImageDifference.h"
 #include "tests/support/PostedEvents.h"
 #include "tests/support/ProgramState.h"
 #include "tests/support/RequestRecorder.h"
@@ -519,14 +520,7 @@ private slots:
 
         // Blending two overlapping antialiased edges in a layer first rounds
         // differently by a level at most.
-        int worst = 0;
-        for (int y = 0; y < full.height(); ++y)
-            for (int x = 0; x < full.width(); ++x) {
-                const QRgb a = dragged.pixel(x, y);
-                const QRgb b = full.pixel(x, y);
-                worst = std::max({ worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                    std::abs(qBlue(a) - qBlue(b)) });
-            }
+        const int worst = worstDifference(dragged, full);
         QVERIFY2(worst <= 1, qPrintable(QStringLiteral("differs by %1").arg(worst)));
     }
 

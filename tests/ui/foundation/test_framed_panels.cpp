@@ -2,6 +2,7 @@
 // from a shared picture: at rest, with the focus or under the mouse and
 // disabled, at 1x, 2x and fractional scales (where a box lies between
 // device pixels), they look as the same frame drawn by a sheet for each box.
+#include "tests/support/ImageDifference.h"
 #include "ui/foundation/Combobox.h"
 #include "ui/foundation/LineEditNum.h"
 #include "ui/foundation/StyleSheetRegistry.h"
@@ -56,19 +57,14 @@ int tolerance(qreal ratio)
     return qFuzzyCompare(ratio, qreal(qRound(ratio))) ? 1 : 4;
 }
 
-int worstDifference(const QImage& a, const QImage& b)
+// The boxes sit on the page's dark background, as in the window.
+void darkenAsThePage(QWidget& window)
 {
-    if (a.size() != b.size())
-        return 256;
-    int worst = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QColor p = a.pixelColor(x, y);
-            const QColor q = b.pixelColor(x, y);
-            worst = std::max(
-                { worst, qAbs(p.red() - q.red()), qAbs(p.green() - q.green()), qAbs(p.blue() - q.blue()) });
-        }
-    return worst;
+    window.resize(300, 100);
+    QPalette dark = window.palette();
+    dark.setColor(QPalette::Window, QColor(21, 27, 34));
+    window.setPalette(dark);
+    window.setAutoFillBackground(true);
 }
 
 } // namespace
@@ -109,11 +105,7 @@ private slots:
         QVERIFY(sheet.contains(QLatin1String("qproperty-panelColor")));
 
         QWidget window;
-        window.resize(300, 100);
-        QPalette dark = window.palette();
-        dark.setColor(QPalette::Window, QColor(21, 27, 34));
-        window.setPalette(dark);
-        window.setAutoFillBackground(true);
+        darkenAsThePage(window);
         auto* edit = new LineEditNum(&window);
         edit->setStyleSheet(sheet);
         auto* reference = new LineEditNum(&window);
@@ -169,11 +161,7 @@ private slots:
         QVERIFY(sheet.contains(QLatin1String("qproperty-panelColor")));
 
         QWidget window;
-        window.resize(300, 100);
-        QPalette dark = window.palette();
-        dark.setColor(QPalette::Window, QColor(21, 27, 34));
-        window.setPalette(dark);
-        window.setAutoFillBackground(true);
+        darkenAsThePage(window);
         auto* list = new Combobox(&window);
         auto* reference = new Combobox(&window);
         reference->setStyleSheet(sheetDrawnFrame(sheet, QStringLiteral("Combobox"), QStringLiteral("hover")));

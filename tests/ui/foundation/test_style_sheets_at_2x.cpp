@@ -1,5 +1,6 @@
 // The style sheets on a screen at 2x: what they show there is the theme's
 // 2x drawing of each picture, sliced as at 1x, not the 1x picture scaled up.
+#include "tests/support/ImageDifference.h"
 #include "tools/ImageCatalog.h"
 #include "ui/foundation/PushButtonSystem.h"
 #include "ui/foundation/StyleSheetRegistry.h"
@@ -27,23 +28,6 @@ QImage over(const QImage& picture, const QColor& background)
     QPainter painter(&out);
     painter.drawImage(out.rect(), picture.convertToFormat(QImage::Format_ARGB32));
     return out;
-}
-
-// The largest difference of any channel of any pixel.
-int worstDifference(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size())
-        return 256;
-    int worst = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            worst = qMax(worst,
-                qMax(qMax(qAbs(qRed(p) - qRed(q)), qAbs(qGreen(p) - qGreen(q))),
-                    qMax(qAbs(qBlue(p) - qBlue(q)), qAbs(qAlpha(p) - qAlpha(q)))));
-        }
-    return worst;
 }
 
 } // namespace
@@ -137,9 +121,9 @@ void TestStyleSheetsAt2x::sheetsShowTheTwiceDrawing()
     const QImage twice = over(drawn, background);
     const QImage scaledUp
         = over(one.scaled(one.size() * 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), background);
-    QVERIFY(worstDifference(twice, scaledUp) > 32); // the two are told apart
-    QVERIFY2(
-        worstDifference(screen, twice) <= 2, qPrintable(QString::number(worstDifference(screen, twice))));
+    QVERIFY(worstDifference(twice, scaledUp, 1, AlphaCompared::Yes) > 32); // the two are told apart
+    QVERIFY2(worstDifference(screen, twice, 1, AlphaCompared::Yes) <= 2,
+        qPrintable(QString::number(worstDifference(screen, twice, 1, AlphaCompared::Yes))));
 }
 
 int main(int argc, char** argv)

@@ -2,6 +2,7 @@
 // are exposed, the window's from a small grid of its body, as a picture of
 // each in the screen's pixels at any scale shows them,
 // and the same drawing the routing page's picture shows around its panel.
+#include "tests/support/ImageDifference.h"
 #include "ui/foundation/ThemeBackground.h"
 #include "ui/foundation/Widget.h"
 
@@ -9,27 +10,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QtTest>
-
-namespace
-{
-
-// The largest difference of one colour channel, looking at every step-th
-// pixel in each direction.
-int worstDifference(const QImage& first, const QImage& second, int step)
-{
-    int worst = 0;
-    for (int y = 0; y < first.height(); y += step) {
-        for (int x = 0; x < first.width(); x += step) {
-            const QColor a = first.pixelColor(x, y);
-            const QColor b = second.pixelColor(x, y);
-            worst = std::max(
-                { worst, qAbs(a.red() - b.red()), qAbs(a.green() - b.green()), qAbs(a.blue() - b.blue()) });
-        }
-    }
-    return worst;
-}
-
-} // namespace
 
 class TestThemeBackground : public QObject
 {
@@ -183,15 +163,7 @@ void TestThemeBackground::pageDrawnAsItsPicture()
         QPainter painter(&composed);
         painter.drawPixmap(0, 0, themeBackgroundPixmap(ThemeBackground::ChannelPage, direct.size(), 1.0));
     }
-    int worst = 0;
-    for (int y = 0; y < direct.height(); y += 7) {
-        for (int x = 0; x < direct.width(); x += 7) {
-            const QColor a = direct.pixelColor(x, y);
-            const QColor b = composed.pixelColor(x, y);
-            worst = std::max(
-                { worst, qAbs(a.red() - b.red()), qAbs(a.green() - b.green()), qAbs(a.blue() - b.blue()) });
-        }
-    }
+    const int worst = worstDifference(direct, composed, 7);
     QVERIFY2(worst <= 3, qPrintable(QString::number(worst)));
 }
 
