@@ -87,6 +87,8 @@ void TestThemeBackground::partsPaintedMatchTheWholePicture_data()
     QTest::addColumn<QSize>("size");
     QTest::newRow("1x") << 1.0 << QSize(1203, 701);
     QTest::newRow("1.25x") << 1.25 << QSize(1205, 703);
+    // The fitted factor of a 768-pixel screen: edges fall inside a cell of the body's grid.
+    QTest::newRow("1.097x") << 1.0971428571428572 << QSize(1201, 702);
     QTest::newRow("1.5x") << 1.5 << QSize(1207, 705);
     QTest::newRow("2x, maximised") << 2.0 << QSize(1920, 1040);
 }
