@@ -119,6 +119,15 @@ QRect Widget::ratioRect(double ratioX, double ratioY, double ratioW, double rati
         static_cast<int>(w * ratioW + 0.5), static_cast<int>(h * ratioH + 0.5));
 }
 
+void Widget::setThemeBackground(ThemeBackground kind)
+{
+    m_themeBackground = kind;
+    // The window's background covers every pixel it is asked for, so Qt's
+    // own fill of the window's colour under it would only be painted over:
+    // at each resize step that is a fill of the whole new backing store.
+    setAttribute(Qt::WA_OpaquePaintEvent, kind == ThemeBackground::Window);
+}
+
 void Widget::paintEvent(QPaintEvent* event)
 {
     QStyleOption option;

@@ -48,7 +48,7 @@ public:
     static void layOutHidden(QWidget* widget);
 
     // Paints the theme's drawn background under the style sheet's look.
-    void setThemeBackground(ThemeBackground kind) { m_themeBackground = kind; }
+    void setThemeBackground(ThemeBackground kind);
 
 signals:
     // Ownership of the record passes with each signal.
