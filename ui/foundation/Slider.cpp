@@ -28,6 +28,7 @@ struct GrooveKey {
     const QChar* look; // an interned text: one address per distinct look
     int state;
     int activeSubControls;
+    int direction;
     qint64 palette;
     int width;
     int height;
@@ -39,9 +40,10 @@ struct GrooveKey {
 
     bool operator<(const GrooveKey& o) const
     {
-        return std::tie(look, state, activeSubControls, palette, width, height, ratio, phaseX, phaseY)
-            < std::tie(o.look, o.state, o.activeSubControls, o.palette, o.width, o.height, o.ratio, o.phaseX,
-                o.phaseY);
+        return std::tie(
+                   look, state, activeSubControls, direction, palette, width, height, ratio, phaseX, phaseY)
+            < std::tie(o.look, o.state, o.activeSubControls, o.direction, o.palette, o.width, o.height,
+                o.ratio, o.phaseX, o.phaseY);
     }
 };
 
@@ -307,7 +309,7 @@ void Slider::paintGroove(QPainter& painter, const QStyleOptionSlider& option)
     const qreal phaseX = toDevice.dx() - wholeX;
     const qreal phaseY = toDevice.dy() - wholeY;
     const GrooveKey key { look().constData(), int(option.state), int(option.activeSubControls),
-        palette().cacheKey(), width(), height(), ratio, phaseX, phaseY };
+        int(option.direction), palette().cacheKey(), width(), height(), ratio, phaseX, phaseY };
 
     static std::map<GrooveKey, QPixmap> grooves;
     auto it = grooves.find(key);
