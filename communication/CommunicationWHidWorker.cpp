@@ -77,15 +77,18 @@ void CommunicationWHidWorker::on_sendPacket(void* requestData)
     if (!requestData)
         return;
     auto* job = static_cast<SystemRequest*>(requestData);
-    if (m_deviceGone) {
+    bool gone = false;
+    {
+        std::lock_guard<std::mutex> locker(m_lock);
+        gone = m_deviceGone;
+        if (!gone)
+            m_policy.queue(job, linkClockMs());
+    }
+    if (gone) {
         // Sent before the device layer heard that the device is gone.
         job->setStatus(COMMUNICATION_ERROR_FLUSHED);
         emit evt_recvMessage(job);
         return;
-    }
-    {
-        std::lock_guard<std::mutex> locker(m_lock);
-        m_policy.queue(job, linkClockMs());
     }
     m_wake.notify_all();
 }
@@ -98,7 +101,10 @@ void CommunicationWHidWorker::on_changeCommunicationInfo(void* info)
 
     ++m_closeGeneration;
     m_closePending = false;
-    m_deviceGone = false;
+    {
+        std::lock_guard<std::mutex> locker(m_lock);
+        m_deviceGone = false;
+    }
     m_openPath.clear();
     // Nothing to open: reported as a failed connect, as no device would be.
     endLink(connection ? kTransportClosed : kTransportNoDevice);
@@ -138,7 +144,10 @@ void CommunicationWHidWorker::on_deviceRemoved(const platform::DeviceChangeEvent
     qDebug() << "open HID device removed" << m_openPath;
     ++m_closeGeneration;
     m_closePending = false;
-    m_deviceGone = true;
+    {
+        std::lock_guard<std::mutex> locker(m_lock);
+        m_deviceGone = true;
+    }
     m_openPath.clear();
     // Nothing queued can be answered by a device that is gone.
     endLink(kTransportClosed);
