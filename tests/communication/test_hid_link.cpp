@@ -446,6 +446,13 @@ void TestHidLink::unplugEndsTheLink()
     // A handle in a report call is closed as the call returns (cancelled
     // by the removal).
     QTRY_COMPARE(m_backend->openHandleCount(), 0);
+    // A job sent before the device layer has heard of the loss comes back
+    // flushed, and waits for no later link.
+    SystemRequest* late = makeJob(statusReadFrame());
+    m_rig->send(late);
+    QTRY_COMPARE(m_rig->returned.size(), 2);
+    QCOMPARE(late->status(), COMMUNICATION_ERROR_FLUSHED);
+    QCOMPARE(late->sendCount(), 0);
 }
 
 void TestHidLink::interfaceSelection_data()
