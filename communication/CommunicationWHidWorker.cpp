@@ -85,9 +85,15 @@ void CommunicationWHidWorker::on_sendPacket(void* requestData)
             m_policy.queue(job, linkClockMs());
     }
     if (gone) {
-        // Sent before the device layer heard that the device is gone.
+        // Sent before the device layer heard that the device is gone. Handed
+        // back from the transport thread: a sender's call may hold the
+        // executor's lock, and no receiver runs under it.
         job->setStatus(COMMUNICATION_ERROR_FLUSHED);
-        emit evt_recvMessage(job);
+        if (QThread::currentThread() == thread())
+            emit evt_recvMessage(job);
+        else
+            QMetaObject::invokeMethod(
+                this, [this, job] { emit evt_recvMessage(job); }, Qt::QueuedConnection);
         return;
     }
     m_wake.notify_all();
