@@ -2,9 +2,11 @@
 // and thirteen module records: fourteen jobs) against a simulated device with
 // no latency, beside the time of one job through the same path, whose
 // fourteenfold is the floor the path sets. The anchor of one job is the
-// queued model: the same hops (window to device thread, device thread into
-// the transport's queue, the link loop woken, and back through the device
-// thread to the window) with no protocol and no device behind them. One job
+// queued model: the hops of a path through a transport thread (window to
+// device thread, device thread to the transport thread, which queues the job
+// for the link loop and wakes it, and back through the device thread to the
+// window) with no protocol and no device behind them; the path itself now
+// goes from the device thread straight to the link loop. One job
 // and its model run alternately in the same iterations, and the ratio is of
 // their medians: a thread that waits for a time slice on a loaded machine
 // makes a single job take milliseconds, and a mean of a few dozen would be
@@ -328,6 +330,9 @@ void BM_OneJob(benchmark::State& state)
             break;
         }
         core.dsp().clearLog();
+        relayedDownNs = 0;
+        handedBackNs = 0;
+        relayedUpNs = 0;
         auto* read = new RequestData;
         read->attrId = ATTR_STATUS;
         read->command = kCommandRead;
@@ -352,7 +357,7 @@ void BM_OneJob(benchmark::State& state)
         for (const qint64 us : core.dsp().receivedFrameTimesUs())
             if (us * 1000 <= handedBackNs.load())
                 takenNs = us * 1000;
-        if (takenNs > 0 && relayedDownNs > 0 && relayedUpNs > 0) {
+        if (takenNs > 0 && relayedDownNs > 0 && handedBackNs > 0 && relayedUpNs > 0) {
             downUs.push_back((relayedDownNs - start) / 1e3);
             toDeviceUs.push_back((takenNs - relayedDownNs) / 1e3);
             answerUs.push_back((handedBackNs - takenNs) / 1e3);
