@@ -261,6 +261,8 @@ void Slider::paintEvent(QPaintEvent*)
                 QStyle::CC_Slider, &option, mapFromGlobal(QCursor::pos()), this);
         }
         paintGroove(painter, option);
+        // A rule for the slider itself would be drawn by both passes; the
+        // theme's sheets style only its sub-controls.
         option.subControls = QStyle::SC_SliderHandle;
         if (tickPosition() != NoTicks)
             option.subControls |= QStyle::SC_SliderTickmarks;
