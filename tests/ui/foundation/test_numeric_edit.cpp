@@ -123,7 +123,7 @@ void TestNumericEdit::shownText()
     const SliderAttributes attributes = corner ? cornerAttributes() : gainAttributes();
     LineEditNum edit;
     LineEditNum::init(&edit, 0, 0, 80, 20, QString(), &attributes);
-    QSignalSpy changed(&edit, &LineEdit::evt_valueChanged);
+    QSignalSpy changed(&edit, &LineEditNum::evt_valueChanged);
 
     edit.on_updateUi(value);
 
@@ -154,7 +154,7 @@ void TestNumericEdit::commitByEnter()
     QFETCH(QString, shown);
 
     EditFixture f(corner ? cornerAttributes() : gainAttributes());
-    QSignalSpy changed(f.edit, &LineEdit::evt_valueChanged);
+    QSignalSpy changed(f.edit, &LineEditNum::evt_valueChanged);
     QSignalSpy activate(f.edit, &LineEditNum::evt_itemActivate);
     f.type(typed);
     QTest::keyClick(f.edit, Qt::Key_Return);
@@ -189,7 +189,7 @@ void TestNumericEdit::commitByLeaving()
 
     EditFixture f(corner ? cornerAttributes() : gainAttributes());
     f.type(typed);
-    QSignalSpy changed(f.edit, &LineEdit::evt_valueChanged);
+    QSignalSpy changed(f.edit, &LineEditNum::evt_valueChanged);
     QSignalSpy activate(f.edit, &LineEditNum::evt_itemActivate);
     f.other->setFocus();
 
@@ -221,7 +221,7 @@ void TestNumericEdit::leavingAfterEnter_sendsNothingNew()
     QFETCH(QString, shown);
 
     EditFixture f(corner ? cornerAttributes() : gainAttributes());
-    QSignalSpy changed(f.edit, &LineEdit::evt_valueChanged);
+    QSignalSpy changed(f.edit, &LineEditNum::evt_valueChanged);
     f.type(typed);
     QTest::keyClick(f.edit, Qt::Key_Return);
     QCOMPARE(f.edit->text(), shown);
@@ -261,7 +261,7 @@ void TestNumericEdit::unparsableText_keepsOldValueAndEmitsNothing()
     f.type(typed);
     if (typed.isEmpty())
         QTest::keyClick(f.edit, Qt::Key_Backspace);
-    QSignalSpy changed(f.edit, &LineEdit::evt_valueChanged);
+    QSignalSpy changed(f.edit, &LineEditNum::evt_valueChanged);
 
     if (byEnter)
         QTest::keyClick(f.edit, Qt::Key_Return);
@@ -279,7 +279,7 @@ void TestNumericEdit::steps_clampAndAlwaysAnnounce()
     attributes.value = 5.5f;
     EditFixture f(attributes);
     f.edit->setFocus();
-    QSignalSpy changed(f.edit, &LineEdit::evt_valueChanged);
+    QSignalSpy changed(f.edit, &LineEditNum::evt_valueChanged);
 
     QTest::keyClick(f.edit, Qt::Key_Up);
     QTest::keyClick(f.edit, Qt::Key_Up); // at the maximum: announced again
@@ -303,7 +303,7 @@ void TestNumericEdit::quietSetters_announceNothing()
     attributes.offset = 600.0f;
     LineEditNum edit;
     LineEditNum::init(&edit, 0, 0, 80, 20, QString(), &attributes);
-    QSignalSpy changed(&edit, &LineEdit::evt_valueChanged);
+    QSignalSpy changed(&edit, &LineEditNum::evt_valueChanged);
 
     edit.setDeviceValue(565.0f);
     QCOMPARE(edit.value(), -3.5f);
@@ -333,7 +333,7 @@ void TestNumericEdit::limits_moveValueAndAnnounce()
     attributes.value = -10.0f;
     LineEditNum edit;
     LineEditNum::init(&edit, 0, 0, 80, 20, QString(), &attributes);
-    QSignalSpy changed(&edit, &LineEdit::evt_valueChanged);
+    QSignalSpy changed(&edit, &LineEditNum::evt_valueChanged);
 
     edit.on_updateUi(3.0f); // held by the limit, not by max
     QCOMPARE(edit.value(), 0.0f);
@@ -354,7 +354,7 @@ void TestNumericEdit::focusBySlider_leavingCommitsNothing()
     f.edit->setText(QStringLiteral("4.0dB")); // not what value() would show
     f.edit->setFocusBySlider(true);
     f.edit->setFocus(Qt::OtherFocusReason);
-    QSignalSpy changed(f.edit, &LineEdit::evt_valueChanged);
+    QSignalSpy changed(f.edit, &LineEditNum::evt_valueChanged);
     QSignalSpy activate(f.edit, &LineEditNum::evt_itemActivate);
 
     f.other->setFocus();
