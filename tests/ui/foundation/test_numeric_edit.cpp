@@ -3,6 +3,7 @@
 #include "ui/foundation/UIGlobalConfig.h"
 #include "ui/foundation/ValueConversions.h"
 
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -72,6 +73,9 @@ private slots:
     void limits_moveValueAndAnnounce();
     void focusBySlider_leavingCommitsNothing();
     void rightOnLastBox_wrapsToFirst();
+    void typingEditor_onlyWhileTypedIn();
+    void typingEditor_takesTheMouse();
+    void typingEditor_keyWithoutFocus();
 };
 
 void TestNumericEdit::conversions_data()
@@ -382,6 +386,83 @@ void TestNumericEdit::rightOnLastBox_wrapsToFirst()
 
     config->setFocusList(1, {});
     config->selectFocusList(1);
+}
+
+// A box nobody types in holds no line edit; a click gives it one that shows
+// the whole text selected, takes the keys, and goes once the box loses the
+// focus, leaving the committed value shown.
+void TestNumericEdit::typingEditor_onlyWhileTypedIn()
+{
+    EditFixture f(gainAttributes());
+    f.other->setFocus();
+    QTRY_VERIFY(f.other->hasFocus());
+    QVERIFY(!f.edit->typingEditor());
+    QVERIFY(f.edit->findChildren<QLineEdit*>().isEmpty());
+
+    QTest::mouseClick(f.edit, Qt::LeftButton, {}, QPoint(5, 10));
+    QVERIFY(f.edit->hasFocus());
+    QVERIFY(f.edit->typingEditor());
+    QVERIFY(!f.edit->typingEditor()->hasFocus());
+    QTRY_COMPARE(f.edit->selectedText(), QStringLiteral("0.0dB"));
+
+    QTest::keyClicks(f.edit, QStringLiteral("-7.5"));
+    QCOMPARE(f.edit->text(), QStringLiteral("-7.5"));
+    QVERIFY(f.edit->isModified());
+    QSignalSpy changed(f.edit, &LineEditNum::evt_valueChanged);
+    QTest::keyClick(f.edit, Qt::Key_Tab);
+    QTRY_VERIFY(f.other->hasFocus());
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(f.edit->text(), QStringLiteral("-7.5dB"));
+    QVERIFY(!f.edit->typingEditor());
+    QVERIFY(!f.edit->isModified());
+    QTRY_VERIFY(f.edit->findChildren<QLineEdit*>().isEmpty());
+    QVERIFY(!f.edit->hasSelectedText());
+
+    // Back by Backtab: the box has the focus again, and a new editor.
+    QTest::keyClick(f.other, Qt::Key_Backtab);
+    QTRY_VERIFY(f.edit->hasFocus());
+    QVERIFY(f.edit->typingEditor());
+    QTRY_VERIFY(f.edit->hasSelectedText());
+}
+
+// Clicks and drags the box receives reach the editor at the same places.
+void TestNumericEdit::typingEditor_takesTheMouse()
+{
+    EditFixture f(gainAttributes());
+    f.edit->setText(QStringLiteral("-12.5dB"));
+    f.edit->setFocus();
+    QTRY_VERIFY(f.edit->hasSelectedText());
+    // The caret goes where the click is: left of the text's middle.
+    QTest::mouseClick(f.edit, Qt::LeftButton, {}, QPoint(f.edit->width() / 2 - 2, 10));
+    QVERIFY(!f.edit->hasSelectedText());
+    const int caret = f.edit->cursorPosition();
+    QVERIFY2(caret > 0 && caret < 7, qPrintable(QString::number(caret)));
+
+    // A drag from the left edge to the right one selects everything.
+    QTest::mousePress(f.edit, Qt::LeftButton, {}, QPoint(1, 10));
+    QMouseEvent move(QEvent::MouseMove, QPointF(f.edit->width() - 2, 10), Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(f.edit, &move);
+    QTest::mouseRelease(f.edit, Qt::LeftButton, {}, QPoint(f.edit->width() - 2, 10));
+    QCOMPARE(f.edit->selectedText(), QStringLiteral("-12.5dB"));
+}
+
+// Keys a box is given without the focus (as a test or an owner sends them)
+// still edit its text; Up steps the value as it did with the focus.
+void TestNumericEdit::typingEditor_keyWithoutFocus()
+{
+    EditFixture f(gainAttributes());
+    f.other->setFocus();
+    QTRY_VERIFY(f.other->hasFocus());
+    QSignalSpy changed(f.edit, &LineEditNum::evt_valueChanged);
+    QTest::keyClick(f.edit, Qt::Key_Up);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(f.edit->text(), QStringLiteral("0.5dB"));
+    f.edit->selectAll();
+    QTest::keyClicks(f.edit, QStringLiteral("3"));
+    QCOMPARE(f.edit->text(), QStringLiteral("3"));
+    QTest::keyClick(f.edit, Qt::Key_Return);
+    QCOMPARE(f.edit->value(), 3.0f);
+    QCOMPARE(changed.count(), 2);
 }
 
 QTEST_MAIN(TestNumericEdit)
