@@ -363,6 +363,9 @@ void LineEditNum::selectAllLater()
 
 bool LineEditNum::event(QEvent* event)
 {
+    // A sheet's border and padding are known again once it is polished.
+    if (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange)
+        m_contentsState = -1;
     // The keys the editor uses (Home, Ctrl+A, ...) are not the window's
     // shortcuts while it is typed in.
     if (event->type() == QEvent::ShortcutOverride && m_editor) {
@@ -549,9 +552,7 @@ void LineEditNum::placeEditor(TypingEditor* editor)
 {
     // Over the whole box, so that a text wider than the box still shows
     // where the box's border would leave it room; the margins place it.
-    QStyleOptionFrame panel;
-    initPanelOption(&panel);
-    const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &panel, this);
+    const QRect contents = contentsArea();
     editor->setGeometry(rect());
     editor->setTextMargins(QMargins(contents.left(), contents.top(), width() - 1 - contents.right(),
                                height() - 1 - contents.bottom())
@@ -570,23 +571,38 @@ void LineEditNum::initPanelOption(QStyleOptionFrame* option) const
     option->features = QStyleOptionFrame::None;
 }
 
+QRect LineEditNum::contentsArea() const
+{
+    const int state
+        = (hasFocus() ? 1 : 0) | (isEnabled() ? 2 : 0) | (underMouse() ? 4 : 0) | (m_readOnly ? 8 : 0);
+    if (state != m_contentsState) {
+        QStyleOptionFrame panel;
+        initPanelOption(&panel);
+        const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &panel, this);
+        m_contentsInset = QMargins(contents.left(), contents.top(), width() - 1 - contents.right(),
+            height() - 1 - contents.bottom());
+        m_contentsState = state;
+    }
+    return rect() - m_contentsInset;
+}
+
 void LineEditNum::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    QStyleOptionFrame panel;
-    initPanelOption(&panel);
     if (m_panelColor.isValid()) {
         // The sheet's own panel is transparent: only the shared picture shows.
         const QColor& frame = hasFocus() && m_focusFrameColor.isValid() ? m_focusFrameColor : m_frameColor;
         paintFramedPanel(painter, size(), m_panelColor, frame, m_frameRadius);
     } else {
+        QStyleOptionFrame panel;
+        initPanelOption(&panel);
         style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &painter, this);
     }
     if (!m_editor)
-        paintText(painter, panel);
+        paintText(painter);
 }
 
-void LineEditNum::paintText(QPainter& painter, const QStyleOptionFrame& panel)
+void LineEditNum::paintText(QPainter& painter)
 {
     if (m_layoutDirty) {
         m_layout.clearLayout();
@@ -604,7 +620,7 @@ void LineEditNum::paintText(QPainter& painter, const QStyleOptionFrame& panel)
     }
     const QTextLine line = m_layout.lineAt(0);
 
-    const QRect area = style()->subElementRect(QStyle::SE_LineEditContents, &panel, this) - m_textMargins;
+    const QRect area = contentsArea() - m_textMargins;
     painter.setClipRect(area);
     const QFontMetrics metrics = fontMetrics();
     const int lineHeight = metrics.height();

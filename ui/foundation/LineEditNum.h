@@ -141,7 +141,11 @@ private:
     void forwardMouse(QMouseEvent* event);
     // The panel as a line edit gives it to the style.
     void initPanelOption(QStyleOptionFrame* option) const;
-    void paintText(QPainter& painter, const QStyleOptionFrame& panel);
+    // Where the text goes (before its margins): what the sheet's border and
+    // padding leave, asked of the style once for each state the sheet may
+    // give its own border.
+    QRect contentsArea() const;
+    void paintText(QPainter& painter);
     // Selection is deferred: the click that gave the focus places the
     // cursor after focusInEvent returns and would undo an immediate one.
     void selectAllLater();
@@ -178,4 +182,6 @@ private:
     QTextLayout m_layout; // m_text in the box's font, laid out when painted
     bool m_layoutDirty = true;
     TypingEditor* m_editor = nullptr; // a child, alive while typed in
+    mutable QMargins m_contentsInset;
+    mutable int m_contentsState = -1; // the state m_contentsInset is for; -1: none
 };
