@@ -315,7 +315,7 @@ void WidgetCurveConfigItem::placeFreqText()
 {
     m_editFreq->ensurePolished();
     const QString text = m_editFreq->text();
-    const bool tooWide = m_editFreq->fontMetrics().horizontalAdvance(text) > kFreqVisiblePx;
+    const bool tooWide = m_editFreq->textWidth() > kFreqVisiblePx;
     m_editFreq->setCursorPosition(tooWide ? 0 : text.size());
 }
 

@@ -602,7 +602,7 @@ void LineEditNum::paintEvent(QPaintEvent*)
         paintText(painter);
 }
 
-void LineEditNum::paintText(QPainter& painter)
+const QTextLayout& LineEditNum::laidOutText() const
 {
     if (m_layoutDirty) {
         m_layout.clearLayout();
@@ -618,7 +618,17 @@ void LineEditNum::paintText(QPainter& painter)
         m_layout.endLayout();
         m_layoutDirty = false;
     }
-    const QTextLine line = m_layout.lineAt(0);
+    return m_layout;
+}
+
+int LineEditNum::textWidth() const
+{
+    return qRound(laidOutText().lineAt(0).naturalTextWidth());
+}
+
+void LineEditNum::paintText(QPainter& painter)
+{
+    const QTextLine line = laidOutText().lineAt(0);
 
     const QRect area = contentsArea() - m_textMargins;
     painter.setClipRect(area);

@@ -83,6 +83,10 @@ public:
     bool hasSelectedText() const;
     QString selectedText() const;
 
+    // How wide the text is in the box's font, in pixels; laid out once for
+    // this and for painting.
+    int textWidth() const;
+
     // The line edit taking the keys, or null while nobody types in the box.
     QLineEdit* typingEditor() const;
 
@@ -146,6 +150,7 @@ private:
     // give its own border.
     QRect contentsArea() const;
     void paintText(QPainter& painter);
+    const QTextLayout& laidOutText() const;
     // Selection is deferred: the click that gave the focus places the
     // cursor after focusInEvent returns and would undo an immediate one.
     void selectAllLater();
@@ -179,8 +184,8 @@ private:
     bool m_readOnly = false;
     Qt::Alignment m_alignment = Qt::AlignCenter;
     QMargins m_textMargins;
-    QTextLayout m_layout; // m_text in the box's font, laid out when painted
-    bool m_layoutDirty = true;
+    mutable QTextLayout m_layout; // m_text in the box's font, laid out when asked for
+    mutable bool m_layoutDirty = true;
     TypingEditor* m_editor = nullptr; // a child, alive while typed in
     mutable QMargins m_contentsInset;
     mutable int m_contentsState = -1; // the state m_contentsInset is for; -1: none
