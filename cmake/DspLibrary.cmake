@@ -51,14 +51,20 @@ endfunction()
 # not fit (1366x768 at 125 % with a 40 px panel and without, 1920x1080 at
 # 150 % with a 48 px panel: 728, 768 and 1032 pixels for the design's 700
 # points), where every text must still show whole and every picture at the
-# screen's pixels. Each entry is name=factor.
+# screen's pixels. Each entry is name=factor; SCALES <entries...> runs the
+# functions at those factors in place of these.
 set(DSP_TEST_SCALES 1.04=1.04 1.097=1.0971428571428572 1.474=1.4742857142857143 1.5=1.5 2=2)
 function(dsp_scaled_test target)
-  foreach(entry IN LISTS DSP_TEST_SCALES)
+  cmake_parse_arguments(ARG "" "" "SCALES" ${ARGN})
+  set(scales ${DSP_TEST_SCALES})
+  if(ARG_SCALES)
+    set(scales ${ARG_SCALES})
+  endif()
+  foreach(entry IN LISTS scales)
     string(REPLACE "=" ";" pair "${entry}")
     list(GET pair 0 name)
     list(GET pair 1 scale)
-    add_test(NAME ${target}@${name}x COMMAND ${target} ${ARGN})
+    add_test(NAME ${target}@${name}x COMMAND ${target} ${ARG_UNPARSED_ARGUMENTS})
     set_tests_properties(${target}@${name}x PROPERTIES
       ENVIRONMENT "${DSP_TEST_ENVIRONMENT};QT_SCALE_FACTOR=${scale}"
       TIMEOUT ${DSP_TEST_TIMEOUT_S})

@@ -128,9 +128,33 @@ bool CommunicationExecutor::postToWorker(std::function<void(CommunicationWorker*
     CommunicationWorker* worker = m_worker.get();
     if (!worker)
         return false;
+    m_callsWaiting.fetch_add(1, std::memory_order_relaxed);
     QMetaObject::invokeMethod(
-        worker, [worker, call = std::move(call)] { call(worker); }, Qt::QueuedConnection);
+        worker,
+        [this, worker, call = std::move(call)] {
+            call(worker);
+            // Released after the call's work: a job then taken in another
+            // thread sees all of it.
+            m_callsWaiting.fetch_sub(1, std::memory_order_release);
+        },
+        Qt::QueuedConnection);
     return true;
+}
+
+bool CommunicationExecutor::sendJob(SystemRequest* job)
+{
+    {
+        // Held through the call, so the worker cannot be taken away meanwhile.
+        std::lock_guard<std::mutex> locker(m_workerMutex);
+        CommunicationWorker* worker = m_worker.get();
+        if (!worker)
+            return false;
+        if (worker->queuesJobsInAnyThread() && m_callsWaiting.load(std::memory_order_acquire) == 0) {
+            worker->on_sendPacket(job);
+            return true;
+        }
+    }
+    return postToWorker([job](CommunicationWorker* worker) { worker->on_sendPacket(job); });
 }
 
 void CommunicationExecutor::on_startExecutorThread()

@@ -16,9 +16,11 @@ class QThread;
 
 // Makes the worker of the selected link type and runs it on a transport
 // thread of its own. Lives in the GUI thread. Whatever goes to the worker is
-// posted straight into its thread from the thread that sends it, so jobs
-// and link control from one thread arrive in the order they were made; what
-// the worker hands back is relayed in the thread that emits it.
+// posted straight into its thread from the thread that sends it, or a job
+// handed to it in that thread where nothing posted is waiting, so jobs and
+// link control from one thread arrive in the order they were made; what the
+// worker hands back is relayed in the thread that emits it. The executor's
+// own evt_* signals to the worker are queued and do not keep that order.
 class CommunicationExecutor : public QObject
 {
     Q_OBJECT
@@ -42,6 +44,11 @@ public:
     // everything posted to it before. False (and `call` not run) without a
     // worker.
     bool postToWorker(std::function<void(CommunicationWorker*)> call);
+    // Safe from any thread: hands the job to the worker behind everything
+    // posted to it before, in the calling thread when nothing posted is
+    // still waiting and the worker allows it (see queuesJobsInAnyThread),
+    // else posted. False (and the job not taken) without a worker.
+    bool sendJob(SystemRequest* job);
 
 public slots:
     void on_startExecutorThread();
@@ -67,4 +74,9 @@ private:
     mutable std::mutex m_workerMutex;
     std::unique_ptr<CommunicationWorker> m_worker;
     std::unique_ptr<QThread> m_thread;
+    // Calls posted to the worker that have not yet returned: raised under
+    // m_workerMutex, lowered in the transport thread as each returns. A job
+    // goes in the sending thread only while it is zero, so it never passes a
+    // call posted before it.
+    std::atomic<int> m_callsWaiting { 0 };
 };

@@ -74,7 +74,7 @@ void CommunicationManager::sendPacket(SystemRequest* job)
 {
     if (!job)
         return;
-    if (m_executor->postToWorker([job](CommunicationWorker* worker) { worker->on_sendPacket(job); }))
+    if (m_executor->sendJob(job))
         return;
     // No link to carry it: handed back as a flushed queue's jobs are.
     job->setStatus(COMMUNICATION_ERROR_FLUSHED);

@@ -77,15 +77,24 @@ void CommunicationWHidWorker::on_sendPacket(void* requestData)
     if (!requestData)
         return;
     auto* job = static_cast<SystemRequest*>(requestData);
-    if (m_deviceGone) {
-        // Sent before the device layer heard that the device is gone.
-        job->setStatus(COMMUNICATION_ERROR_FLUSHED);
-        emit evt_recvMessage(job);
-        return;
-    }
+    bool gone = false;
     {
         std::lock_guard<std::mutex> locker(m_lock);
-        m_policy.queue(job, linkClockMs());
+        gone = m_deviceGone;
+        if (!gone)
+            m_policy.queue(job, linkClockMs());
+    }
+    if (gone) {
+        // Sent before the device layer heard that the device is gone. Handed
+        // back from the transport thread: a sender's call may hold the
+        // executor's lock, and no receiver runs under it.
+        job->setStatus(COMMUNICATION_ERROR_FLUSHED);
+        if (QThread::currentThread() == thread())
+            emit evt_recvMessage(job);
+        else
+            QMetaObject::invokeMethod(
+                this, [this, job] { emit evt_recvMessage(job); }, Qt::QueuedConnection);
+        return;
     }
     m_wake.notify_all();
 }
@@ -98,7 +107,10 @@ void CommunicationWHidWorker::on_changeCommunicationInfo(void* info)
 
     ++m_closeGeneration;
     m_closePending = false;
-    m_deviceGone = false;
+    {
+        std::lock_guard<std::mutex> locker(m_lock);
+        m_deviceGone = false;
+    }
     m_openPath.clear();
     // Nothing to open: reported as a failed connect, as no device would be.
     endLink(connection ? kTransportClosed : kTransportNoDevice);
@@ -138,7 +150,10 @@ void CommunicationWHidWorker::on_deviceRemoved(const platform::DeviceChangeEvent
     qDebug() << "open HID device removed" << m_openPath;
     ++m_closeGeneration;
     m_closePending = false;
-    m_deviceGone = true;
+    {
+        std::lock_guard<std::mutex> locker(m_lock);
+        m_deviceGone = true;
+    }
     m_openPath.clear();
     // Nothing queued can be answered by a device that is gone.
     endLink(kTransportClosed);

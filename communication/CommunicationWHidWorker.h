@@ -16,7 +16,8 @@
 #include <thread>
 #include <vector>
 
-// The USB HID link. Its slots run in the transport thread; one link loop
+// The USB HID link. Its slots run in the transport thread (on_sendPacket
+// also in the thread that sends, see queuesJobsInAnyThread); one link loop
 // runs on a thread of its own from on_startThread until the worker is
 // destroyed, doing the I/O the send policy asks for: it writes a job's
 // report, waits for input while a reply or a late answer may come, and
@@ -38,9 +39,11 @@ public:
     bool isConnected() const override { return m_connectState.load() == kTransportOpen; }
     // 0 closed or scanning, 1 open, 4 no matching device found.
     int connectState() const override { return m_connectState.load(); }
+    bool queuesJobsInAnyThread() const override { return true; }
 
 public slots:
     void on_startThread() override;
+    // Safe in any thread: it only queues the job for the loop.
     void on_sendPacket(void* requestData) override;
     // info is a HidConnectionInfo*; any other record is refused (state 4).
     void on_changeCommunicationInfo(void* info) override;
@@ -88,8 +91,6 @@ private:
     std::uint64_t m_closeGeneration = 0;
     bool m_closePending = false;
     QString m_openPath; // the kept device's path, while open
-    // The open device was unplugged; until the next open, jobs come back at once.
-    bool m_deviceGone = false;
     std::shared_ptr<platform::DeviceChangeSource> m_deviceChanges;
 
     mutable std::mutex m_lock;
@@ -106,6 +107,9 @@ private:
     // returns to another generation's link drops what it got.
     std::uint64_t m_linkGeneration = 0;
     bool m_stopping = false; // guarded by m_lock
+    // The open device was unplugged; until the next open, jobs come back at
+    // once (guarded by m_lock).
+    bool m_deviceGone = false;
     // The one link state, written under m_lock, read from any thread.
     std::atomic<int> m_connectState { kTransportClosed };
 };

@@ -23,6 +23,10 @@ public:
     // the facade); implementations answer without blocking.
     virtual bool isConnected() const = 0;
     virtual int connectState() const = 0;
+    // True where on_sendPacket only queues the job under the worker's own
+    // lock: then the executor may call it in the sending thread, which saves
+    // the job a wake of the transport thread.
+    virtual bool queuesJobsInAnyThread() const { return false; }
 
 public slots:
     virtual void on_startThread() = 0;

@@ -16,6 +16,7 @@
 #include <QtTest>
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -188,6 +189,9 @@ private slots:
     void shutdownEndsTheWaitsAtOnce();
     void callsDuringAPauseReturnAtOnce_data();
     void callsDuringAPauseReturnAtOnce();
+    void jobsGoOutWhileTheTransportThreadIsBusy();
+    void jobKeepsItsPlaceBehindLinkControl_data();
+    void jobKeepsItsPlaceBehindLinkControl();
 
 private:
     // Replaces the rig with one whose backend holds just this device.
@@ -422,8 +426,10 @@ void TestHidLink::unplugEndsTheLink()
     QVERIFY(m_rig->connectTo(0));
 
     m_backend->unplug(other);
-    // The removal reaches the transport before the job sent after it: the
-    // job's frame on the wire shows the link outlived it.
+    // The removal is handled before the job is sent (the job need not pass
+    // the transport thread): the job's frame on the wire shows the link
+    // outlived it.
+    QVERIFY(m_rig->settle());
     m_dsp->setSilent(true);
     SystemRequest* job = makeJob(statusReadFrame());
     m_rig->send(job);
@@ -440,6 +446,13 @@ void TestHidLink::unplugEndsTheLink()
     // A handle in a report call is closed as the call returns (cancelled
     // by the removal).
     QTRY_COMPARE(m_backend->openHandleCount(), 0);
+    // A job sent before the device layer has heard of the loss comes back
+    // flushed, and waits for no later link.
+    SystemRequest* late = makeJob(statusReadFrame());
+    m_rig->send(late);
+    QTRY_COMPARE(m_rig->returned.size(), 2);
+    QCOMPARE(late->status(), COMMUNICATION_ERROR_FLUSHED);
+    QCOMPARE(late->sendCount(), 0);
 }
 
 void TestHidLink::interfaceSelection_data()
@@ -947,6 +960,96 @@ void TestHidLink::callsDuringAPauseReturnAtOnce()
         QCOMPARE(paused->sendCount(), 0);
         QCOMPARE(frames, QVector<QByteArray> { muteChannel3Frame() });
     }
+}
+
+// Holds the transport thread in a call of its own, posted behind whatever is
+// posted to it already, until released. The call keeps its state alive
+// for as long as it runs.
+class TransportThreadHold
+{
+public:
+    explicit TransportThreadHold(CommunicationWorker* worker)
+    {
+        QMetaObject::invokeMethod(worker, [state = m_state] {
+            std::unique_lock<std::mutex> lock(state->mutex);
+            state->held = true;
+            state->changed.notify_all();
+            state->changed.wait(lock, [&] { return state->released; });
+        });
+    }
+    ~TransportThreadHold()
+    {
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        m_state->released = true;
+        m_state->changed.notify_all();
+    }
+    void waitUntilHeld()
+    {
+        std::unique_lock<std::mutex> lock(m_state->mutex);
+        m_state->changed.wait(lock, [this] { return m_state->held; });
+    }
+
+private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool held = false;
+        bool released = false;
+    };
+    std::shared_ptr<State> m_state = std::make_shared<State>();
+};
+
+// A job needs no turn of the transport thread to reach the device: one sent
+// while that thread is busy (a slow scan, say) goes out and is answered.
+void TestHidLink::jobsGoOutWhileTheTransportThreadIsBusy()
+{
+    QVERIFY(m_rig->connectTo(0));
+    TransportThreadHold hold(m_rig->manager->executor()->worker());
+    hold.waitUntilHeld();
+    SystemRequest* job = makeJob(muteChannel3Frame());
+    m_rig->send(job);
+    QTRY_COMPARE(m_rig->returned.size(), 1);
+    QCOMPARE(job->status(), COMMUNICATION_OK);
+    QCOMPARE(m_dsp->receivedFrames(), QVector<QByteArray> { muteChannel3Frame() });
+}
+
+void TestHidLink::jobKeepsItsPlaceBehindLinkControl_data()
+{
+    QTest::addColumn<bool>("behindAJob");
+    QTest::newRow("behind a reopen") << false;
+    QTest::newRow("behind a job waiting for the transport") << true;
+}
+
+// Link control and jobs from one thread keep their order even where a job
+// could skip the transport thread: a job sent behind a reopen that has not
+// run yet goes on the new link (it is not flushed with the old one's jobs),
+// and one sent behind a job still waiting for the transport thread goes
+// after it, though the reopen before both has run.
+void TestHidLink::jobKeepsItsPlaceBehindLinkControl()
+{
+    QFETCH(bool, behindAJob);
+    QVERIFY(m_rig->connectTo(0));
+    CommunicationWorker* worker = m_rig->manager->executor()->worker();
+    auto hold = std::make_unique<TransportThreadHold>(worker);
+    hold->waitUntilHeld();
+    m_rig->manager->changeCommunicationInfo(QString(), new HidConnectionInfo);
+    SystemRequest* first = nullptr;
+    if (behindAJob) {
+        auto next = std::make_unique<TransportThreadHold>(worker);
+        m_rig->send(first = makeJob(linkFrame()));
+        // The reopen runs; the job waits behind the next hold.
+        hold = std::move(next);
+        hold->waitUntilHeld();
+    }
+    SystemRequest* job = makeJob(muteChannel3Frame());
+    m_rig->send(job);
+    hold.reset();
+    QTRY_COMPARE(m_rig->returned.size(), first ? 2 : 1);
+    QCOMPARE(m_rig->returned.back(), job);
+    QCOMPARE(job->status(), COMMUNICATION_OK);
+    const QVector<QByteArray> sent = first ? QVector<QByteArray> { linkFrame(), muteChannel3Frame() }
+                                           : QVector<QByteArray> { muteChannel3Frame() };
+    QCOMPARE(m_dsp->receivedFrames(), sent);
 }
 
 QTEST_GUILESS_MAIN(TestHidLink)

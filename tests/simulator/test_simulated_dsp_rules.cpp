@@ -56,11 +56,19 @@ QByteArray distinctRecord(int c)
     r[kRoute + 3] = char(0x80 | (10 + c));
     r[kMute] = char(c % 2);
     r[kPhase] = char((c / 2) % 2);
+    // GCC 12 takes a detached QByteArray's buffer for the shared empty one and sees no room.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#endif
     std::memcpy(r.data() + kGain, floatBytes(-1.5f * c).constData(), 4);
     std::memcpy(r.data() + kDelay, floatBytes(0.25f * c).constData(), 4);
     std::memcpy(r.data() + kHighPass, floatBytes(40.0f + c).constData(), 4);
     r[kHighPass + 4] = char(c % 8);
     std::memcpy(r.data() + kLowPass, floatBytes(9000.0f + c).constData(), 4);
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
     r[kLowPass + 5] = char(c % 3);
     r[kPass] = char(c % 2);
     for (int b = 0; b < 31; ++b) {

@@ -292,8 +292,6 @@ void WidgetCurveConfig::ensureRows(int rows)
         takeRows();
     }
     const int wanted = qMin(rows, m_bandCount);
-    if (shared.rows.size() >= wanted)
-        return;
     while (shared.rows.size() < wanted) {
         const int n = shared.rows.size() + 1;
         auto* row = new WidgetCurveConfigItem(m_firstBandAttrId + n - 1, m_channel, shared.strip);
@@ -347,8 +345,6 @@ void WidgetCurveConfig::takeRows()
     shared.strip->follow(this);
     for (int n = 1; n <= shared.rows.size(); ++n)
         bindRow(shared.rows.at(n - 1), n);
-    if (shared.rows.size() >= m_bandCount)
-        listRows();
 }
 
 void WidgetCurveConfig::bindRow(WidgetCurveConfigItem* row, int band)

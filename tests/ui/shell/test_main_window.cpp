@@ -55,6 +55,7 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
+#include <climits>
 #include <cmath>
 #include <memory>
 
@@ -77,6 +78,87 @@ QList<QWidget*> pageFocusOrder(WidgetTop_2* page)
     QList<QWidget*> own = columns[0] + columns[1] + columns[2];
     page->passPanel()->appendFocusWidgets(own);
     return own;
+}
+
+// The window as the screen shows it, where region is: painted at the
+// screen's pixel ratio from the window's origin, so that at a fractional
+// factor a widget's edges and glyphs fall on the device pixels they fall on
+// there (993 points at 1.1x start 0.3 into a device pixel).
+QImage paintedWindow(QWidget* window, const QRegion& region)
+{
+    const qreal dpr = window->devicePixelRatioF();
+    QImage image(QSize(int(std::ceil(window->width() * dpr)), int(std::ceil(window->height() * dpr))),
+        QImage::Format_RGB32);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::black);
+    // Where region lies in the window, not moved to the image's corner.
+    window->render(&image, region.boundingRect().topLeft(), region);
+    return image;
+}
+
+// Where a label's text falls on its framed face in shot (a paintedWindow),
+// in the widget's device pixels: a pixel is ink when its colour lies a
+// quarter of the way or more from face towards text (the antialiasing's
+// faint fringe and whatever lies behind are not), and belongs to the frame
+// (one point wide) or the face by where its centre lies. Empty when the ink
+// lies wholly on the face with room beside it and is centred across to a
+// device pixel, else what is wrong.
+QString labelOffItsFace(const QImage& shot, const QWidget* widget, const QColor& face, const QColor& text)
+{
+    const qreal dpr = shot.devicePixelRatio();
+    const QRect r(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
+    const int towards[3]
+        = { text.red() - face.red(), text.green() - face.green(), text.blue() - face.blue() };
+    const int length = towards[0] * towards[0] + towards[1] * towards[1] + towards[2] * towards[2];
+    const auto isInk = [&](QRgb pixel) {
+        const int along = (qRed(pixel) - face.red()) * towards[0]
+            + (qGreen(pixel) - face.green()) * towards[1] + (qBlue(pixel) - face.blue()) * towards[2];
+        return 4 * along >= length;
+    };
+    // The widget's device pixels along one axis and, among them, the face's.
+    struct Span {
+        int first = INT_MAX, last = -1, faceFirst = INT_MAX, faceLast = -1;
+    };
+    const auto span = [dpr](int from, int size) {
+        Span s;
+        for (int d = int(std::floor(from * dpr)) - 1; d <= int(std::ceil((from + size) * dpr)); ++d) {
+            const qreal at = (d + 0.5) / dpr - from;
+            if (at < 0 || at >= size)
+                continue;
+            s.first = qMin(s.first, d);
+            s.last = d;
+            if (at >= 1 && at < size - 1) {
+                s.faceFirst = qMin(s.faceFirst, d);
+                s.faceLast = d;
+            }
+        }
+        return s;
+    };
+    const Span xs = span(r.x(), r.width());
+    const Span ys = span(r.y(), r.height());
+    QRect ink;
+    for (int y = ys.first; y <= ys.last; ++y)
+        for (int x = xs.first; x <= xs.last; ++x)
+            if (isInk(shot.pixel(x, y)))
+                ink |= QRect(x, y, 1, 1);
+    const QRect onFace(QPoint(xs.faceFirst, ys.faceFirst), QPoint(xs.faceLast, ys.faceLast));
+    const int leftClear = ink.left() - onFace.left();
+    const int rightClear = onFace.right() - ink.right();
+    // A text too large for its face is clipped to it and fills it, so
+    // some face must show beside the ink each way.
+    const bool room
+        = leftClear + rightClear > 0 && (ink.top() > onFace.top() || ink.bottom() < onFace.bottom());
+    if (!ink.isNull() && onFace.contains(ink) && room && std::abs(leftClear - rightClear) <= 1)
+        return {};
+    return QStringLiteral("ink x %1-%2 y %3-%4 on a face x %5-%6 y %7-%8 (device pixels)")
+        .arg(ink.left())
+        .arg(ink.right())
+        .arg(ink.top())
+        .arg(ink.bottom())
+        .arg(onFace.left())
+        .arg(onFace.right())
+        .arg(onFace.top())
+        .arg(onFace.bottom());
 }
 
 } // namespace
@@ -193,6 +275,7 @@ void TestMainWindow::construction()
     QVERIFY(UIGlobalConfig::instance()->isUiReady());
 
     QCOMPARE(w.overlayButtons().size(), 12);
+    QRegion overlayArea;
     for (int i = 1; i <= 12; ++i) {
         PushButtonSwitch* b = w.overlayButtons().at(i - 1);
         QCOMPARE(b->geometry(), QRect(993, 52 + 14 * i, 28, 13));
@@ -200,11 +283,15 @@ void TestMainWindow::construction()
         QCOMPARE(b->value(), 0);
         QCOMPARE(int(b->attrId()), i);
         QVERIFY(b->styleSheet().contains(QStringLiteral("#232C36")));
-        b->ensurePolished();
-        // Inside the face, not touching its border.
-        const QRect face = b->rect().adjusted(2, 1, -2, -1);
-        const QRect ink = inkRect(b->font(), b->rect().adjusted(1, 1, -1, -1), Qt::AlignCenter, b->text());
-        QVERIFY2(face.contains(ink), qPrintable(b->text()));
+        overlayArea += b->geometry();
+    }
+    // Each label whole on its face and centred, as the window paints it: the
+    // widest, "CH10" to "CH12", leave one point a side at 1x, and at an odd
+    // factor the rounding to device pixels may take that from one side.
+    const QImage shot = paintedWindow(&w, overlayArea);
+    for (PushButtonSwitch* b : w.overlayButtons()) {
+        const QString off = labelOffItsFace(shot, b, QColor(0x23, 0x2c, 0x36), QColor(0x57, 0x57, 0x57));
+        QVERIFY2(off.isEmpty(), qPrintable(b->text() + QStringLiteral(": ") + off));
     }
     QTest::mouseClick(w.overlayButtons().at(6), Qt::LeftButton);
     QVERIFY(w.overlayButtons().at(6)->styleSheet().contains(QLatin1String(channelColors[6])));

@@ -475,7 +475,15 @@ void TestTitleBar::updateModuleInfo_textAndGains()
     QFETCH(QString, shown);
     QByteArray block(94, '\0');
     const float gains[4] = { -3.5f, -6.0f, -9.25f, -70.0f };
+    // GCC 12 takes a detached QByteArray's buffer for the shared empty one and sees no room.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#endif
     std::memcpy(block.data() + 14, gains, sizeof(gains));
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
     block[93] = char(count);
     block.append(text);
     block.resize(length);

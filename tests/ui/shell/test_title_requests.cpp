@@ -284,7 +284,15 @@ void TestTitleRequests::noiseAuto()
     // The stale threshold of the last module block must not be written back.
     QByteArray block(94, '\0');
     const float stale = -70.0f;
+    // GCC 12 takes a detached QByteArray's buffer for the shared empty one and sees no room.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#endif
     std::memcpy(block.data() + 26, &stale, 4);
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
     bar.updateModuleInfo(reinterpret_cast<const unsigned char*>(block.constData()));
     TitleProbe probe(&bar);
     DialogNoise dialog(0, &bar);
