@@ -1,11 +1,11 @@
 #include "ui/foundation/SharedPictures.h"
 
 #include <QCoreApplication>
-#include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QWidget>
 #include <QtMath>
 #include <map>
 #include <memory>
@@ -98,14 +98,12 @@ void paintShared(QPainter& painter, const QRect& rect, const PanelLook& look, co
     painter.restore();
 }
 
-// A plain line edit with the frame as its sheet, to have the sheet engine
-// draw the panel as it draws a box's own. One is kept for each look: making
-// one and parsing its sheet costs more than drawing the picture.
-class PanelSource : public QLineEdit
-{
-public:
-    using QLineEdit::initStyleOption;
-};
+// A plain widget with the frame as its sheet, to have the sheet engine draw
+// the panel as it draws a box's own. One is kept for each look: making one
+// and parsing its sheet costs more than drawing the picture. Not a line
+// edit: that would lay out its empty text, and load a font nothing else
+// shows, for a panel.
+using PanelSource = QWidget;
 
 PanelSource& panelSource(const PanelLook& look)
 {
@@ -120,7 +118,7 @@ PanelSource& panelSource(const PanelLook& look)
     if (!source) {
         source = std::make_unique<PanelSource>();
         source->setStyleSheet(QStringLiteral(
-            "QLineEdit { background-color: %1; border: 1px solid %2; border-radius: %3px; padding: 0px; }")
+            "QWidget { background-color: %1; border: 1px solid %2; border-radius: %3px; padding: 0px; }")
                                   .arg(QColor::fromRgba(look.panel).name(QColor::HexArgb),
                                       QColor::fromRgba(look.frame).name(QColor::HexArgb))
                                   .arg(look.radius));
@@ -138,8 +136,12 @@ void paintFramedPanel(
     paintShared(painter, QRect(QPoint(0, 0), size), look, [&](QPainter& into) {
         PanelSource& source = panelSource(look);
         source.resize(size);
+        // What a line edit gives the style for its panel.
         QStyleOptionFrame option;
-        source.initStyleOption(&option);
+        option.initFrom(&source);
+        option.lineWidth = source.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &source);
+        option.midLineWidth = 0;
+        option.state |= QStyle::State_Sunken;
         source.style()->drawPrimitive(QStyle::PE_PanelLineEdit, &option, &into, &source);
     });
 }
