@@ -28,7 +28,7 @@ const char kEditorSheet[] = "QLineEdit { background: transparent; border: none; 
 
 } // namespace
 
-// Lies over the box's contents while it is typed in. It never takes the focus
+// Lies over the whole box while it is typed in. It never takes the focus
 // (the box keeps it); the box hands it its events directly, not through the
 // application, which would hand an event it leaves back to the box.
 class LineEditNum::TypingEditor : public QLineEdit
@@ -223,10 +223,11 @@ void LineEditNum::setText(const QString& text)
         m_editor->setText(text); // announced through the editor's textChanged
         return;
     }
-    m_cursor = text.size();
+    const int cursor = std::exchange(m_cursor, text.size());
     m_modified = false;
     if (text == m_text) {
-        update();
+        if (cursor != m_cursor) // the same text shows from its end again
+            update();
         return;
     }
     m_text = text;

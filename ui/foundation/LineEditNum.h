@@ -19,10 +19,10 @@ struct SliderAttributes;
 //
 // A page shows a hundred of these and the user types in one at a time, so
 // the box paints its own text as a line edit places it and holds a real line
-// edit only while it has the focus (or is given keys or a click): that editor
-// lies over the text and takes the keys, the mouse and the input method from
-// the box, which keeps the focus itself, so focus lists, the tab order and
-// the sheets' :focus rules stay the box's own.
+// edit only while it has the focus (or is given keys, a click or a drop): that
+// editor lies over the box and takes the keys, the mouse and the input method
+// from it. The box keeps the focus itself, so focus lists, the tab order and
+// the sheets' :focus rules stay its own.
 class LineEditNum : public QWidget
 {
     Q_OBJECT
