@@ -448,6 +448,12 @@ void LineEditNum::mouseDoubleClickEvent(QMouseEvent* event)
     forwardMouse(event);
 }
 
+void LineEditNum::contextMenuEvent(QContextMenuEvent* event)
+{
+    // A right click on a box nobody typed in reaches the box itself.
+    editor()->take(event);
+}
+
 void LineEditNum::dragEnterEvent(QDragEnterEvent* event)
 {
     editor()->take(event);

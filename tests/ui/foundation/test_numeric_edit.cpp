@@ -3,6 +3,7 @@
 #include "ui/foundation/UIGlobalConfig.h"
 #include "ui/foundation/ValueConversions.h"
 
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QtTest>
@@ -76,6 +77,7 @@ private slots:
     void typingEditor_onlyWhileTypedIn();
     void typingEditor_takesTheMouse();
     void typingEditor_keyWithoutFocus();
+    void typingEditor_keptForItsContextMenu();
 };
 
 void TestNumericEdit::conversions_data()
@@ -463,6 +465,33 @@ void TestNumericEdit::typingEditor_keyWithoutFocus()
     QTest::keyClick(f.edit, Qt::Key_Return);
     QCOMPARE(f.edit->value(), 3.0f);
     QCOMPARE(changed.count(), 2);
+}
+
+// The editor's own context menu takes the keys while it is open (the box
+// is told it lost the focus): the box commits as it always did then, keeps
+// its editor for the menu's actions, and is told it has the focus again when
+// the menu closes.
+void TestNumericEdit::typingEditor_keptForItsContextMenu()
+{
+    EditFixture f(gainAttributes());
+    f.other->setFocus();
+    QTRY_VERIFY(f.other->hasFocus());
+    QTest::mouseClick(f.edit, Qt::LeftButton, {}, QPoint(5, 10));
+    QTRY_VERIFY(f.edit->hasSelectedText());
+    QTest::keyClicks(f.edit, QStringLiteral("2"));
+    QSignalSpy changed(f.edit, &LineEditNum::evt_valueChanged);
+
+    QContextMenuEvent menuAsked(QContextMenuEvent::Mouse, QPoint(5, 10), f.edit->mapToGlobal(QPoint(5, 10)));
+    QApplication::sendEvent(f.edit, &menuAsked);
+    QTRY_VERIFY(QApplication::activePopupWidget());
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(f.edit->value(), 2.0f);
+    QLineEdit* editor = f.edit->typingEditor();
+    QVERIFY(editor);
+
+    QApplication::activePopupWidget()->close();
+    QTRY_VERIFY(f.edit->hasFocus());
+    QCOMPARE(f.edit->typingEditor(), editor);
 }
 
 QTEST_MAIN(TestNumericEdit)
