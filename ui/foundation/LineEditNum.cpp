@@ -329,6 +329,9 @@ LineEditNum::TypingEditor* LineEditNum::editor()
         emit textChanged(text);
     });
     connect(editor, &QLineEdit::textEdited, this, &LineEditNum::textEdited);
+    // The input method follows the focus widget, which is the box.
+    connect(editor, &QLineEdit::cursorPositionChanged, this, [this] { updateMicroFocus(); });
+    connect(editor, &QLineEdit::selectionChanged, this, [this] { updateMicroFocus(); });
     connect(editor, &QLineEdit::returnPressed, this, &LineEditNum::on_Enter);
     editor->show();
     m_editor = editor;
