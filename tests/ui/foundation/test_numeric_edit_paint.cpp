@@ -97,7 +97,7 @@ private slots:
             { "dialog", "WidgetDlgLineEdit", QSize(101, 26), "-60.0dB", {}, false, true },
         };
         for (const Case& c : cases) {
-            for (qreal ratio : { 1.0, 1.5, 2.0 }) {
+            for (qreal ratio : { 1.0, 1.04, 1.5, 2.0 }) {
                 QTest::addRow("%s %gx", c.name, ratio)
                     << QString::fromLatin1(c.key) << c.size << QString::fromUtf8(c.text) << c.margins
                     << c.fromStart << c.enabled << ratio;
