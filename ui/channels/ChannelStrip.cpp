@@ -31,8 +31,8 @@ void ChannelStrip::wireStrip()
 {
     connect(m_slider, &Slider::evt_valueChanged, m_edit, &LineEditNum::on_updateUi);
     connect(m_slider, &Slider::evt_valueChanged, this, &ChannelStrip::evt_valueChanged);
-    connect(m_edit, &LineEdit::evt_valueChanged, m_slider, &Slider::on_updateUi);
-    connect(m_edit, &LineEdit::evt_valueChanged, this, &ChannelStrip::evt_valueChanged);
+    connect(m_edit, &LineEditNum::evt_valueChanged, m_slider, &Slider::on_updateUi);
+    connect(m_edit, &LineEditNum::evt_valueChanged, this, &ChannelStrip::evt_valueChanged);
     connect(m_slider, &Slider::evt_itemActivate, this, &ChannelStrip::on_itemSliderActivate);
     connect(m_edit, &LineEditNum::evt_itemActivate, this, &ChannelStrip::on_itemEditActivate);
     connect(m_phase, &PushButtonSwitchText::evt_valueChanged, this, &ChannelStrip::on_PhaselSwitchChanged);

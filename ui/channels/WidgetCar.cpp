@@ -90,7 +90,7 @@ WidgetCar::WidgetCar(QWidget* parent)
     for (PushButtonChoose* button : { m_cmButton, m_msButton, m_inchButton })
         connect(button, &PushButtonChoose::evt_click, this, &WidgetCar::on_click_2);
     for (LineEditNum* edit : qAsConst(m_editList))
-        connect(edit, &LineEdit::evt_valueChanged, this, &WidgetCar::on_LineEditChanged);
+        connect(edit, &LineEditNum::evt_valueChanged, this, &WidgetCar::on_LineEditChanged);
     for (PushButtonChoose* marker : qAsConst(m_markerMap))
         connect(marker, &PushButtonChoose::evt_click, this, &WidgetCar::on_click);
 

@@ -70,9 +70,9 @@ WidgetMainValume_2::WidgetMainValume_2(QWidget* parent)
 
     // Connected after init, which announces the start value.
     connect(m_slider, &Slider::evt_valueChanged, m_edit, &LineEditNum::on_updateUi);
-    connect(m_edit, &LineEdit::evt_valueChanged, m_slider, &Slider::on_updateUi);
+    connect(m_edit, &LineEditNum::evt_valueChanged, m_slider, &Slider::on_updateUi);
     connect(m_slider, &Slider::evt_valueChanged, this, &WidgetMainValume_2::on_valueChanged);
-    connect(m_edit, &LineEdit::evt_valueChanged, this, &WidgetMainValume_2::on_valueChanged);
+    connect(m_edit, &LineEditNum::evt_valueChanged, this, &WidgetMainValume_2::on_valueChanged);
     connect(m_slider, &Slider::evt_itemActivate, this, &WidgetMainValume_2::on_itemSliderActivate);
     connect(m_edit, &LineEditNum::evt_itemActivate, m_slider, &Slider::setActive);
 

@@ -68,19 +68,19 @@ WidgetCurveConfigItem::WidgetCurveConfigItem(int attrId, int channel, QWidget* p
 
     connect(m_slider, &Slider::evt_valueChanged, this, &WidgetCurveConfigItem::on_SliderChanged);
     connect(m_slider, &Slider::evt_itemActivate, this, &WidgetCurveConfigItem::on_itemSliderActivate);
-    connect(m_editGain, &LineEdit::evt_valueChanged, this, &WidgetCurveConfigItem::on_LineEditGainChanged);
+    connect(m_editGain, &LineEditNum::evt_valueChanged, this, &WidgetCurveConfigItem::on_LineEditGainChanged);
     connect(m_editGain, &LineEditNum::evt_itemActivate, this, &WidgetCurveConfigItem::on_itemEditActivate);
-    connect(m_editQ, &LineEdit::evt_valueChanged, this, &WidgetCurveConfigItem::on_LineEditQChanged);
+    connect(m_editQ, &LineEditNum::evt_valueChanged, this, &WidgetCurveConfigItem::on_LineEditQChanged);
     connect(m_editQ, &LineEditNum::evt_itemActivate, this, &WidgetCurveConfigItem::on_itemEditActivate);
-    connect(m_editFreq, &LineEdit::evt_valueChanged, this, &WidgetCurveConfigItem::on_LineEditHzChanged);
+    connect(m_editFreq, &LineEditNum::evt_valueChanged, this, &WidgetCurveConfigItem::on_LineEditHzChanged);
     connect(m_editFreq, &LineEditNum::evt_itemActivate, this, &WidgetCurveConfigItem::on_itemEditActivate);
     connect(
         m_mute, &PushButtonSwitch::evt_valueChanged, this, &WidgetCurveConfigItem::on_checkSwitchChanged2);
     // A value it is given (not one being typed) shows from its start.
     // Focused for its slider or point, the gain edit skips re-reading its
     // text when it loses the focus; once the user types, it must read it.
-    connect(m_editGain, &QLineEdit::textEdited, this, [this] { m_editGain->setFocusBySlider(false); });
-    connect(m_editFreq, &QLineEdit::textChanged, this, [this] {
+    connect(m_editGain, &LineEditNum::textEdited, this, [this] { m_editGain->setFocusBySlider(false); });
+    connect(m_editFreq, &LineEditNum::textChanged, this, [this] {
         if (!m_editFreq->isModified())
             placeFreqText();
     });
@@ -145,7 +145,7 @@ void WidgetCurveConfigItem::layOut(int band, float defaultFreq, float defaultQ, 
         Slider::init(m_slider, 5, 51, 20, 83, sliderStyle, &gain, sliderActiveStyle);
     }
     connect(m_slider, &Slider::evt_valueChanged, m_editGain, &LineEditNum::on_updateUi);
-    connect(m_editGain, &LineEdit::evt_valueChanged, m_slider, &Slider::on_updateUi);
+    connect(m_editGain, &LineEditNum::evt_valueChanged, m_slider, &Slider::on_updateUi);
     {
         const QSignalBlocker blocker(m_slider);
         m_slider->setValueRange(kGainMaxDb, kGainMinDb, 0.0);
@@ -315,7 +315,7 @@ void WidgetCurveConfigItem::placeFreqText()
 {
     m_editFreq->ensurePolished();
     const QString text = m_editFreq->text();
-    const bool tooWide = m_editFreq->fontMetrics().horizontalAdvance(text) > kFreqVisiblePx;
+    const bool tooWide = m_editFreq->textWidth() > kFreqVisiblePx;
     m_editFreq->setCursorPosition(tooWide ? 0 : text.size());
 }
 

@@ -1,13 +1,15 @@
 #include "ui/foundation/SharedPictures.h"
 
-#include <QLineEdit>
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPixmap>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QWidget>
 #include <QtMath>
-#include <functional>
 #include <map>
+#include <memory>
+#include <tuple>
 
 namespace
 {
@@ -23,14 +25,40 @@ void splitPlace(qreal device, qint64& whole, int& phase)
     phase = int(steps - whole * kPhaseSteps);
 }
 
-// Draws into a painter whose origin is `phase` device pixels into the
-// picture and whose units are the widget's logical pixels.
-using Drawing = std::function<void(QPainter&)>;
+// What a framed panel is drawn from.
+struct PanelLook {
+    QRgb panel = 0;
+    QRgb frame = 0;
+    int radius = 0;
+    bool operator<(const PanelLook& other) const
+    {
+        return std::tie(panel, frame, radius) < std::tie(other.panel, other.frame, other.radius);
+    }
+};
 
-// `look` names what is drawn (with its size); the picture for `rect`
-// (logical) is made by `draw` when no picture of that look at this scale and
-// place is kept, and laid on the device's pixels.
-void paintShared(QPainter& painter, const QRect& rect, const QString& look, const Drawing& draw)
+// One picture: its look, size, scale and place between device pixels. A
+// value, not a text: the key is made at every paint of every box.
+struct PictureKey {
+    PanelLook look;
+    int width = 0;
+    int height = 0;
+    qreal ratio = 1.0;
+    int phaseX = 0;
+    int phaseY = 0;
+    bool operator<(const PictureKey& other) const
+    {
+        return std::tie(look, width, height, ratio, phaseX, phaseY)
+            < std::tie(other.look, other.width, other.height, other.ratio, other.phaseX, other.phaseY);
+    }
+};
+
+// The picture for `rect` (logical) of `look` is made by `draw` when no
+// picture of that look at this scale and place is kept, and laid on the
+// device's pixels. `draw` paints into a painter whose origin is the place
+// between device pixels into the picture and whose units are the widget's
+// logical pixels.
+template <typename Drawing>
+void paintShared(QPainter& painter, const QRect& rect, const PanelLook& look, const Drawing& draw)
 {
     // What is painted on may be at another scale than the screen (a picture).
     const QTransform toDevice = painter.deviceTransform();
@@ -43,14 +71,8 @@ void paintShared(QPainter& painter, const QRect& rect, const QString& look, cons
     splitPlace(corner.x(), wholeX, phaseX);
     splitPlace(corner.y(), wholeY, phaseY);
 
-    static std::map<QString, QPixmap> pictures;
-    const QString key = QStringLiteral("%1 %2x%3 @%4 +%5,%6")
-                            .arg(look)
-                            .arg(rect.width())
-                            .arg(rect.height())
-                            .arg(ratio, 0, 'g', 17)
-                            .arg(phaseX)
-                            .arg(phaseY);
+    static std::map<PictureKey, QPixmap> pictures;
+    const PictureKey key { look, rect.width(), rect.height(), ratio, phaseX, phaseY };
     auto it = pictures.find(key);
     if (it == pictures.end()) {
         // A resize brings new sizes; the old ones go once there are many.
@@ -76,30 +98,50 @@ void paintShared(QPainter& painter, const QRect& rect, const QString& look, cons
     painter.restore();
 }
 
-// A plain line edit with the frame as its sheet, to have the sheet engine
-// draw the panel as it draws a box's own; made for a picture and gone.
-class PanelSource : public QLineEdit
+// A plain widget with the frame as its sheet, to have the sheet engine draw
+// the panel as it draws a box's own. One is kept for each look: making one
+// and parsing its sheet costs more than drawing the picture. Not a line
+// edit: that would lay out its empty text, and load a font nothing else
+// shows, for a panel.
+using PanelSource = QWidget;
+
+PanelSource& panelSource(const PanelLook& look)
 {
-public:
-    using QLineEdit::initStyleOption;
-};
+    static std::map<PanelLook, std::unique_ptr<PanelSource>> sources;
+    static const bool cleared = [] {
+        // Widgets must go before the application does.
+        qAddPostRoutine([] { sources.clear(); });
+        return true;
+    }();
+    Q_UNUSED(cleared);
+    std::unique_ptr<PanelSource>& source = sources[look];
+    if (!source) {
+        source = std::make_unique<PanelSource>();
+        source->setStyleSheet(QStringLiteral(
+            "QWidget { background-color: %1; border: 1px solid %2; border-radius: %3px; padding: 0px; }")
+                                  .arg(QColor::fromRgba(look.panel).name(QColor::HexArgb),
+                                      QColor::fromRgba(look.frame).name(QColor::HexArgb))
+                                  .arg(look.radius));
+        source->ensurePolished();
+    }
+    return *source;
+}
 
 } // namespace
 
 void paintFramedPanel(
     QPainter& painter, const QSize& size, const QColor& panel, const QColor& frame, int radius)
 {
-    const QString look = QStringLiteral("panel %1 %2 %3").arg(panel.rgba()).arg(frame.rgba()).arg(radius);
+    const PanelLook look { panel.rgba(), frame.rgba(), radius };
     paintShared(painter, QRect(QPoint(0, 0), size), look, [&](QPainter& into) {
-        PanelSource source;
-        source.setStyleSheet(QStringLiteral(
-            "QLineEdit { background-color: %1; border: 1px solid %2; border-radius: %3px; padding: 0px; }")
-                                 .arg(panel.name(QColor::HexArgb), frame.name(QColor::HexArgb))
-                                 .arg(radius));
+        PanelSource& source = panelSource(look);
         source.resize(size);
-        source.ensurePolished();
+        // What a line edit gives the style for its panel.
         QStyleOptionFrame option;
-        source.initStyleOption(&option);
+        option.initFrom(&source);
+        option.lineWidth = source.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &source);
+        option.midLineWidth = 0;
+        option.state |= QStyle::State_Sunken;
         source.style()->drawPrimitive(QStyle::PE_PanelLineEdit, &option, &into, &source);
     });
 }

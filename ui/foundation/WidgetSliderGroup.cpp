@@ -74,9 +74,9 @@ void WidgetSliderGroup::init(WidgetSliderGroup* group, const QString& text, int 
     Slider* slider = group->m_slider;
     LineEditNum* edit = group->m_edit;
     connect(slider, &Slider::evt_valueChanged, edit, &LineEditNum::on_updateUi);
-    connect(edit, &LineEdit::evt_valueChanged, slider, &Slider::on_updateUi);
+    connect(edit, &LineEditNum::evt_valueChanged, slider, &Slider::on_updateUi);
     connect(slider, &Slider::evt_valueChanged, group, &WidgetSliderGroup::evt_valueChanged);
-    connect(edit, &LineEdit::evt_valueChanged, group, &WidgetSliderGroup::evt_valueChanged);
+    connect(edit, &LineEditNum::evt_valueChanged, group, &WidgetSliderGroup::evt_valueChanged);
     connect(slider, &Slider::evt_itemActivate, group, &WidgetSliderGroup::on_itemSliderActivate);
     connect(edit, &LineEditNum::evt_itemActivate, group, &WidgetSliderGroup::on_itemEditActivate);
 }

@@ -8,6 +8,7 @@
 #include "ui/foundation/StyleSheetRegistry.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPainter>
 #include <QtTest>
 

@@ -3,6 +3,8 @@
 #include "ui/foundation/UIGlobalConfig.h"
 #include "ui/foundation/ValueConversions.h"
 
+#include <QContextMenuEvent>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -72,6 +74,10 @@ private slots:
     void limits_moveValueAndAnnounce();
     void focusBySlider_leavingCommitsNothing();
     void rightOnLastBox_wrapsToFirst();
+    void typingEditor_onlyWhileTypedIn();
+    void typingEditor_takesTheMouse();
+    void typingEditor_keyWithoutFocus();
+    void typingEditor_keptForItsContextMenu();
 };
 
 void TestNumericEdit::conversions_data()
@@ -123,7 +129,7 @@ void TestNumericEdit::shownText()
     const SliderAttributes attributes = corner ? cornerAttributes() : gainAttributes();
     LineEditNum edit;
     LineEditNum::init(&edit, 0, 0, 80, 20, QString(), &attributes);
-    QSignalSpy changed(&edit, &LineEdit::evt_valueChanged);
+    QSignalSpy changed(&edit, &LineEditNum::evt_valueChanged);
 
     edit.on_updateUi(value);
 
@@ -154,7 +160,7 @@ void TestNumericEdit::commitByEnter()
     QFETCH(QString, shown);
 
     EditFixture f(corner ? cornerAttributes() : gainAttributes());
-    QSignalSpy changed(f.edit, &LineEdit::evt_valueChanged);
+    QSignalSpy changed(f.edit, &LineEditNum::evt_valueChanged);
     QSignalSpy activate(f.edit, &LineEditNum::evt_itemActivate);
     f.type(typed);
     QTest::keyClick(f.edit, Qt::Key_Return);
@@ -189,7 +195,7 @@ void TestNumericEdit::commitByLeaving()
 
     EditFixture f(corner ? cornerAttributes() : gainAttributes());
     f.type(typed);
-    QSignalSpy changed(f.edit, &LineEdit::evt_valueChanged);
+    QSignalSpy changed(f.edit, &LineEditNum::evt_valueChanged);
     QSignalSpy activate(f.edit, &LineEditNum::evt_itemActivate);
     f.other->setFocus();
 
@@ -221,7 +227,7 @@ void TestNumericEdit::leavingAfterEnter_sendsNothingNew()
     QFETCH(QString, shown);
 
     EditFixture f(corner ? cornerAttributes() : gainAttributes());
-    QSignalSpy changed(f.edit, &LineEdit::evt_valueChanged);
+    QSignalSpy changed(f.edit, &LineEditNum::evt_valueChanged);
     f.type(typed);
     QTest::keyClick(f.edit, Qt::Key_Return);
     QCOMPARE(f.edit->text(), shown);
@@ -261,7 +267,7 @@ void TestNumericEdit::unparsableText_keepsOldValueAndEmitsNothing()
     f.type(typed);
     if (typed.isEmpty())
         QTest::keyClick(f.edit, Qt::Key_Backspace);
-    QSignalSpy changed(f.edit, &LineEdit::evt_valueChanged);
+    QSignalSpy changed(f.edit, &LineEditNum::evt_valueChanged);
 
     if (byEnter)
         QTest::keyClick(f.edit, Qt::Key_Return);
@@ -279,7 +285,7 @@ void TestNumericEdit::steps_clampAndAlwaysAnnounce()
     attributes.value = 5.5f;
     EditFixture f(attributes);
     f.edit->setFocus();
-    QSignalSpy changed(f.edit, &LineEdit::evt_valueChanged);
+    QSignalSpy changed(f.edit, &LineEditNum::evt_valueChanged);
 
     QTest::keyClick(f.edit, Qt::Key_Up);
     QTest::keyClick(f.edit, Qt::Key_Up); // at the maximum: announced again
@@ -303,7 +309,7 @@ void TestNumericEdit::quietSetters_announceNothing()
     attributes.offset = 600.0f;
     LineEditNum edit;
     LineEditNum::init(&edit, 0, 0, 80, 20, QString(), &attributes);
-    QSignalSpy changed(&edit, &LineEdit::evt_valueChanged);
+    QSignalSpy changed(&edit, &LineEditNum::evt_valueChanged);
 
     edit.setDeviceValue(565.0f);
     QCOMPARE(edit.value(), -3.5f);
@@ -333,7 +339,7 @@ void TestNumericEdit::limits_moveValueAndAnnounce()
     attributes.value = -10.0f;
     LineEditNum edit;
     LineEditNum::init(&edit, 0, 0, 80, 20, QString(), &attributes);
-    QSignalSpy changed(&edit, &LineEdit::evt_valueChanged);
+    QSignalSpy changed(&edit, &LineEditNum::evt_valueChanged);
 
     edit.on_updateUi(3.0f); // held by the limit, not by max
     QCOMPARE(edit.value(), 0.0f);
@@ -354,7 +360,7 @@ void TestNumericEdit::focusBySlider_leavingCommitsNothing()
     f.edit->setText(QStringLiteral("4.0dB")); // not what value() would show
     f.edit->setFocusBySlider(true);
     f.edit->setFocus(Qt::OtherFocusReason);
-    QSignalSpy changed(f.edit, &LineEdit::evt_valueChanged);
+    QSignalSpy changed(f.edit, &LineEditNum::evt_valueChanged);
     QSignalSpy activate(f.edit, &LineEditNum::evt_itemActivate);
 
     f.other->setFocus();
@@ -382,6 +388,110 @@ void TestNumericEdit::rightOnLastBox_wrapsToFirst()
 
     config->setFocusList(1, {});
     config->selectFocusList(1);
+}
+
+// A box nobody types in holds no line edit; a click gives it one that shows
+// the whole text selected, takes the keys, and goes once the box loses the
+// focus, leaving the committed value shown.
+void TestNumericEdit::typingEditor_onlyWhileTypedIn()
+{
+    EditFixture f(gainAttributes());
+    f.other->setFocus();
+    QTRY_VERIFY(f.other->hasFocus());
+    QVERIFY(!f.edit->typingEditor());
+    QVERIFY(f.edit->findChildren<QLineEdit*>().isEmpty());
+
+    QTest::mouseClick(f.edit, Qt::LeftButton, {}, QPoint(5, 10));
+    QVERIFY(f.edit->hasFocus());
+    QVERIFY(f.edit->typingEditor());
+    QVERIFY(!f.edit->typingEditor()->hasFocus());
+    QTRY_COMPARE(f.edit->selectedText(), QStringLiteral("0.0dB"));
+
+    QTest::keyClicks(f.edit, QStringLiteral("-7.5"));
+    QCOMPARE(f.edit->text(), QStringLiteral("-7.5"));
+    QVERIFY(f.edit->isModified());
+    QSignalSpy changed(f.edit, &LineEditNum::evt_valueChanged);
+    QTest::keyClick(f.edit, Qt::Key_Tab);
+    QTRY_VERIFY(f.other->hasFocus());
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(f.edit->text(), QStringLiteral("-7.5dB"));
+    QVERIFY(!f.edit->typingEditor());
+    QVERIFY(!f.edit->isModified());
+    QTRY_VERIFY(f.edit->findChildren<QLineEdit*>().isEmpty());
+    QVERIFY(!f.edit->hasSelectedText());
+
+    // Back by Backtab: the box has the focus again, and a new editor.
+    QTest::keyClick(f.other, Qt::Key_Backtab);
+    QTRY_VERIFY(f.edit->hasFocus());
+    QVERIFY(f.edit->typingEditor());
+    QTRY_VERIFY(f.edit->hasSelectedText());
+}
+
+// Clicks and drags the box receives reach the editor at the same places.
+void TestNumericEdit::typingEditor_takesTheMouse()
+{
+    EditFixture f(gainAttributes());
+    f.edit->setText(QStringLiteral("-12.5dB"));
+    f.edit->setFocus();
+    QTRY_VERIFY(f.edit->hasSelectedText());
+    // The caret goes where the click is: left of the text's middle.
+    QTest::mouseClick(f.edit, Qt::LeftButton, {}, QPoint(f.edit->width() / 2 - 2, 10));
+    QVERIFY(!f.edit->hasSelectedText());
+    const int caret = f.edit->cursorPosition();
+    QVERIFY2(caret > 0 && caret < 7, qPrintable(QString::number(caret)));
+
+    // A drag from the left edge to the right one selects everything.
+    QTest::mousePress(f.edit, Qt::LeftButton, {}, QPoint(1, 10));
+    QMouseEvent move(QEvent::MouseMove, QPointF(f.edit->width() - 2, 10), Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(f.edit, &move);
+    QTest::mouseRelease(f.edit, Qt::LeftButton, {}, QPoint(f.edit->width() - 2, 10));
+    QCOMPARE(f.edit->selectedText(), QStringLiteral("-12.5dB"));
+}
+
+// Keys a box is given without the focus (as a test or an owner sends them)
+// still edit its text; Up steps the value as it did with the focus.
+void TestNumericEdit::typingEditor_keyWithoutFocus()
+{
+    EditFixture f(gainAttributes());
+    f.other->setFocus();
+    QTRY_VERIFY(f.other->hasFocus());
+    QSignalSpy changed(f.edit, &LineEditNum::evt_valueChanged);
+    QTest::keyClick(f.edit, Qt::Key_Up);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(f.edit->text(), QStringLiteral("0.5dB"));
+    f.edit->selectAll();
+    QTest::keyClicks(f.edit, QStringLiteral("3"));
+    QCOMPARE(f.edit->text(), QStringLiteral("3"));
+    QTest::keyClick(f.edit, Qt::Key_Return);
+    QCOMPARE(f.edit->value(), 3.0f);
+    QCOMPARE(changed.count(), 2);
+}
+
+// The editor's own context menu takes the keys while it is open (the box
+// is told it lost the focus): the box commits as it always did then, keeps
+// its editor for the menu's actions, and is told it has the focus again when
+// the menu closes.
+void TestNumericEdit::typingEditor_keptForItsContextMenu()
+{
+    EditFixture f(gainAttributes());
+    f.other->setFocus();
+    QTRY_VERIFY(f.other->hasFocus());
+    QTest::mouseClick(f.edit, Qt::LeftButton, {}, QPoint(5, 10));
+    QTRY_VERIFY(f.edit->hasSelectedText());
+    QTest::keyClicks(f.edit, QStringLiteral("2"));
+    QSignalSpy changed(f.edit, &LineEditNum::evt_valueChanged);
+
+    QContextMenuEvent menuAsked(QContextMenuEvent::Mouse, QPoint(5, 10), f.edit->mapToGlobal(QPoint(5, 10)));
+    QApplication::sendEvent(f.edit, &menuAsked);
+    QTRY_VERIFY(QApplication::activePopupWidget());
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(f.edit->value(), 2.0f);
+    QLineEdit* editor = f.edit->typingEditor();
+    QVERIFY(editor);
+
+    QApplication::activePopupWidget()->close();
+    QTRY_VERIFY(f.edit->hasFocus());
+    QCOMPARE(f.edit->typingEditor(), editor);
 }
 
 QTEST_MAIN(TestNumericEdit)

@@ -96,7 +96,7 @@ void TestSliderGroup::drag_editFollowsQuietly()
     GroupFixture f;
     QSignalSpy groupChanged(f.group, &WidgetSliderGroup::evt_valueChanged);
     QSignalSpy sliderChanged(f.group->slider(), &Slider::evt_valueChanged);
-    QSignalSpy editChanged(f.group->edit(), &LineEdit::evt_valueChanged);
+    QSignalSpy editChanged(f.group->edit(), &LineEditNum::evt_valueChanged);
 
     dragSliderHandle(f.group->slider(), f.group->slider()->width() - 1, 6);
 
