@@ -370,9 +370,8 @@ bool CurveData::summedCurve(ShapeArray& sums) const
         if (point.sampleCount() < kSampleCount)
             continue;
         any = true;
-        const CurveSample* samples = point.samples();
         for (int i = 0; i < kSampleCount; ++i)
-            sums[std::size_t(i)] += samples[i].db;
+            sums[std::size_t(i)] += point.sampleDb(i);
     }
     const float lo = float(m_lowestGain);
     const float hi = float(m_highestGain);

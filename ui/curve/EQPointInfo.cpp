@@ -21,6 +21,7 @@ EQPointInfo::~EQPointInfo() = default;
 
 void EQPointInfo::appendSample(const CurveSample& sample)
 {
+    placePending();
     if (!m_block)
         m_block = std::make_unique<CurveSample[]>(kSampleCount);
     if (m_sampleCount >= kSampleCount)
@@ -32,6 +33,7 @@ void EQPointInfo::appendSample(const CurveSample& sample)
 
 void EQPointInfo::appendSamples(const CurveSample* samples, int count)
 {
+    placePending();
     if (!m_block)
         m_block = std::make_unique<CurveSample[]>(kSampleCount);
     const int n = qBound(0, count, kSampleCount - m_sampleCount);
@@ -44,12 +46,14 @@ void EQPointInfo::appendSamples(const CurveSample* samples, int count)
 
 void EQPointInfo::clearSamples()
 {
+    m_placePending = false;
     m_sampleCount = 0;
     touch();
 }
 
 void EQPointInfo::placeSample(int index, float x)
 {
+    placePending();
     CurveSample& s = m_block[static_cast<std::size_t>(index)];
     s.x = x;
     s.y = 0.0f;
@@ -58,12 +62,20 @@ void EQPointInfo::placeSample(int index, float x)
 
 void EQPointInfo::placeSamples(int left, float step)
 {
+    m_placeLeft = left;
+    m_placeStep = step;
+    m_placePending = m_sampleCount > 0;
+    touch();
+}
+
+void EQPointInfo::placeNow() const
+{
+    m_placePending = false;
     for (int i = 0; i < m_sampleCount; ++i) {
         CurveSample& s = m_block[static_cast<std::size_t>(i)];
-        s.x = float(left + double(i) * double(step));
+        s.x = float(m_placeLeft + double(i) * double(m_placeStep));
         s.y = 0.0f;
     }
-    touch();
 }
 
 void EQPointInfo::touch()

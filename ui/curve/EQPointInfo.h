@@ -33,10 +33,20 @@ public:
     int key() const { return m_key; }
 
     // index below sampleCount().
-    const CurveSample* sample(int index) const { return &m_block[static_cast<std::size_t>(index)]; }
+    const CurveSample* sample(int index) const
+    {
+        placePending();
+        return &m_block[static_cast<std::size_t>(index)];
+    }
     int sampleCount() const { return m_sampleCount; }
     // The samples in index order, contiguous; null before the first append.
-    const CurveSample* samples() const { return m_block.get(); }
+    const CurveSample* samples() const
+    {
+        placePending();
+        return m_block.get();
+    }
+    // Sample `index`'s response, dB (index below sampleCount()).
+    float sampleDb(int index) const { return m_block[static_cast<std::size_t>(index)].db; }
     bool samplesBuilt() const { return m_samplesBuilt; }
     // Copies the sample into the point's block; beyond 512 samples nothing
     // is appended.
@@ -47,7 +57,9 @@ public:
     void clearSamples();
     // Moves sample `index` (below sampleCount()) to column x of the plot.
     void placeSample(int index, float x);
-    // placeSample for every sample: sample i at left + i * step.
+    // placeSample for every sample: sample i at left + i * step. Done when
+    // a sample is next read: a resize sets up every channel's model, and
+    // of its points' samples only one point's columns are drawn.
     void placeSamples(int left, float step);
     // Changes with every write to a sample; never the same value for two
     // different states of any point in the program.
@@ -78,6 +90,14 @@ private:
     void applyShape();
     bool sameShapeAs(const EQPointInfo& other) const;
     void touch();
+    // Carries out the last placeSamples; the samples' values stay what they
+    // were asked to be, so a read may do it (GUI thread only, as the model).
+    void placePending() const
+    {
+        if (m_placePending)
+            placeNow();
+    }
+    void placeNow() const;
 
     CurveInfo m_info;
     bool m_samplesBuilt = false;
@@ -87,6 +107,9 @@ private:
     // of pointers is kept (it took half as much again as the samples).
     int m_sampleCount = 0;
     std::unique_ptr<CurveSample[]> m_block;
+    mutable bool m_placePending = false;
+    int m_placeLeft = 0;
+    float m_placeStep = 0.0f;
     quint64 m_revision = 0;
 };
 

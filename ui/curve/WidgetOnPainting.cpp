@@ -107,6 +107,8 @@ void WidgetOnPainting::takeFrame()
 void WidgetOnPainting::releaseFrame()
 {
     m_frame = QImage();
+    m_frameStore.reset();
+    m_frameStoreBytes = 0;
     m_below = QImage();
     m_above = QImage();
     m_layerFirst = m_layerLast = -1;
@@ -236,7 +238,23 @@ void WidgetOnPainting::paintEvent(QPaintEvent*)
 
     updateFrame();
     QPainter painter(this);
-    painter.drawImage(QPoint(0, 0), m_frame);
+    // The frame has the device's pixels. Where they lie one to one on the
+    // screen's (a whole scale, a whole offset), it is laid on them as they
+    // are: through the painter's scale the engine would resample every pixel
+    // to the same values, some seven times slower.
+    const QTransform toDevice = painter.deviceTransform();
+    const qreal ratio = m_frame.devicePixelRatio();
+    const bool oneToOne = toDevice.type() <= QTransform::TxScale && toDevice.m11() == ratio
+        && toDevice.m22() == ratio && ratio == std::floor(ratio) && toDevice.dx() == std::floor(toDevice.dx())
+        && toDevice.dy() == std::floor(toDevice.dy());
+    if (!oneToOne) {
+        painter.drawImage(QPoint(0, 0), m_frame);
+        return;
+    }
+    painter.setWorldTransform(QTransform::fromTranslate(toDevice.dx(), toDevice.dy()) * toDevice.inverted()
+        * painter.worldTransform());
+    // In device pixels: the point form would take the frame's scale again.
+    painter.drawImage(QRectF(QPointF(0, 0), QSizeF(m_frame.size())), m_frame, QRectF(m_frame.rect()));
 }
 
 void WidgetOnPainting::changeEvent(QEvent* event)
@@ -315,7 +333,7 @@ void WidgetOnPainting::updateFrame()
         m_frameGridColour = m_gridColour;
         m_layerFirst = m_layerLast = -1;
         takeFrame();
-        prepareImage(&m_frame);
+        prepareFrame();
         // The canvas fills no background: between the lines the frame shows.
         m_frame.fill(Qt::transparent);
         paintBackground(&m_frame);
@@ -344,6 +362,31 @@ void WidgetOnPainting::prepareImage(QImage* image) const
     // Text sizes in points come out as on the screen.
     image->setDotsPerMeterX(qRound(logicalDpiX() / 0.0254));
     image->setDotsPerMeterY(qRound(logicalDpiY() / 0.0254));
+}
+
+void WidgetOnPainting::prepareFrame()
+{
+    const qreal dpr = devicePixelRatioF();
+    const QSize pixels = size() * dpr;
+    if (m_frame.size() == pixels && m_frame.devicePixelRatio() == dpr)
+        return;
+    m_frame = QImage();
+    if (pixels.isEmpty())
+        return;
+    // Laid out as an image of its own would be, so the layers copy into it.
+    const int bytesPerLine = pixels.width() * 4;
+    const std::size_t bytes = std::size_t(bytesPerLine) * std::size_t(pixels.height());
+    if (bytes > m_frameStoreBytes) {
+        m_frameStore.reset();
+        m_frameStore.reset(new uchar[bytes]);
+        m_frameStoreBytes = bytes;
+    }
+    m_frame = QImage(m_frameStore.get(), pixels.width(), pixels.height(), bytesPerLine,
+        QImage::Format_ARGB32_Premultiplied);
+    m_frame.setDevicePixelRatio(dpr);
+    // Text sizes in points come out as on the screen.
+    m_frame.setDotsPerMeterX(qRound(logicalDpiX() / 0.0254));
+    m_frame.setDotsPerMeterY(qRound(logicalDpiY() / 0.0254));
 }
 
 void WidgetOnPainting::buildLayers(int first, int last)

@@ -110,6 +110,8 @@ private:
     // Curves [from, to) of m_frameChannels.
     void paintCurves(QImage* target, int from, int to);
     void prepareImage(QImage* image) const;
+    // m_frame for the present size, in m_frameStore.
+    void prepareFrame();
     // Caches everything drawn before curve `first` and everything after
     // curve `last`, so that a change inside [first, last] redraws only those.
     void buildLayers(int first, int last);
@@ -137,6 +139,12 @@ private:
     // every channel overlaid, stroking thirteen curves costs far more than
     // a frame allows, and most repaints change none of them.
     QImage m_frame;
+    // What m_frame's pixels are kept in, as large as the largest frame so
+    // far: a resize step gives the frame a new size, and an image of its own
+    // for each would be fresh memory that the system maps page by page as
+    // the frame is drawn (a maximised 2x canvas: some 2700 pages a step).
+    std::unique_ptr<uchar[]> m_frameStore;
+    std::size_t m_frameStoreBytes = 0;
     std::vector<int> m_frameChannels;
     std::vector<int> m_paintChannels; // scratch, kept to spare an allocation per paint
     std::vector<std::vector<QPointF>> m_framePolygons;

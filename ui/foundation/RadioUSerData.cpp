@@ -8,6 +8,8 @@ namespace
 
 constexpr const char* kRatioProperty = "_dsp_ratioData";
 
+quint64 g_generation = 0; // GUI thread only
+
 } // namespace
 
 std::optional<RadioUSerData> ratioData(const QWidget* child)
@@ -21,4 +23,10 @@ std::optional<RadioUSerData> ratioData(const QWidget* child)
 void setRatioData(QWidget* child, const RadioUSerData& data)
 {
     child->setProperty(kRatioProperty, QVariant::fromValue(data));
+    ++g_generation;
+}
+
+quint64 ratioDataGeneration()
+{
+    return g_generation;
 }

@@ -24,3 +24,7 @@ Q_DECLARE_METATYPE(RadioUSerData)
 
 std::optional<RadioUSerData> ratioData(const QWidget* child);
 void setRatioData(QWidget* child, const RadioUSerData& data);
+
+// Counts the calls of setRatioData, so that a panel can keep what it read
+// of its children's records until one of them may have changed.
+quint64 ratioDataGeneration();

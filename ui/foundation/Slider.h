@@ -4,6 +4,7 @@
 #include <QSlider>
 #include <cstdint>
 
+class QStyleOptionSlider;
 struct RequestData;
 struct SliderAttributes;
 
@@ -65,6 +66,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     static constexpr float kScale = 100.0f;
@@ -74,6 +76,10 @@ private:
     void announcePosition();
     int boundedPosition(int position) const;
     void paintMarker();
+    // The groove as it looks now, from a picture every slider of the same
+    // look, size and place between device pixels shares.
+    void paintGroove(QPainter& painter, const QStyleOptionSlider& option);
+    const QString& look();
 
     int m_position = 0;
     int m_maxScaled = 0;
@@ -96,4 +102,8 @@ private:
     QString m_normalStyle;
     std::int16_t m_attrId = 0;
     int m_valueKind = 0;
+    // Every sheet that can style the slider, from the application's down to
+    // its own, with the class and name of each widget on the way; one
+    // shared copy per distinct text. Empty: to be taken again.
+    QString m_look;
 };

@@ -3,6 +3,7 @@
 #include "ui/foundation/RadioUSerData.h"
 
 #include <QApplication>
+#include <QChildEvent>
 #include <QCoreApplication>
 #include <QPainter>
 #include <QResizeEvent>
@@ -119,6 +120,15 @@ QRect Widget::ratioRect(double ratioX, double ratioY, double ratioW, double rati
         static_cast<int>(w * ratioW + 0.5), static_cast<int>(h * ratioH + 0.5));
 }
 
+void Widget::setThemeBackground(ThemeBackground kind)
+{
+    m_themeBackground = kind;
+    // The window's background covers every pixel it is asked for, so Qt's
+    // own fill of the window's colour under it would only be painted over:
+    // at each resize step that is a fill of the whole new backing store.
+    setAttribute(Qt::WA_OpaquePaintEvent, kind == ThemeBackground::Window);
+}
+
 void Widget::paintEvent(QPaintEvent* event)
 {
     QStyleOption option;
@@ -136,13 +146,37 @@ void Widget::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     if (!m_autoScale)
         return;
+    if (m_placesValid && m_placesGeneration == ratioDataGeneration()) {
+        for (const ChildPlace& place : m_places)
+            place.child->setGeometry(ratioRect(place.ratioX, place.ratioY, place.ratioW, place.ratioH));
+        return;
+    }
+    // Taken before: a record set while the children follow (a row's own)
+    // is read at the next resize.
+    const quint64 generation = ratioDataGeneration();
+    m_places.clear();
+    bool complete = true;
     for (QObject* object : children()) {
         auto* child = qobject_cast<QWidget*>(object);
         if (!child)
             continue;
-        if (const std::optional<RadioUSerData> data = ratioData(child))
+        if (const std::optional<RadioUSerData> data = ratioData(child)) {
+            m_places.push_back({ child, data->ratioX, data->ratioY, data->ratioW, data->ratioH });
             child->setGeometry(ratioRect(data->ratioX, data->ratioY, data->ratioW, data->ratioH));
-        else
+        } else {
+            // Measured now; read back at the next resize.
+            complete = false;
             recordRatios(child, width(), height());
+        }
     }
+    m_placesValid = complete;
+    m_placesGeneration = generation;
+}
+
+void Widget::childEvent(QChildEvent* event)
+{
+    // Sent for a child removed while it is being destroyed too.
+    if (event->added() || event->removed())
+        m_placesValid = false;
+    QWidget::childEvent(event);
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QWidget>
 #include <optional>
+#include <vector>
 
 struct RequestData;
 struct SystemData;
@@ -48,7 +49,7 @@ public:
     static void layOutHidden(QWidget* widget);
 
     // Paints the theme's drawn background under the style sheet's look.
-    void setThemeBackground(ThemeBackground kind) { m_themeBackground = kind; }
+    void setThemeBackground(ThemeBackground kind);
 
 signals:
     // Ownership of the record passes with each signal.
@@ -59,8 +60,20 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void childEvent(QChildEvent* event) override;
 
 private:
+    struct ChildPlace {
+        QWidget* child;
+        double ratioX, ratioY, ratioW, ratioH;
+    };
+    // The children's records as the last resize read them: a resize step
+    // places every child of every panel in view, and reading a record back
+    // from its property is most of placing it.
+    std::vector<ChildPlace> m_places;
+    quint64 m_placesGeneration = 0;
+    bool m_placesValid = false;
+
     bool m_autoScale = true;
     std::optional<ThemeBackground> m_themeBackground;
 };

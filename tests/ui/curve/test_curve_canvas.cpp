@@ -424,6 +424,33 @@ private slots:
         QCOMPARE(canvas()->frameRenders(), drawn + 3);
     }
 
+    // The frame is drawn in the screen's pixels and laid on them as they
+    // are at a whole scale: a curve's peak shows where the model puts it at
+    // any scale, and after the canvas grew and shrank again (its frame's
+    // memory is kept for the largest size).
+    void frame_liesWhereTheModelSays()
+    {
+        CurveDataManager::instance()->updatePoint(kChannel, 10, 0, CURVE_PEAK, 1.0f, 6.0f, 160.0f, 0, 0, 0);
+        const QSize design = canvas()->size();
+        for (const QSize& size : { design, design * 2, design }) {
+            canvas()->resize(size);
+            const qreal ratio = canvas()->devicePixelRatioF();
+            QImage image(canvas()->size() * ratio, QImage::Format_RGB32);
+            image.setDevicePixelRatio(ratio);
+            image.fill(Qt::white);
+            canvas()->render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+            const CurveData* curve = CurveDataManager::instance()->curveData(kChannel);
+            const QPoint peak = (QPointF(curve->freqToX(160.0f), curve->gainToY(6.0f)) * ratio).toPoint();
+            const QRect near(peak - QPoint(3, 3) * ratio, QSize(7, 7) * ratio);
+            QVERIFY2(countNear(image, curveColors[kChannel], near, 30) > 0,
+                qPrintable(QStringLiteral("no curve at %1,%2 in %3x%4")
+                               .arg(peak.x())
+                               .arg(peak.y())
+                               .arg(size.width())
+                               .arg(size.height())));
+        }
+    }
+
     // The canvas trusts a model's revision: a write that bypasses the
     // registry (straight to a point) must still reach the next repaint,
     // and a write of equal values must not redraw.

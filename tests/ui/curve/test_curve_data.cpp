@@ -271,6 +271,42 @@ private slots:
         QCOMPARE(band->sample(511)->x, float(g.left + 511.0 * double(float(double(g.plotWidth) / 511))));
     }
 
+    // A point places its samples' columns when they are next read: what a
+    // read sees is the last placement, with the writes made after it.
+    void placedSamples_showTheLastPlacementAndLaterWrites()
+    {
+        EQPointInfo point(1, 0);
+        CurveSample s;
+        for (int i = 0; i < 4; ++i) {
+            s.freq = float(i);
+            point.appendSample(s);
+        }
+        point.placeSamples(10, 2.0f);
+        point.placeSamples(20, 3.0f);
+        QCOMPARE(point.sample(3)->x, 29.0f);
+
+        point.placeSamples(0, 1.0f);
+        point.placeSample(2, 100.0f);
+        s.x = 42.0f;
+        point.appendSample(s);
+        QCOMPARE(point.sample(1)->x, 1.0f);
+        QCOMPARE(point.sample(2)->x, 100.0f);
+        QCOMPARE(point.sample(4)->x, 42.0f);
+
+        point.placeSamples(5, 1.0f);
+        point.clearSamples();
+        point.appendSample(s);
+        QCOMPARE(point.samples()[0].x, 42.0f);
+
+        // A placement is a change; reading it is not.
+        const quint64 before = point.revision();
+        point.placeSamples(7, 1.0f);
+        const quint64 placed = point.revision();
+        QVERIFY(placed != before);
+        QCOMPARE(point.sample(0)->x, 7.0f);
+        QCOMPARE(point.revision(), placed);
+    }
+
     void parametersBeforeTheGeometryFillLater()
     {
         CurveData data(1);

@@ -8,6 +8,31 @@
 namespace
 {
 
+// The band rows' look: a stretched groove picture and a handle picture.
+const char* const kGrooveSheet
+    = "Slider::groove:vertical { border-image: "
+      "url(:/res/img/K905_R460_PC/groove_v_eq.png); border: none; }"
+      "Slider::handle:vertical { image: url(:/res/img/K905_R460_PC/handle_v16.png);"
+      " height: 9px; margin: 0px; }"
+      "Slider::add-page:vertical, Slider::sub-page:vertical"
+      " { background: transparent; }";
+
+// What `slider` paints at `ratio` device pixels a pixel, `offset` logical
+// pixels into a picture with a pattern under it, so the groove's blending
+// and its place between device pixels both show.
+QImage paintedAt(QWidget* slider, qreal ratio, const QPoint& offset)
+{
+    const QSize logical = slider->size() + QSize(offset.x(), offset.y());
+    QImage image(QSize(qCeil(logical.width() * ratio), qCeil(logical.height() * ratio)),
+        QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb(40 + (x * 7) % 90, 60 + (y * 5) % 70, 90));
+    slider->render(&image, offset, QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
 struct SliderFixture {
     explicit SliderFixture(const SliderAttributes& attributes)
     {
@@ -39,6 +64,9 @@ private slots:
     void keysAndWheel_stepAndAnnounceOnce();
     void drag_stopsAtLimitAndAnnouncesIt();
     void release_onlyLeftButtonAnnounces();
+    void paintsAsTheFrameworkSlider_data();
+    void paintsAsTheFrameworkSlider();
+    void sharedGroove_followsSheetChanges();
 };
 
 void TestSlider::valueToPosition_data()
@@ -239,6 +267,72 @@ void TestSlider::release_onlyLeftButtonAnnounces()
     QTest::mouseClick(f.slider, Qt::LeftButton, Qt::NoModifier, handle);
     QCOMPARE(last.count(), 1);
     QCOMPARE(last.at(0).at(0).toFloat(), 0.0f);
+}
+
+void TestSlider::paintsAsTheFrameworkSlider_data()
+{
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<QPoint>("offset");
+    QTest::addColumn<QSize>("size");
+
+    QTest::newRow("1x") << qreal(1) << QPoint(0, 0) << QSize(20, 83);
+    QTest::newRow("1.097x, between device pixels")
+        << qreal(1.0971428571428572) << QPoint(3, 7) << QSize(22, 91);
+    QTest::newRow("1.5x, half a pixel off") << qreal(1.5) << QPoint(1, 3) << QSize(30, 125);
+    QTest::newRow("2x, stretched") << qreal(2) << QPoint(2, 1) << QSize(40, 166);
+}
+
+// The groove comes from a picture shared by the sliders that look alike; it
+// must give the pixels the sheet itself draws, at any scale and place.
+void TestSlider::paintsAsTheFrameworkSlider()
+{
+    QFETCH(qreal, ratio);
+    QFETCH(QPoint, offset);
+    QFETCH(QSize, size);
+
+    SliderAttributes attributes = gainAttributes();
+    attributes.value = -12.0f;
+    Slider slider;
+    Slider::init(&slider, 0, 0, size.width(), size.height(), QString::fromLatin1(kGrooveSheet), &attributes,
+        QString());
+    QSlider plain(Qt::Vertical);
+    plain.setStyleSheet(
+        QString::fromLatin1(kGrooveSheet).replace(QLatin1String("Slider::"), QLatin1String("QSlider::")));
+    plain.resize(size);
+    plain.setRange(slider.minimum(), slider.maximum());
+    plain.setValue(slider.value());
+
+    const QImage expected = paintedAt(&plain, ratio, offset);
+    // Twice: drawn into the shared picture, then taken from it.
+    QCOMPARE(paintedAt(&slider, ratio, offset), expected);
+    QCOMPARE(paintedAt(&slider, ratio, offset), expected);
+}
+
+// A slider whose sheet (or its panel's) changes shows the new groove, and
+// one of the old look beside it keeps the old.
+void TestSlider::sharedGroove_followsSheetChanges()
+{
+    const QString sheet = QString::fromLatin1(kGrooveSheet);
+    const SliderAttributes attributes = gainAttributes();
+    QWidget panel;
+    Slider* restyled = new Slider(&panel);
+    Slider* kept = new Slider(&panel);
+    Slider::init(restyled, 0, 0, 20, 83, sheet, &attributes, QString());
+    Slider::init(kept, 30, 0, 20, 83, sheet, &attributes, QString());
+    const QImage before = paintedAt(kept, 1, QPoint());
+    QCOMPARE(paintedAt(restyled, 1, QPoint()), before);
+
+    restyled->setStyleSheet(QString(sheet).replace(
+        QLatin1String("groove_v_eq.png); border: none;"), QLatin1String("none); background: #ff0000;")));
+    const QImage red = paintedAt(restyled, 1, QPoint());
+    QVERIFY(red != before);
+    QCOMPARE(red.pixelColor(10, 2), QColor(Qt::red));
+    QCOMPARE(paintedAt(kept, 1, QPoint()), before);
+
+    // A rule of the panel's reaches the slider without a sheet of its own.
+    kept->setStyleSheet(QString());
+    panel.setStyleSheet(QStringLiteral("Slider::groove:vertical { background: #0000ff; }"));
+    QCOMPARE(paintedAt(kept, 1, QPoint()).pixelColor(10, 2), QColor(Qt::blue));
 }
 
 QTEST_MAIN(TestSlider)

@@ -15,6 +15,7 @@ private slots:
     void nestedPanel_scalesItsOwnChildren();
     void lateChild_staysOnFirstResizeThenScales();
     void zeroSize_recordsNothingAndLosesNothing();
+    void childrenChangedBetweenResizes_areFollowed();
 };
 
 void TestWidgetLayout::resize_replacesChildrenProportionally_data()
@@ -134,6 +135,39 @@ void TestWidgetLayout::zeroSize_recordsNothingAndLosesNothing()
     const std::optional<RadioUSerData> data = ratioData(child);
     QVERIFY(data);
     QVERIFY(qIsFinite(data->ratioX) && qIsFinite(data->ratioW));
+}
+
+// A panel keeps what it read of its children's records from one resize to
+// the next; a record set again, a child gone or one measured anew between
+// two resizes must be what the next one follows.
+void TestWidgetLayout::childrenChangedBetweenResizes_areFollowed()
+{
+    Widget panel;
+    panel.resize(200, 100);
+    auto* moved = new QLabel(&panel);
+    moved->setGeometry(20, 10, 40, 20);
+    auto* gone = new QLabel(&panel);
+    gone->setGeometry(100, 10, 40, 20);
+    auto* remeasured = new QLabel(&panel);
+    remeasured->setGeometry(0, 50, 40, 20);
+    panel.initChildRatios();
+    panel.show();
+    panel.resize(400, 200);
+    QCOMPARE(moved->geometry(), QRect(40, 20, 80, 40));
+
+    // As the band panel re-places a row: its record, not its geometry.
+    RadioUSerData placed = *ratioData(moved);
+    placed.ratioX = 0.5;
+    setRatioData(moved, placed);
+    panel.resize(200, 100);
+    QCOMPARE(moved->geometry(), QRect(100, 10, 40, 20));
+
+    delete gone;
+    remeasured->setGeometry(400, 200, 80, 40);
+    panel.initChildRatios();
+    panel.resize(400, 200);
+    QCOMPARE(moved->geometry(), QRect(200, 20, 80, 40));
+    QCOMPARE(remeasured->geometry(), QRect(800, 400, 160, 80));
 }
 
 QTEST_MAIN(TestWidgetLayout)
