@@ -148,9 +148,10 @@ private slots:
     {
         QTest::addColumn<QString>("state");
         QTest::addColumn<qreal>("ratio");
-        for (const char* state : { "rest", "hover", "disabled" }) {
+        for (const QString& state :
+            { QStringLiteral("rest"), QStringLiteral("hover"), QStringLiteral("disabled") }) {
             for (qreal ratio : { 1.0, 1.04, 1.5, 2.0 })
-                QTest::addRow("%s %gx", state, ratio) << QString::fromLatin1(state) << ratio;
+                QTest::addRow("%s %gx", qPrintable(state), ratio) << state << ratio;
         }
     }
 
