@@ -52,9 +52,10 @@ void paintWindowDetails(QPainter& p, const QSize& s)
 
     // The device's name is written in near-black under the logo (the label's
     // colour is fixed): a light plate there lets it read on the dark bar.
-    p.setPen(QPen(QColor(150, 162, 176), 1));
+    p.setPen(Qt::NoPen);
     p.setBrush(QColor(206, 213, 222));
     p.drawRoundedRect(kNamePlate, 3, 3);
+    strokeRoundedOutline(p, kNamePlate, 3, QPen(QColor(150, 162, 176), 1));
 
     // The strip area at the bottom sits a shade lower than the pages.
     p.fillRect(QRect(0, kStripAreaTop, s.width(), s.height() - kStripAreaTop), QColor(8, 11, 14, 90));
@@ -68,6 +69,74 @@ void paintWindow(QPainter& p, const QSize& s)
     paintWindowDetails(p, s);
 }
 
+bool onWholePixel(qreal v)
+{
+    return qAbs(v - qRound(v)) < 1e-6;
+}
+
+} // namespace
+
+void strokeRoundedOutline(QPainter& p, const QRectF& rect, qreal radius, const QPen& pen)
+{
+    const QTransform toDevice = p.deviceTransform();
+    const qreal half = pen.widthF() / 2;
+    const QRectF outer = toDevice.mapRect(rect.adjusted(-half, -half, half, half));
+    const QRectF inner = toDevice.mapRect(rect.adjusted(half, half, -half, -half));
+    const bool whole = toDevice.type() <= QTransform::TxScale && pen.style() == Qt::SolidLine
+        && pen.brush().style() == Qt::SolidPattern && pen.color().alpha() == 255 && !pen.isCosmetic()
+        && onWholePixel(outer.left()) && onWholePixel(outer.top()) && onWholePixel(outer.right())
+        && onWholePixel(outer.bottom()) && onWholePixel(inner.left()) && onWholePixel(inner.top())
+        && onWholePixel(inner.right()) && onWholePixel(inner.bottom());
+    p.save();
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    if (!whole) {
+        p.drawRoundedRect(rect, radius, radius);
+        p.restore();
+        return;
+    }
+    // The straight sides then cover whole device pixels in the pen's colour,
+    // so they are filled as the rectangles they are, and each corner is the
+    // stroke of a small rectangle with that corner, seen only in the
+    // corner's box: the antialiased stroke of the whole outline costs most
+    // of a page's painting.
+    const QRect o(outer.topLeft().toPoint(), outer.bottomRight().toPoint() - QPoint(1, 1));
+    const QRect i(inner.topLeft().toPoint(), inner.bottomRight().toPoint() - QPoint(1, 1));
+    const QSize c = toDevice.mapRect(QRectF(0, 0, radius + half, radius + half)).toAlignedRect().size();
+    const QRect boxes[] = { QRect(o.topLeft(), c), QRect(QPoint(o.right() + 1 - c.width(), o.top()), c),
+        QRect(QPoint(o.left(), o.bottom() + 1 - c.height()), c),
+        QRect(QPoint(o.right() + 1 - c.width(), o.bottom() + 1 - c.height()), c) };
+    QRegion corners;
+    for (const QRect& box : boxes)
+        corners += box;
+    const qreal small = qMin(3 * radius, qMin(rect.width(), rect.height()));
+    const QRectF smalls[] = { QRectF(rect.topLeft(), QSizeF(small, small)),
+        QRectF(rect.right() - small, rect.top(), small, small),
+        QRectF(rect.left(), rect.bottom() - small, small, small),
+        QRectF(rect.right() - small, rect.bottom() - small, small, small) };
+    const bool antialiased = p.testRenderHint(QPainter::Antialiasing);
+    const QTransform world = p.worldTransform();
+    const QTransform devicePixels = toDevice.inverted() * world;
+    p.setWorldTransform(devicePixels);
+    // Whole pixels need no antialiasing, which would send them through the
+    // rasteriser a row at a time.
+    p.setRenderHint(QPainter::Antialiasing, false);
+    for (const QRect& side : QRegion(o) - QRegion(i) - corners)
+        p.fillRect(side, pen.color());
+    p.setRenderHint(QPainter::Antialiasing, antialiased);
+    for (int k = 0; k < 4; ++k) {
+        p.save();
+        p.setClipRect(boxes[k], Qt::IntersectClip);
+        p.setWorldTransform(world);
+        p.drawRoundedRect(smalls[k], radius, radius);
+        p.restore();
+    }
+    p.restore();
+}
+
+namespace
+{
+
 // The body is evaluated on the grid of every fourth device pixel of the
 // window, each value covering four by four pixels: the light is evaluated
 // per pixel and cost most of the whole drawing, yet neither gradient
@@ -79,10 +148,15 @@ constexpr int kBodyCell = 4;
 
 void paintChannelPage(QPainter& p, const QSize& s)
 {
-    p.setPen(QPen(QColor(52, 64, 76), 1));
+    const QPen outline(QColor(52, 64, 76), 1);
+    const QRectF panels[]
+        = { QRectF(5.5, 4.5, 1012, s.height() - 9), QRectF(1021.5, 4.5, s.width() - 1027, s.height() - 9) };
+    p.setPen(Qt::NoPen);
     p.setBrush(QColor(16, 21, 27, 200));
-    p.drawRoundedRect(QRectF(5.5, 4.5, 1012, s.height() - 9), 6, 6);
-    p.drawRoundedRect(QRectF(1021.5, 4.5, s.width() - 1027, s.height() - 9), 6, 6);
+    for (const QRectF& panel : panels) {
+        p.drawRoundedRect(panel, 6, 6);
+        strokeRoundedOutline(p, panel, 6, outline);
+    }
     QLinearGradient band(0, 222, 0, 400);
     band.setColorAt(0, QColor(28, 35, 43, 200));
     band.setColorAt(1, QColor(18, 23, 29, 200));
