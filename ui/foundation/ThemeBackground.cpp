@@ -5,6 +5,7 @@
 #include <QRadialGradient>
 #include <QtMath>
 #include <array>
+#include <limits>
 
 namespace
 {
@@ -34,8 +35,12 @@ void paintWindowBody(QPainter& p, const QSize& s, const QRect& area)
     p.fillRect(area, light);
 }
 
-// Everything over the body: title bar, its lines, the name plate, the strip area.
-void paintWindowDetails(QPainter& p, const QSize& s)
+const QColor kStripAreaShade(8, 11, 14, 90);
+
+// Everything over the body: title bar, its lines, the name plate, the strip
+// area, whose shade the body already carries from device row `shadedFromPx`
+// on (see windowBodyGrid).
+void paintWindowDetails(QPainter& p, const QSize& s, int shadedFromPx = std::numeric_limits<int>::max())
 {
     QLinearGradient title(0, 0, 0, kTitleBarHeight);
     title.setColorAt(0.0, QColor(44, 52, 63));
@@ -58,7 +63,18 @@ void paintWindowDetails(QPainter& p, const QSize& s)
     strokeRoundedOutline(p, kNamePlate, 3, QPen(QColor(150, 162, 176), 1));
 
     // The strip area at the bottom sits a shade lower than the pages.
-    p.fillRect(QRect(0, kStripAreaTop, s.width(), s.height() - kStripAreaTop), QColor(8, 11, 14, 90));
+    p.save();
+    if (shadedFromPx < std::numeric_limits<int>::max()) {
+        // Device pixels, rows counted from the window's top.
+        constexpr int kAnyWidth = 1 << 20;
+        const QTransform world = p.worldTransform();
+        const int top = qRound(p.deviceTransform().map(QPointF(0, 0)).y());
+        p.setWorldTransform(p.deviceTransform().inverted() * world);
+        p.setClipRect(QRect(-kAnyWidth, top, 2 * kAnyWidth, shadedFromPx), Qt::IntersectClip);
+        p.setWorldTransform(world);
+    }
+    p.fillRect(QRect(0, kStripAreaTop, s.width(), s.height() - kStripAreaTop), kStripAreaShade);
+    p.restore();
     p.setPen(QPen(QColor(52, 64, 76), 1));
     p.drawLine(10, kStripAreaTop, s.width() - 10, kStripAreaTop);
 }
@@ -185,6 +201,20 @@ std::array<Drawn, 2>& drawnBackgrounds()
 
 int g_draws = 0; // GUI thread only
 
+// The first row of cells wholly in the strip area of a window of `pixels`.
+int shadedFromCell(const QSize& pixels)
+{
+    const qreal top = qreal(kStripAreaTop) * pixels.height() / kWindowSize.height();
+    return qCeil(top / kBodyCell - 1e-9);
+}
+
+// The rows of cells wholly under the title bar, which covers them.
+int coveredCells(const QSize& pixels)
+{
+    const qreal bottom = qreal(kTitleBarHeight) * pixels.height() / kWindowSize.height();
+    return qFloor(bottom + 1e-9) / kBodyCell;
+}
+
 const QImage& windowBodyGrid(const QSize& pixels)
 {
     Drawn& drawn = drawnBackgrounds()[0];
@@ -200,6 +230,12 @@ const QImage& windowBodyGrid(const QSize& pixels)
         qreal(pixels.height()) / kBodyCell / kWindowSize.height());
     // Past the edges too, so the cells the window's edge cuts are whole.
     paintWindowBody(g, kWindowSize, QRect(QPoint(0, 0), kWindowSize).adjusted(-8, -8, 8, 8));
+    // The strip area's shade over the cells it covers whole: the same blend
+    // of the same colours as over the window's pixels, one pass less there.
+    g.resetTransform();
+    g.setRenderHint(QPainter::Antialiasing, false);
+    const int shaded = shadedFromCell(pixels);
+    g.fillRect(QRect(0, shaded, cells.width(), cells.height() - shaded), kStripAreaShade);
     return drawn.grid;
 }
 
@@ -211,8 +247,10 @@ void paintWindowBodyOnGrid(QPainter& p, const QSize& pixels, const QRect& expose
     if (inside.isEmpty())
         return;
     const QImage& grid = windowBodyGrid(pixels);
-    const QRect cells(QPoint(inside.left() / kBodyCell, inside.top() / kBodyCell),
+    const QRect cells(QPoint(inside.left() / kBodyCell, qMax(inside.top() / kBodyCell, coveredCells(pixels))),
         QPoint(inside.right() / kBodyCell, inside.bottom() / kBodyCell));
+    if (cells.isEmpty())
+        return;
     p.save();
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
     p.drawImage(QRect(cells.topLeft() * kBodyCell, cells.size() * kBodyCell), grid, cells);
@@ -254,7 +292,7 @@ void fillThemeBackground(
         painter.setRenderHint(QPainter::Antialiasing, true);
         painter.scale(
             qreal(pixels.width()) / kWindowSize.width(), qreal(pixels.height()) / kWindowSize.height());
-        paintWindowDetails(painter, kWindowSize);
+        paintWindowDetails(painter, kWindowSize, shadedFromCell(pixels) * kBodyCell);
         painter.restore();
         return;
     }
@@ -286,7 +324,7 @@ const QPixmap& themeBackgroundPixmap(ThemeBackground kind, const QSize& size, qr
         painter.setRenderHint(QPainter::Antialiasing, true);
         painter.scale(qreal(pixels.width()) / design.width(), qreal(pixels.height()) / design.height());
         if (opaque)
-            paintWindowDetails(painter, design);
+            paintWindowDetails(painter, design, shadedFromCell(pixels) * kBodyCell);
         else
             paintThemeBackground(painter, kind);
     }
