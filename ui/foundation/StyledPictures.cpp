@@ -102,20 +102,23 @@ void StyledPictures::paint(QPainter& painter, const QChar* look, const StyledPic
             QSize(qCeil(key.phaseX + size.width() * ratio), qCeil(key.phaseY + size.height() * ratio)),
             QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
+        // At the scale of what is painted on: an icon takes its pixels by it.
+        image.setDevicePixelRatio(ratio);
         {
             QPainter into(&image);
             into.setRenderHints(painter.renderHints());
             into.setPen(painter.pen());
             into.setFont(painter.font());
-            into.translate(key.phaseX, key.phaseY);
-            into.scale(ratio, ratio);
+            into.translate(key.phaseX / ratio, key.phaseY / ratio);
             draw(into);
         }
         // Pixels the part leaves clear change nothing under it.
         Picture picture;
         const QRect covered = coveredRect(image);
         if (!covered.isEmpty()) {
-            picture.pixels = QPixmap::fromImage(image.copy(covered));
+            QImage part = image.copy(covered);
+            part.setDevicePixelRatio(1);
+            picture.pixels = QPixmap::fromImage(std::move(part));
             picture.corner = covered.topLeft();
         }
         it = m_pictures.emplace(key, std::move(picture)).first;

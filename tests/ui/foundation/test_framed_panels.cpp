@@ -58,6 +58,17 @@ int tolerance(qreal ratio)
     return qFuzzyCompare(ratio, qreal(qRound(ratio))) ? 1 : 4;
 }
 
+// The scales a list is looked at. Run at a scale, the sheet engine takes
+// the arrow's pixels at the screen's: a list is looked at as a window there
+// shows it.
+QVector<qreal> listRatios()
+{
+    const qreal screen = qApp->devicePixelRatio();
+    if (screen != 1)
+        return { screen };
+    return { 1.0, 1.04, 1.5, 2.0 };
+}
+
 // The boxes sit on the page's dark background, as in the window.
 void darkenAsThePage(QWidget& window)
 {
@@ -74,7 +85,13 @@ class TestFramedPanels : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { loadStyleSheets(); }
+    void initTestCase()
+    {
+        // As the program runs: the arrow's icon then takes its pixels at the
+        // scale it is painted at.
+        QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+        loadStyleSheets();
+    }
 
     void editLooksAsTheSheetDrawnFrame_data()
     {
@@ -150,7 +167,7 @@ private slots:
         QTest::addColumn<qreal>("ratio");
         for (const QString& state :
             { QStringLiteral("rest"), QStringLiteral("hover"), QStringLiteral("disabled") }) {
-            for (qreal ratio : { 1.0, 1.04, 1.5, 2.0 })
+            for (qreal ratio : listRatios())
                 QTest::addRow("%s %gx", qPrintable(state), ratio) << state << ratio;
         }
     }
@@ -190,7 +207,7 @@ private slots:
     void listsOfOneLook_eachShowTheirOwn_data()
     {
         QTest::addColumn<qreal>("ratio");
-        for (qreal ratio : { 1.0, 1.04, 1.5, 2.0 })
+        for (qreal ratio : listRatios())
             QTest::addRow("%gx", ratio) << ratio;
     }
 

@@ -53,6 +53,9 @@ class TestSlider : public QObject
 {
     Q_OBJECT
 private slots:
+    // As the program runs: an icon of a sheet then takes its pixels at the
+    // scale it is painted at.
+    void initTestCase() { QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps); }
     void valueToPosition_data();
     void valueToPosition();
     void deviceValue_data();
@@ -283,14 +286,23 @@ void TestSlider::paintsAsTheFrameworkSlider_data()
         QPoint offset;
         QSize size;
     };
-    const Scale scales[] = {
+    QVector<Scale> scales {
         { "1x", 1, QPoint(0, 0), QSize(20, 83) },
         { "1.04x", 1.04, QPoint(1, 2), QSize(21, 86) },
         { "1.097x, between device pixels", 1.0971428571428572, QPoint(3, 7), QSize(22, 91) },
         { "1.5x, half a pixel off", 1.5, QPoint(1, 3), QSize(30, 125) },
         { "2x, stretched", 2, QPoint(2, 1), QSize(40, 166) },
     };
-    for (const Scale& scale : scales) {
+    // Run at a scale, the sheet engine takes its icons' pixels at the
+    // screen's: the slider is painted as a window there shows it.
+    const qreal screen = qApp->devicePixelRatio();
+    if (screen != 1) {
+        scales = {
+            { "the screen's scale", screen, QPoint(0, 0), QSize(20, 83) },
+            { "the screen's scale, moved", screen, QPoint(1, 3), QSize(30, 125) },
+        };
+    }
+    for (const Scale& scale : qAsConst(scales)) {
         for (const char* state : { "rest", "pressed", "disabled" })
             QTest::addRow("%s, %s", scale.name, state)
                 << scale.ratio << scale.offset << scale.size << QString::fromLatin1(state);
@@ -334,6 +346,7 @@ void TestSlider::paintsAsTheFrameworkSlider()
 // shows the handle where it went.
 void TestSlider::sharedHandle_followsEachValue()
 {
+    const qreal screen = qApp->devicePixelRatio();
     const QString sheet = QString::fromLatin1(kGrooveSheet);
     const QString plainSheet = QString(sheet).replace(QLatin1String("Slider::"), QLatin1String("QSlider::"));
     QWidget panel;
@@ -350,16 +363,16 @@ void TestSlider::sharedHandle_followsEachValue()
         plain.resize(slider->size());
         plain.setRange(slider->minimum(), slider->maximum());
         plain.setValue(slider->value());
-        return paintedAt(&plain, 1, QPoint());
+        return paintedAt(&plain, screen, QPoint());
     };
     for (Slider* slider : sliders)
-        QCOMPARE(paintedAt(slider, 1, QPoint()), asPlain(slider));
-    QVERIFY(paintedAt(sliders[0], 1, QPoint()) != paintedAt(sliders[1], 1, QPoint()));
-    QCOMPARE(paintedAt(sliders[2], 1, QPoint()), paintedAt(sliders[0], 1, QPoint()));
+        QCOMPARE(paintedAt(slider, screen, QPoint()), asPlain(slider));
+    QVERIFY(paintedAt(sliders[0], screen, QPoint()) != paintedAt(sliders[1], screen, QPoint()));
+    QCOMPARE(paintedAt(sliders[2], screen, QPoint()), paintedAt(sliders[0], screen, QPoint()));
 
     sliders[2]->on_updateUi(-20.0f);
-    QCOMPARE(paintedAt(sliders[2], 1, QPoint()), asPlain(sliders[2]));
-    QVERIFY(paintedAt(sliders[2], 1, QPoint()) != paintedAt(sliders[0], 1, QPoint()));
+    QCOMPARE(paintedAt(sliders[2], screen, QPoint()), asPlain(sliders[2]));
+    QVERIFY(paintedAt(sliders[2], screen, QPoint()) != paintedAt(sliders[0], screen, QPoint()));
 }
 
 // A slider whose sheet (or its panel's) changes shows the new groove, and
