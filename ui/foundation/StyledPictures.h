@@ -15,8 +15,10 @@ class QWidget;
 
 // Every sheet that can style `widget`, from the application's down to its
 // own, with the class and name of each widget on the way: two widgets with
-// the same text look alike to the sheet engine. One shared copy of each
-// text, so that a look is known by its address. GUI thread only.
+// the same text look alike to the sheet engine, as long as no rule selects
+// by a property or by a pseudo-state that the style option does not carry
+// (the theme's do not). One shared copy of each text, so that a look is
+// known by its address. GUI thread only.
 const QChar* styleLookOf(const QWidget* widget);
 
 // The palette's colours as a number, the same for equal palettes: the sheet
