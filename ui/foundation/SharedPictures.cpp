@@ -3,13 +3,17 @@
 #include <QCoreApplication>
 #include <QPainter>
 #include <QPixmap>
+#include <QPushButton>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QStyleOptionFrame>
 #include <QWidget>
 #include <QtMath>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <tuple>
+#include <vector>
 
 namespace
 {
@@ -144,4 +148,161 @@ void paintFramedPanel(
         option.state |= QStyle::State_Sunken;
         source.style()->drawPrimitive(QStyle::PE_PanelLineEdit, &option, &into, &source);
     });
+}
+
+namespace
+{
+
+// What tells one look from another: a sheet's selectors name the class and
+// the object.
+struct LookKey {
+    const QMetaObject* type = nullptr;
+    QString name;
+    QString sheet;
+    bool operator<(const LookKey& other) const
+    {
+        return std::tie(type, name, sheet) < std::tie(other.type, other.name, other.sheet);
+    }
+};
+
+struct Look {
+    QString sheet;
+    std::unique_ptr<QPushButton> source; // hidden, carrying the sheet
+};
+
+struct Looks {
+    std::map<LookKey, int> ids;
+    std::vector<Look> looks;
+};
+
+Looks& looks()
+{
+    static Looks all;
+    static const bool cleared = [] {
+        // Widgets must go before the application does.
+        qAddPostRoutine([] { all = Looks(); });
+        return true;
+    }();
+    Q_UNUSED(cleared);
+    return all;
+}
+
+// The states a button's sheet can tell apart (:hover, :pressed, :checked,
+// :disabled, :focus, :flat, :default); whether the window is active is left
+// out, as no button's sheet looks at it.
+constexpr int kFaceStates = QStyle::State_Enabled | QStyle::State_MouseOver | QStyle::State_Sunken
+    | QStyle::State_On | QStyle::State_Off | QStyle::State_Raised | QStyle::State_HasFocus;
+
+struct FaceKey {
+    int look = 0;
+    int state = 0;
+    int features = 0;
+    int direction = 0;
+    QString text;
+    int width = 0;
+    int height = 0;
+    qreal ratio = 1.0;
+    qreal phaseX = 0.0;
+    qreal phaseY = 0.0;
+    int hints = 0;
+    bool operator<(const FaceKey& o) const
+    {
+        return std::tie(look, state, features, direction, width, height, ratio, phaseX, phaseY, hints, text)
+            < std::tie(o.look, o.state, o.features, o.direction, o.width, o.height, o.ratio, o.phaseX,
+                o.phaseY, o.hints, o.text);
+    }
+};
+
+} // namespace
+
+int buttonLook(const QPushButton& button, const QString& sheet)
+{
+    // Pictures stand for what a sheet draws, not for properties it sets on
+    // the button or selects it by.
+    if (sheet.isEmpty() || sheet.contains(QLatin1String("qproperty-")) || sheet.contains(QLatin1Char('[')))
+        return -1;
+    Looks& all = looks();
+    const LookKey key { button.metaObject(), button.objectName(), sheet };
+    const auto found = all.ids.find(key);
+    if (found != all.ids.end())
+        return found->second;
+    int id = -1;
+    QObject* made = button.metaObject()->newInstance(Q_ARG(QWidget*, nullptr));
+    if (auto* source = qobject_cast<QPushButton*>(made)) {
+        source->setObjectName(key.name);
+        source->setStyleSheet(sheet);
+        source->ensurePolished();
+        id = int(all.looks.size());
+        all.looks.push_back(Look { sheet, std::unique_ptr<QPushButton>(source) });
+    } else {
+        delete made;
+    }
+    all.ids.emplace(key, id);
+    return id;
+}
+
+const QString& buttonLookSheet(int look)
+{
+    static const QString none;
+    const Looks& all = looks();
+    return look >= 0 && look < int(all.looks.size()) ? all.looks[std::size_t(look)].sheet : none;
+}
+
+const QFont& buttonLookFont(int look)
+{
+    static const QFont none;
+    const Looks& all = looks();
+    return look >= 0 && look < int(all.looks.size()) ? all.looks[std::size_t(look)].source->font() : none;
+}
+
+void paintButtonFace(QPainter& painter, int look, const QStyleOptionButton& option)
+{
+    Looks& all = looks();
+    if (look < 0 || look >= int(all.looks.size()))
+        return;
+    const QTransform toDevice = painter.deviceTransform();
+    const qreal ratio = toDevice.m11();
+    const QPointF corner = toDevice.map(QPointF(option.rect.topLeft()));
+    const qreal wholeX = std::floor(corner.x());
+    const qreal wholeY = std::floor(corner.y());
+    const QPointF phase(corner.x() - wholeX, corner.y() - wholeY);
+    const QSize size = option.rect.size();
+    const FaceKey key { look, int(option.state & kFaceStates), int(option.features), int(option.direction),
+        option.text, size.width(), size.height(), ratio, phase.x(), phase.y(), int(painter.renderHints()) };
+
+    static std::map<FaceKey, QPixmap> faces;
+    auto it = faces.find(key);
+    if (it == faces.end()) {
+        // Some two hundred buttons show at once; a resize or a new scale
+        // brings new places, and the old pictures go once there are many.
+        constexpr std::size_t kMostFaces = 600;
+        if (faces.size() >= kMostFaces)
+            faces.clear();
+        QPushButton& source = *all.looks[std::size_t(look)].source;
+        source.resize(size);
+        QStyleOptionButton face = option;
+        face.rect = QRect(QPoint(0, 0), size);
+        // The sheet's font and colours, as the button would have them.
+        face.fontMetrics = source.fontMetrics();
+        face.palette = source.palette();
+        face.palette.setCurrentColorGroup(option.palette.currentColorGroup());
+        QPixmap picture(
+            QSize(qCeil(phase.x() + size.width() * ratio), qCeil(phase.y() + size.height() * ratio)));
+        picture.fill(Qt::transparent);
+        {
+            QPainter into(&picture);
+            into.setRenderHints(painter.renderHints());
+            into.setClipRect(picture.rect());
+            into.translate(phase);
+            into.scale(ratio, ratio);
+            into.setFont(source.font());
+            source.style()->drawControl(QStyle::CE_PushButton, &face, &into, &source);
+        }
+        it = faces.emplace(key, std::move(picture)).first;
+    }
+    painter.save();
+    painter.setWorldTransform(
+        QTransform::fromTranslate(wholeX, wholeY) * toDevice.inverted() * painter.worldTransform());
+    painter.drawPixmap(QPointF(0, 0), it->second);
+    painter.restore();
 }
