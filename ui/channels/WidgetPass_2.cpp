@@ -119,11 +119,11 @@ bool WidgetPass_2::seedPoints(int channel)
 
 void WidgetPass_2::buildControls()
 {
-    // The right arrows and the highlighted slider set their own looks over these.
+    // The highlighted slider sets its own look over these; the arrow buttons
+    // carry no sheet (they paint their looks as shared pictures).
     shareStyleSheets(this,
-        { QStringLiteral("WidgetPassLabelText"), QStringLiteral("WidgetPassPushButtonL"),
-            QStringLiteral("QComboBoxUniversal"), QStringLiteral("WidgetPassSlider"),
-            QStringLiteral("WidgetPassLineEdit") });
+        { QStringLiteral("WidgetPassLabelText"), QStringLiteral("QComboBoxUniversal"),
+            QStringLiteral("WidgetPassSlider"), QStringLiteral("WidgetPassLineEdit") });
     const QString labelStyle = styleSheetMap["WidgetPassLabelText"];
     const QString leftStyle = styleSheetMap["WidgetPassPushButtonL"];
     const QString rightStyle = styleSheetMap["WidgetPassPushButtonR"];

@@ -25,6 +25,8 @@ public:
     void showLook(const QString& sheet);
     // The sheet of the look shown, whether carried or painted.
     QString lookSheet() const;
+    // Where the look shown places the text.
+    QRect textRoom() const;
 
 signals:
     // Ownership of the record passes with each signal.
@@ -35,6 +37,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // What initStyleOption gives, but for the icon: asking its size asks the
+    // style, which under a sheet looks up the button's rules at each paint.
+    void initFaceOption(QStyleOptionButton* option) const;
+
     int m_look = -1; // painted look, or -1 while the button's own sheet (if any) draws it
 };
 

@@ -255,6 +255,16 @@ const QFont& buttonLookFont(int look)
     return look >= 0 && look < int(all.looks.size()) ? all.looks[std::size_t(look)].source->font() : none;
 }
 
+QRect buttonLookContents(int look, const QStyleOptionButton& option)
+{
+    const Looks& all = looks();
+    if (look < 0 || look >= int(all.looks.size()))
+        return option.rect;
+    QPushButton& source = *all.looks[std::size_t(look)].source;
+    source.resize(option.rect.size());
+    return source.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &source);
+}
+
 void paintButtonFace(QPainter& painter, int look, const QStyleOptionButton& option)
 {
     Looks& all = looks();

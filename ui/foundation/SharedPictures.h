@@ -4,6 +4,7 @@
 #include <QSize>
 
 class QFont;
+class QRect;
 class QPainter;
 class QPushButton;
 class QString;
@@ -39,5 +40,7 @@ int buttonLook(const QPushButton& button, const QString& sheet);
 const QString& buttonLookSheet(int look);
 // The font the look's sheet gives its buttons.
 const QFont& buttonLookFont(int look);
+// Where the look places a button's text and icon, for `option`.
+QRect buttonLookContents(int look, const QStyleOptionButton& option);
 // `option` is what the button gives its style to paint itself.
 void paintButtonFace(QPainter& painter, int look, const QStyleOptionButton& option);
