@@ -170,23 +170,6 @@ struct Look {
     std::unique_ptr<QPushButton> source; // hidden, carrying the sheet
 };
 
-struct Looks {
-    std::map<LookKey, int> ids;
-    std::vector<Look> looks;
-};
-
-Looks& looks()
-{
-    static Looks all;
-    static const bool cleared = [] {
-        // Widgets must go before the application does.
-        qAddPostRoutine([] { all = Looks(); });
-        return true;
-    }();
-    Q_UNUSED(cleared);
-    return all;
-}
-
 // The states a button's sheet can tell apart (:hover, :pressed, :checked,
 // :disabled, :focus, :flat, :default); whether the window is active is left
 // out, as no button's sheet looks at it.
@@ -212,6 +195,28 @@ struct FaceKey {
                 o.phaseY, o.hints, o.text);
     }
 };
+
+struct Looks {
+    std::map<LookKey, int> ids;
+    std::vector<Look> looks;
+    std::map<FaceKey, QPixmap> faces; // by look: they go with the looks
+};
+
+Looks& looks()
+{
+    static Looks all;
+    static bool cleared = false;
+    if (!cleared) {
+        // Widgets must go before the application does; an application made
+        // after it starts afresh.
+        cleared = true;
+        qAddPostRoutine([] {
+            all = Looks();
+            cleared = false;
+        });
+    }
+    return all;
+}
 
 } // namespace
 
@@ -280,7 +285,7 @@ void paintButtonFace(QPainter& painter, int look, const QStyleOptionButton& opti
     const FaceKey key { look, int(option.state & kFaceStates), int(option.features), int(option.direction),
         option.text, size.width(), size.height(), ratio, phase.x(), phase.y(), int(painter.renderHints()) };
 
-    static std::map<FaceKey, QPixmap> faces;
+    std::map<FaceKey, QPixmap>& faces = all.faces;
     auto it = faces.find(key);
     if (it == faces.end()) {
         // Some two hundred buttons show at once; a resize or a new scale
