@@ -199,16 +199,29 @@ public:
     bool eventFilter(QObject*, QEvent* event) override
     {
         // The window is painted and its frame flushed in one event; the
-        // report runs right after it.
+        // report runs right after it, ahead of whatever else was posted
+        // meanwhile: filters installed later see the paint first (the
+        // program sets its icon once the frame is out), and what they post
+        // is after the first frame.
         if (event->type() == QEvent::Paint && !m_painted) {
             m_painted = true;
-            QMetaObject::invokeMethod(
-                this, [this] { report(); }, Qt::QueuedConnection);
+            QCoreApplication::postEvent(this, new QEvent(kReportEvent), Qt::HighEventPriority);
         }
         return false;
     }
 
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() != kReportEvent)
+            return QObject::event(event);
+        report();
+        return true;
+    }
+
 private:
+    static constexpr QEvent::Type kReportEvent = QEvent::User;
+
     void report()
     {
         displayRoundTrip();

@@ -2,6 +2,7 @@
 
 #include "ui/foundation/SharedPictures.h"
 #include "ui/foundation/StyleSheetRegistry.h"
+#include "ui/foundation/StyledPictures.h"
 #include "ui/foundation/UIGlobalConfig.h"
 
 #include <QKeyEvent>
@@ -10,6 +11,18 @@
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 #include <utility>
+
+namespace
+{
+
+// The frame and arrow every box of a look draws alike.
+StyledPictures& boxControls()
+{
+    static StyledPictures pictures(64);
+    return pictures;
+}
+
+} // namespace
 
 Combobox::Combobox(QWidget* parent)
     : QComboBox(parent)
@@ -72,6 +85,9 @@ QSize Combobox::minimumSizeHint() const
 
 void Combobox::changeEvent(QEvent* event)
 {
+    // Sent when this box's sheet or any of its parents' changes.
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::ParentChange)
+        m_look = nullptr;
     if (!m_changesHandedOn) {
         if (!m_keptChanges.contains(event->type()))
             m_keptChanges.append(event->type());
@@ -116,9 +132,16 @@ void Combobox::paintEvent(QPaintEvent* event)
     paintFramedPanel(
         painter, size(), m_panelColor, hovered ? m_hoverFrameColor : m_frameColor, m_frameRadius);
     // Then what QComboBox paints: the frame (transparent here) with the
-    // arrow, then the current item's text.
+    // arrow, from a picture the boxes of this look share, then the current
+    // item's text.
     painter.setPen(palette().color(QPalette::Text));
-    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    if (!m_look)
+        m_look = styleLookOf(this);
+    const StyledPictureFields fields { option.state, option.activeSubControls, option.subControls,
+        option.direction, paletteDigest(palette()), option.editable, option.frame, option.iconSize.width(),
+        option.iconSize.height() };
+    boxControls().paint(painter, m_look, fields, size(),
+        [&](QPainter& into) { style()->drawComplexControl(QStyle::CC_ComboBox, &option, &into, this); });
     if (currentIndex() < 0)
         option.palette.setBrush(
             QPalette::ButtonText, option.palette.brush(QPalette::ButtonText).color().lighter());

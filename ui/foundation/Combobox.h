@@ -63,4 +63,5 @@ private:
     QColor m_frameColor;
     QColor m_hoverFrameColor;
     int m_frameRadius = 0;
+    const QChar* m_look = nullptr; // styleLookOf; null: to be taken again
 };

@@ -2,50 +2,36 @@
 
 #include "ui/foundation/SliderAttributes.h"
 #include "ui/foundation/StyleSheetRegistry.h"
+#include "ui/foundation/StyledPictures.h"
 #include "ui/foundation/ValueConversions.h"
 
-#include <QApplication>
 #include <QCursor>
 #include <QDebug>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPixmap>
-#include <QSet>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QWheelEvent>
-#include <QtMath>
 #include <cmath>
-#include <map>
-#include <tuple>
 
 namespace
 {
 
-struct GrooveKey {
-    const QChar* look; // an interned text: one address per distinct look
-    int state;
-    int activeSubControls;
-    int direction;
-    qint64 palette;
-    int width;
-    int height;
-    qreal ratio;
-    // Where the slider lies between device pixels, exactly: a picture drawn
-    // a hair off its place samples the stretched image a hair off too.
-    qreal phaseX;
-    qreal phaseY;
+// The parts every slider of a look draws alike. A resize brings all the band
+// rows' sliders one new size; a drag, a handle at each new place.
+StyledPictures& grooves()
+{
+    static StyledPictures pictures(128);
+    return pictures;
+}
 
-    bool operator<(const GrooveKey& o) const
-    {
-        return std::tie(
-                   look, state, activeSubControls, direction, palette, width, height, ratio, phaseX, phaseY)
-            < std::tie(o.look, o.state, o.activeSubControls, o.direction, o.palette, o.width, o.height,
-                o.ratio, o.phaseX, o.phaseY);
-    }
-};
+StyledPictures& handles()
+{
+    static StyledPictures pictures(160);
+    return pictures;
+}
 
 } // namespace
 
@@ -261,12 +247,7 @@ void Slider::paintEvent(QPaintEvent*)
                 QStyle::CC_Slider, &option, mapFromGlobal(QCursor::pos()), this);
         }
         paintGroove(painter, option);
-        // A rule for the slider itself would be drawn by both passes; the
-        // theme's sheets style only its sub-controls.
-        option.subControls = QStyle::SC_SliderHandle;
-        if (tickPosition() != NoTicks)
-            option.subControls |= QStyle::SC_SliderTickmarks;
-        style()->drawComplexControl(QStyle::CC_Slider, &option, &painter, this);
+        paintHandle(painter, option);
     }
     if (m_hasMarker)
         paintMarker();
@@ -276,69 +257,42 @@ void Slider::changeEvent(QEvent* event)
 {
     // Sent when this slider's sheet or any of its parents' changes.
     if (event->type() == QEvent::StyleChange || event->type() == QEvent::ParentChange)
-        m_look.clear();
+        m_look = nullptr;
     QSlider::changeEvent(event);
 }
 
-const QString& Slider::look()
+const QChar* Slider::look()
 {
-    if (!m_look.isEmpty())
-        return m_look;
-    QString text = qApp->styleSheet();
-    QVector<const QWidget*> chain;
-    for (const QWidget* w = this; w; w = w->parentWidget())
-        chain.prepend(w);
-    for (const QWidget* w : qAsConst(chain)) {
-        text += QLatin1Char('\n');
-        text += QLatin1String(w->metaObject()->className());
-        text += QLatin1Char('#');
-        text += w->objectName();
-        text += QLatin1Char('{');
-        text += w->styleSheet();
-    }
-    // One copy of each text, so that a look is known by its address.
-    static QSet<QString> looks;
-    m_look = *looks.insert(text);
+    if (!m_look)
+        m_look = styleLookOf(this);
     return m_look;
 }
 
 void Slider::paintGroove(QPainter& painter, const QStyleOptionSlider& option)
 {
-    const QTransform toDevice = painter.deviceTransform();
-    const qreal ratio = toDevice.m11();
-    const qreal wholeX = std::floor(toDevice.dx());
-    const qreal wholeY = std::floor(toDevice.dy());
-    const qreal phaseX = toDevice.dx() - wholeX;
-    const qreal phaseY = toDevice.dy() - wholeY;
-    const GrooveKey key { look().constData(), int(option.state), int(option.activeSubControls),
-        int(option.direction), palette().cacheKey(), width(), height(), ratio, phaseX, phaseY };
+    const StyledPictureFields fields { option.state, option.activeSubControls, option.direction,
+        paletteDigest(palette()) };
+    grooves().paint(painter, look(), fields, size(), [&](QPainter& into) {
+        QStyleOptionSlider groove = option;
+        groove.subControls = QStyle::SC_SliderGroove;
+        style()->drawComplexControl(QStyle::CC_Slider, &groove, &into, this);
+    });
+}
 
-    static std::map<GrooveKey, QPixmap> grooves;
-    auto it = grooves.find(key);
-    if (it == grooves.end()) {
-        // A resize brings new sizes; the old ones go once there are many.
-        constexpr std::size_t kMostGrooves = 128;
-        if (grooves.size() >= kMostGrooves)
-            grooves.clear();
-        const QPointF phase(phaseX, phaseY);
-        QPixmap picture(QSize(qCeil(phase.x() + width() * ratio), qCeil(phase.y() + height() * ratio)));
-        picture.fill(Qt::transparent);
-        {
-            QPainter into(&picture);
-            into.setRenderHints(painter.renderHints());
-            into.translate(phase);
-            into.scale(ratio, ratio);
-            QStyleOptionSlider groove = option;
-            groove.subControls = QStyle::SC_SliderGroove;
-            style()->drawComplexControl(QStyle::CC_Slider, &groove, &into, this);
-        }
-        it = grooves.emplace(key, std::move(picture)).first;
-    }
-    painter.save();
-    painter.setWorldTransform(
-        QTransform::fromTranslate(wholeX, wholeY) * toDevice.inverted() * painter.worldTransform());
-    painter.drawPixmap(QPointF(0, 0), it->second);
-    painter.restore();
+void Slider::paintHandle(QPainter& painter, const QStyleOptionSlider& option)
+{
+    // A rule for the slider itself would be drawn by both passes; the
+    // theme's sheets style only its sub-controls.
+    QStyleOptionSlider handle = option;
+    handle.subControls = QStyle::SC_SliderHandle;
+    if (tickPosition() != NoTicks)
+        handle.subControls |= QStyle::SC_SliderTickmarks;
+    // Where the style places the handle and what it draws there.
+    const StyledPictureFields fields { handle.state, handle.activeSubControls, handle.subControls,
+        handle.direction, paletteDigest(palette()), handle.orientation, handle.minimum, handle.maximum,
+        handle.sliderPosition, handle.upsideDown, handle.tickPosition, handle.tickInterval };
+    handles().paint(painter, look(), fields, size(),
+        [&](QPainter& into) { style()->drawComplexControl(QStyle::CC_Slider, &handle, &into, this); });
 }
 
 void Slider::setPositionQuietly(int position)

@@ -76,10 +76,12 @@ private:
     void announcePosition();
     int boundedPosition(int position) const;
     void paintMarker();
-    // The groove as it looks now, from a picture every slider of the same
-    // look, size and place between device pixels shares.
+    // The groove and the handle as they look now, each from a picture every
+    // slider of the same look, state, size and place between device pixels
+    // shares (the handle's also of the same range and position).
     void paintGroove(QPainter& painter, const QStyleOptionSlider& option);
-    const QString& look();
+    void paintHandle(QPainter& painter, const QStyleOptionSlider& option);
+    const QChar* look();
 
     int m_position = 0;
     int m_maxScaled = 0;
@@ -102,8 +104,6 @@ private:
     QString m_normalStyle;
     std::int16_t m_attrId = 0;
     int m_valueKind = 0;
-    // Every sheet that can style the slider, from the application's down to
-    // its own, with the class and name of each widget on the way; one
-    // shared copy per distinct text. Empty: to be taken again.
-    QString m_look;
+    // The slider's look (styleLookOf); null: to be taken again.
+    const QChar* m_look = nullptr;
 };

@@ -58,6 +58,17 @@ int tolerance(qreal ratio)
     return qFuzzyCompare(ratio, qreal(qRound(ratio))) ? 1 : 4;
 }
 
+// The scales a list is looked at. Run at a scale, the sheet engine takes
+// the arrow's pixels at the screen's: a list is looked at as a window there
+// shows it.
+QVector<qreal> listRatios()
+{
+    const qreal screen = qApp->devicePixelRatio();
+    if (screen != 1)
+        return { screen };
+    return { 1.0, 1.04, 1.5, 2.0 };
+}
+
 // The boxes sit on the page's dark background, as in the window.
 void darkenAsThePage(QWidget& window)
 {
@@ -74,7 +85,13 @@ class TestFramedPanels : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { loadStyleSheets(); }
+    void initTestCase()
+    {
+        // As the program runs: the arrow's icon then takes its pixels at the
+        // scale it is painted at.
+        QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+        loadStyleSheets();
+    }
 
     void editLooksAsTheSheetDrawnFrame_data()
     {
@@ -150,7 +167,7 @@ private slots:
         QTest::addColumn<qreal>("ratio");
         for (const QString& state :
             { QStringLiteral("rest"), QStringLiteral("hover"), QStringLiteral("disabled") }) {
-            for (qreal ratio : { 1.0, 1.04, 1.5, 2.0 })
+            for (qreal ratio : listRatios())
                 QTest::addRow("%s %gx", qPrintable(state), ratio) << state << ratio;
         }
     }
@@ -185,6 +202,63 @@ private slots:
             list->setAttribute(Qt::WA_UnderMouse, false);
             QVERIFY(worstDifference(shown(list, ratio), mine) > 50);
         }
+    }
+
+    void listsOfOneLook_eachShowTheirOwn_data()
+    {
+        QTest::addColumn<qreal>("ratio");
+        for (qreal ratio : listRatios())
+            QTest::addRow("%gx", ratio) << ratio;
+    }
+
+    // Lists of one look share the picture of their frame and arrow where
+    // their state is the same; each keeps its own text, and one under the
+    // mouse or disabled its own arrow and colours.
+    void listsOfOneLook_eachShowTheirOwn()
+    {
+        QFETCH(qreal, ratio);
+        const QString sheet = styleSheetMap.value(QStringLiteral("QComboBoxUniversal"));
+        QWidget window;
+        darkenAsThePage(window);
+        window.resize(300, 160);
+        struct Row {
+            int current;
+            const char* state;
+        };
+        const Row rows[] = { { 0, "rest" }, { 1, "rest" }, { 1, "hover" }, { 0, "disabled" } };
+        QVector<QPair<Combobox*, Combobox*>> pairs;
+        int y = 5;
+        for (const Row& row : rows) {
+            auto* list = new Combobox(&window);
+            auto* reference = new Combobox(&window);
+            reference->setStyleSheet(
+                sheetDrawnFrame(sheet, QStringLiteral("Combobox"), QStringLiteral("hover")));
+            for (Combobox* box : { list, reference }) {
+                box->addItems({ QStringLiteral("全频"), QStringLiteral("High") });
+                box->setCurrentIndexQuiet(row.current);
+                box->setGeometry(QRect(QPoint(box == list ? 37 : 187, y), QSize(74, 22)));
+                box->setEnabled(qstrcmp(row.state, "disabled") != 0);
+                box->setAttribute(Qt::WA_UnderMouse, qstrcmp(row.state, "hover") == 0);
+            }
+            if (qstrcmp(row.state, "hover") == 0) {
+                // Over the arrow, which then takes its lit picture.
+                for (Combobox* box : { list, reference }) {
+                    const QPoint arrow(box->width() - 8, box->height() / 2);
+                    QHoverEvent move(QEvent::HoverMove, arrow, QPoint(-1, -1));
+                    QApplication::sendEvent(box, &move);
+                }
+            }
+            pairs.append(qMakePair(list, reference));
+            y += 36;
+        }
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        for (const auto& pair : qAsConst(pairs)) {
+            const int difference = worstDifference(shown(pair.first, ratio), shown(pair.second, ratio));
+            QVERIFY2(difference <= tolerance(ratio), qPrintable(QString::number(difference)));
+        }
+        QVERIFY(worstDifference(shown(pairs[0].first, ratio), shown(pairs[1].first, ratio)) > 50);
+        QVERIFY(worstDifference(shown(pairs[1].first, ratio), shown(pairs[2].first, ratio)) > 50);
     }
 };
 

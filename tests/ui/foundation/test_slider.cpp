@@ -53,6 +53,9 @@ class TestSlider : public QObject
 {
     Q_OBJECT
 private slots:
+    // As the program runs: an icon of a sheet then takes its pixels at the
+    // scale it is painted at.
+    void initTestCase() { QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps); }
     void valueToPosition_data();
     void valueToPosition();
     void deviceValue_data();
@@ -66,6 +69,7 @@ private slots:
     void release_onlyLeftButtonAnnounces();
     void paintsAsTheFrameworkSlider_data();
     void paintsAsTheFrameworkSlider();
+    void sharedHandle_followsEachValue();
     void sharedGroove_followsSheetChanges();
 };
 
@@ -274,21 +278,46 @@ void TestSlider::paintsAsTheFrameworkSlider_data()
     QTest::addColumn<qreal>("ratio");
     QTest::addColumn<QPoint>("offset");
     QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("state");
 
-    QTest::newRow("1x") << qreal(1) << QPoint(0, 0) << QSize(20, 83);
-    QTest::newRow("1.097x, between device pixels")
-        << qreal(1.0971428571428572) << QPoint(3, 7) << QSize(22, 91);
-    QTest::newRow("1.5x, half a pixel off") << qreal(1.5) << QPoint(1, 3) << QSize(30, 125);
-    QTest::newRow("2x, stretched") << qreal(2) << QPoint(2, 1) << QSize(40, 166);
+    struct Scale {
+        const char* name;
+        qreal ratio;
+        QPoint offset;
+        QSize size;
+    };
+    QVector<Scale> scales {
+        { "1x", 1, QPoint(0, 0), QSize(20, 83) },
+        { "1.04x", 1.04, QPoint(1, 2), QSize(21, 86) },
+        { "1.097x, between device pixels", 1.0971428571428572, QPoint(3, 7), QSize(22, 91) },
+        { "1.5x, half a pixel off", 1.5, QPoint(1, 3), QSize(30, 125) },
+        { "2x, stretched", 2, QPoint(2, 1), QSize(40, 166) },
+    };
+    // Run at a scale, the sheet engine takes its icons' pixels at the
+    // screen's: the slider is painted as a window there shows it.
+    const qreal screen = qApp->devicePixelRatio();
+    if (screen != 1) {
+        scales = {
+            { "the screen's scale", screen, QPoint(0, 0), QSize(20, 83) },
+            { "the screen's scale, moved", screen, QPoint(1, 3), QSize(30, 125) },
+        };
+    }
+    for (const Scale& scale : qAsConst(scales)) {
+        for (const char* state : { "rest", "pressed", "disabled" })
+            QTest::addRow("%s, %s", scale.name, state)
+                << scale.ratio << scale.offset << scale.size << QString::fromLatin1(state);
+    }
 }
 
-// The groove comes from a picture shared by the sliders that look alike; it
-// must give the pixels the sheet itself draws, at any scale and place.
+// The groove and the handle come from pictures shared by the sliders that
+// look alike; they must give the pixels the sheet itself draws, at any
+// scale, place and state.
 void TestSlider::paintsAsTheFrameworkSlider()
 {
     QFETCH(qreal, ratio);
     QFETCH(QPoint, offset);
     QFETCH(QSize, size);
+    QFETCH(QString, state);
 
     SliderAttributes attributes = gainAttributes();
     attributes.value = -12.0f;
@@ -301,11 +330,49 @@ void TestSlider::paintsAsTheFrameworkSlider()
     plain.resize(size);
     plain.setRange(slider.minimum(), slider.maximum());
     plain.setValue(slider.value());
+    for (QSlider* s : { static_cast<QSlider*>(&slider), &plain }) {
+        s->setEnabled(state != QLatin1String("disabled"));
+        s->setSliderDown(state == QLatin1String("pressed"));
+    }
 
     const QImage expected = paintedAt(&plain, ratio, offset);
-    // Twice: drawn into the shared picture, then taken from it.
+    // Twice: drawn into the shared pictures, then taken from them.
     QCOMPARE(paintedAt(&slider, ratio, offset), expected);
     QCOMPARE(paintedAt(&slider, ratio, offset), expected);
+}
+
+// Sliders of one look share the handle's picture only where the handle
+// stands at the same place: each shows its own value, and one that moves
+// shows the handle where it went.
+void TestSlider::sharedHandle_followsEachValue()
+{
+    const qreal screen = qApp->devicePixelRatio();
+    const QString sheet = QString::fromLatin1(kGrooveSheet);
+    const QString plainSheet = QString(sheet).replace(QLatin1String("Slider::"), QLatin1String("QSlider::"));
+    QWidget panel;
+    Slider* sliders[3];
+    for (int i = 0; i < 3; ++i) {
+        SliderAttributes attributes = gainAttributes();
+        attributes.value = i == 2 ? 0.0f : -6.0f * i;
+        sliders[i] = new Slider(&panel);
+        Slider::init(sliders[i], 30 * i, 0, 20, 83, sheet, &attributes, QString());
+    }
+    const auto asPlain = [&](const Slider* slider) {
+        QSlider plain(Qt::Vertical);
+        plain.setStyleSheet(plainSheet);
+        plain.resize(slider->size());
+        plain.setRange(slider->minimum(), slider->maximum());
+        plain.setValue(slider->value());
+        return paintedAt(&plain, screen, QPoint());
+    };
+    for (Slider* slider : sliders)
+        QCOMPARE(paintedAt(slider, screen, QPoint()), asPlain(slider));
+    QVERIFY(paintedAt(sliders[0], screen, QPoint()) != paintedAt(sliders[1], screen, QPoint()));
+    QCOMPARE(paintedAt(sliders[2], screen, QPoint()), paintedAt(sliders[0], screen, QPoint()));
+
+    sliders[2]->on_updateUi(-20.0f);
+    QCOMPARE(paintedAt(sliders[2], screen, QPoint()), asPlain(sliders[2]));
+    QVERIFY(paintedAt(sliders[2], screen, QPoint()) != paintedAt(sliders[0], screen, QPoint()));
 }
 
 // A slider whose sheet (or its panel's) changes shows the new groove, and
