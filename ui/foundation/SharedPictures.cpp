@@ -1,15 +1,17 @@
 #include "ui/foundation/SharedPictures.h"
 
+#include "ui/foundation/StyledPictures.h"
+
 #include <QCoreApplication>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QSet>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
 #include <QWidget>
 #include <QtMath>
-#include <cmath>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -176,30 +178,14 @@ struct Look {
 constexpr int kFaceStates = QStyle::State_Enabled | QStyle::State_MouseOver | QStyle::State_Sunken
     | QStyle::State_On | QStyle::State_Off | QStyle::State_Raised | QStyle::State_HasFocus;
 
-struct FaceKey {
-    int look = 0;
-    int state = 0;
-    int features = 0;
-    int direction = 0;
-    QString text;
-    int width = 0;
-    int height = 0;
-    qreal ratio = 1.0;
-    qreal phaseX = 0.0;
-    qreal phaseY = 0.0;
-    int hints = 0;
-    bool operator<(const FaceKey& o) const
-    {
-        return std::tie(look, state, features, direction, width, height, ratio, phaseX, phaseY, hints, text)
-            < std::tie(o.look, o.state, o.features, o.direction, o.width, o.height, o.ratio, o.phaseX,
-                o.phaseY, o.hints, o.text);
-    }
-};
-
 struct Looks {
     std::map<LookKey, int> ids;
     std::vector<Look> looks;
-    std::map<FaceKey, QPixmap> faces; // by look: they go with the looks
+    // Some two hundred buttons show at once; a resize or a new scale brings
+    // new places, and the old pictures go once there are many. By look: they
+    // go with the looks.
+    StyledPictures faces { 600 };
+    QSet<QString> texts; // one copy of each text shown, known by its address
 };
 
 Looks& looks()
@@ -275,25 +261,13 @@ void paintButtonFace(QPainter& painter, int look, const QStyleOptionButton& opti
     Looks& all = looks();
     if (look < 0 || look >= int(all.looks.size()))
         return;
-    const QTransform toDevice = painter.deviceTransform();
-    const qreal ratio = toDevice.m11();
-    const QPointF corner = toDevice.map(QPointF(option.rect.topLeft()));
-    const qreal wholeX = std::floor(corner.x());
-    const qreal wholeY = std::floor(corner.y());
-    const QPointF phase(corner.x() - wholeX, corner.y() - wholeY);
+    const Look& shown = all.looks[std::size_t(look)];
+    const QChar* text = all.texts.insert(option.text)->constData();
+    const StyledPictureFields fields { look, int(option.state & kFaceStates), int(option.features),
+        int(option.direction), int(painter.renderHints()), qint64(reinterpret_cast<quintptr>(text)) };
     const QSize size = option.rect.size();
-    const FaceKey key { look, int(option.state & kFaceStates), int(option.features), int(option.direction),
-        option.text, size.width(), size.height(), ratio, phase.x(), phase.y(), int(painter.renderHints()) };
-
-    std::map<FaceKey, QPixmap>& faces = all.faces;
-    auto it = faces.find(key);
-    if (it == faces.end()) {
-        // Some two hundred buttons show at once; a resize or a new scale
-        // brings new places, and the old pictures go once there are many.
-        constexpr std::size_t kMostFaces = 600;
-        if (faces.size() >= kMostFaces)
-            faces.clear();
-        QPushButton& source = *all.looks[std::size_t(look)].source;
+    all.faces.paint(painter, shown.sheet.constData(), fields, size, [&](QPainter& into) {
+        QPushButton& source = *shown.source;
         source.resize(size);
         QStyleOptionButton face = option;
         face.rect = QRect(QPoint(0, 0), size);
@@ -301,23 +275,7 @@ void paintButtonFace(QPainter& painter, int look, const QStyleOptionButton& opti
         face.fontMetrics = source.fontMetrics();
         face.palette = source.palette();
         face.palette.setCurrentColorGroup(option.palette.currentColorGroup());
-        QPixmap picture(
-            QSize(qCeil(phase.x() + size.width() * ratio), qCeil(phase.y() + size.height() * ratio)));
-        picture.fill(Qt::transparent);
-        {
-            QPainter into(&picture);
-            into.setRenderHints(painter.renderHints());
-            into.setClipRect(picture.rect());
-            into.translate(phase);
-            into.scale(ratio, ratio);
-            into.setFont(source.font());
-            source.style()->drawControl(QStyle::CE_PushButton, &face, &into, &source);
-        }
-        it = faces.emplace(key, std::move(picture)).first;
-    }
-    painter.save();
-    painter.setWorldTransform(
-        QTransform::fromTranslate(wholeX, wholeY) * toDevice.inverted() * painter.worldTransform());
-    painter.drawPixmap(QPointF(0, 0), it->second);
-    painter.restore();
+        into.setFont(source.font());
+        source.style()->drawControl(QStyle::CE_PushButton, &face, &into, &source);
+    });
 }

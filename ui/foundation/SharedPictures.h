@@ -28,10 +28,9 @@ void paintFramedPanel(
 // few looks without carrying a sheet of their own: a switch then toggles by
 // taking the other picture, where a new sheet would be parsed and polished
 // again. A look is the button's class, its object name and a sheet; a hidden
-// button of that class carrying that sheet draws its pictures, keyed by the
-// state the sheet tells apart, the text, the size, the scale and the exact
-// place between device pixels (a stretched border image drawn a hair off its
-// place samples a hair off too).
+// button of that class carrying that sheet draws its pictures (kept as
+// StyledPictures), keyed by the state the sheet tells apart, the text, the
+// size, the scale and the exact place between device pixels.
 
 // The look for `sheet` on buttons like `button`, or -1 where its pictures
 // cannot stand for the sheet (none given, properties set or selected on,
