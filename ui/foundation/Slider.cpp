@@ -38,6 +38,9 @@ StyledPictures& handles()
 Slider::Slider(QWidget* parent)
     : QSlider(parent)
 {
+    // Not a Tab stop: its looks mark no focus, and the edit its owner pairs
+    // it with steps the same value and lights it. A press still focuses.
+    setFocusPolicy(Qt::ClickFocus);
     connect(this, &QAbstractSlider::valueChanged, this, &Slider::on_valueChanged);
     connect(this, &QAbstractSlider::actionTriggered, this, &Slider::on_actionTriggered);
     connect(this, &QAbstractSlider::sliderPressed, this, &Slider::evt_itemActivate);

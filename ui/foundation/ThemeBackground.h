@@ -5,6 +5,7 @@
 #include <QSize>
 
 class QPainter;
+class QPen;
 
 // The two window-sized backgrounds of the dark theme: the main window's
 // (title bar, pages, strip area) and a channel page's panels. Gradients and
@@ -37,6 +38,11 @@ void fillThemeBackground(
 // pixels as the screen shows. The last one of each kind is kept; a new size
 // draws it again. GUI thread only.
 const QPixmap& themeBackgroundPixmap(ThemeBackground kind, const QSize& size, qreal ratio);
+
+// Strokes the outline of a rounded rectangle as QPainter::drawRoundedRect
+// with pen and no brush does, pixel for pixel; where its straight sides
+// fall on whole device pixels, they are filled rather than stroked.
+void strokeRoundedOutline(QPainter& painter, const QRectF& rect, qreal radius, const QPen& pen);
 
 // How often a background has been drawn, for the tests.
 int themeBackgroundDraws();

@@ -572,6 +572,35 @@ private slots:
         }
     }
 
+    // Tab walks the row's edits only: a slider holds no focus mark, and its
+    // edit already steps the same gain. A press on the slider still puts the
+    // focus (and the slider's lit look) on the gain edit.
+    void tab_walksTheEditsNotTheSliders()
+    {
+        m_page->show();
+        m_page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_page.get()));
+        QList<QWidget*> edits;
+        for (int band = 1; band <= 31; ++band)
+            edits << row(band)->qEdit() << row(band)->gainEdit() << row(band)->freqEdit();
+        edits.first()->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), edits.first());
+        for (int i = 1; i < edits.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* focused = QApplication::focusWidget();
+            QVERIFY2(focused == edits.at(i),
+                qPrintable(QStringLiteral("Tab %1 went to a %2")
+                               .arg(i)
+                               .arg(focused ? QString::fromLatin1(focused->metaObject()->className())
+                                            : QStringLiteral("nothing"))));
+        }
+
+        Slider* slider = row(12)->gainSlider();
+        QTest::mouseClick(slider, Qt::LeftButton, {}, slider->rect().center());
+        QTRY_VERIFY(row(12)->gainEdit()->hasFocus());
+        QVERIFY(!slider->hasFocus());
+    }
+
     // Rows are made at the panel's first show. Records and the view mode that
     // came before wait in the model and the panel; the rows made then show
     // them, send nothing, and head the channel's (selected) focus list.

@@ -570,8 +570,14 @@ private slots:
         for (int v : values)
             m_page->frame->evt_PEQPASSChanged(v);
         QCOMPARE(canvas()->passWatermark(), shown);
-        const int red = countNear(render(canvas()), qRgb(255, 0, 0), QRect(300, 20, 400, 120));
-        QCOMPARE(red > 200, shown);
+        // The grab is in the screen's pixels; the area is in the canvas's.
+        const QImage image = render(canvas());
+        const qreal ratio = image.devicePixelRatio();
+        const QRect area(QPoint(300, 20) * ratio, QSize(400, 120) * ratio);
+        const int red = countNear(image, qRgb(255, 0, 0), area);
+        QCOMPARE(red > 200 * ratio * ratio, shown);
+        // Nothing of it outside, at any scale.
+        QCOMPARE(countNear(image, qRgb(255, 0, 0), image.rect()), red);
     }
 
     // A language switch repaints the watermark in the new language at once,

@@ -24,6 +24,8 @@ private slots:
     void stretchedAsTheDesignOverAnySize();
     void pageDrawnAsItsPicture();
     void routingPictureShowsTheSameWindowBackground();
+    void outlineAsTheStrokeDrawsIt_data();
+    void outlineAsTheStrokeDrawsIt();
 };
 
 void TestThemeBackground::drawnInTheScreensPixels_data()
@@ -183,6 +185,69 @@ void TestThemeBackground::routingPictureShowsTheSameWindowBackground()
                 && qAbs(expected.blue() - got.blue()) <= 2,
             qPrintable(QStringLiteral("at %1,%2").arg(at.x()).arg(at.y())));
     }
+}
+
+void TestThemeBackground::outlineAsTheStrokeDrawsIt_data()
+{
+    QTest::addColumn<qreal>("scale");
+    QTest::addColumn<QPointF>("offset");
+    QTest::addColumn<QRectF>("rect");
+    QTest::addColumn<qreal>("radius");
+    const QRectF page(5.5, 4.5, 1012, 395);
+    const QRectF side(1021.5, 4.5, 173, 395);
+    const QRectF plate(8.5, 38.5, 196, 15);
+    for (const qreal scale : { 1.0, 2.0, 3.0, 1.04, 1.0971428571428572, 1.4742857142857143, 1.5 }) {
+        for (const QPointF& offset : { QPointF(0, 0), QPointF(0, 56 * scale), QPointF(0.25, 0.5) }) {
+            const QByteArray where = QByteArray::number(scale) + " at " + QByteArray::number(offset.x()) + ","
+                + QByteArray::number(offset.y());
+            QTest::newRow("page " + where) << scale << offset << page << 6.0;
+            QTest::newRow("side " + where) << scale << offset << side << 6.0;
+            QTest::newRow("plate " + where) << scale << offset << plate << 3.0;
+        }
+    }
+}
+
+// Over a translucent panel on a varied ground, as the page draws it: the
+// same pixels as the stroke at every scale and place.
+void TestThemeBackground::outlineAsTheStrokeDrawsIt()
+{
+    QFETCH(qreal, scale);
+    QFETCH(QPointF, offset);
+    QFETCH(QRectF, rect);
+    QFETCH(qreal, radius);
+    const QPen pen(QColor(52, 64, 76), 1);
+    const QSize pixels(
+        int((rect.right() + 8) * scale + offset.x()), int((rect.bottom() + 8) * scale + offset.y()));
+    QImage ground(pixels, QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter p(&ground);
+        QLinearGradient g(0, 0, pixels.width(), pixels.height());
+        g.setColorAt(0, QColor(30, 37, 46));
+        g.setColorAt(1, QColor(90, 20, 22));
+        p.fillRect(ground.rect(), g);
+    }
+    auto draw = [&](bool split) {
+        QImage image = ground;
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.translate(offset);
+        p.scale(scale, scale);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(16, 21, 27, 200));
+        p.drawRoundedRect(rect, radius, radius);
+        if (split) {
+            strokeRoundedOutline(p, rect, radius, pen);
+        } else {
+            p.setPen(pen);
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(rect, radius, radius);
+        }
+        return image;
+    };
+    const QImage stroked = draw(false);
+    const QImage split = draw(true);
+    QVERIFY(stroked != ground);
+    QCOMPARE(split, stroked);
 }
 
 QTEST_MAIN(TestThemeBackground)

@@ -52,6 +52,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
@@ -192,6 +193,7 @@ private slots:
     void routeSwitchWithChannelChange();
     void focusListsWalkWhole_data();
     void focusListsWalkWhole();
+    void tabStopsOnlyWhereTheFocusShows();
     void overlays();
     void pointInfoHiddenUntilABandIsPressed();
     void dspSwitch_data();
@@ -839,6 +841,39 @@ void TestMainWindow::focusListsWalkWhole_data()
 // Every list is its page's own edits and then the 25 of the bottom panel
 // (master volume, twelve gains, twelve delays), whichever page the user
 // opened first: the routing cells and band rows are made at first show.
+// Tab goes round the window through the boxes that show the focus (edits
+// and lists), never to a slider, which marks none; every edit of the page
+// in view is on the way.
+void TestMainWindow::tabStopsOnlyWhereTheFocusShows()
+{
+    QVERIFY(showBuiltOnNeed());
+    TQ817_MainWindow& w = *window;
+    // Leaving a crossover box that shows "OFF" sends its corner again.
+    RequestRecorder rec;
+    rec.watch(&w);
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    const QList<QWidget*> pageEdits = pageFocusOrder(w.buildPageIfMissing(1));
+    QWidget* first = pageEdits.first();
+    first->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), first);
+    QSet<QWidget*> visited;
+    for (QWidget* focused = first; visited.size() < 1000;) {
+        visited.insert(focused);
+        QVERIFY2(qobject_cast<LineEditNum*>(focused) || qobject_cast<Combobox*>(focused),
+            qPrintable(QStringLiteral("Tab stopped on a %1 in a %2")
+                           .arg(QString::fromLatin1(focused->metaObject()->className()),
+                               QString::fromLatin1(focused->parentWidget()->metaObject()->className()))));
+        QTest::keyClick(focused, Qt::Key_Tab);
+        focused = QApplication::focusWidget();
+        QVERIFY(focused);
+        if (focused == first)
+            break;
+    }
+    for (QWidget* edit : pageEdits)
+        QVERIFY(visited.contains(edit));
+}
+
 void TestMainWindow::focusListsWalkWhole()
 {
     QFETCH(bool, routingFirst);
