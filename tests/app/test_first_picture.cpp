@@ -1,6 +1,6 @@
-#include <QDir>
+#include "tests/support/ImageFormatPlugins.h"
+
 #include <QFile>
-#include <QLibraryInfo>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <QtTest>
@@ -21,21 +21,6 @@ private slots:
 
 namespace
 {
-
-QStringList imageFormatPlugins()
-{
-    const QDir dir(QLibraryInfo::location(QLibraryInfo::PluginsPath) + QStringLiteral("/imageformats"));
-    QStringList files;
-    for (const QFileInfo& file : dir.entryInfoList({ "*.so" }, QDir::Files))
-        files.append(file.canonicalFilePath());
-    return files;
-}
-
-QByteArray mappedFiles()
-{
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    return maps.open(QIODevice::ReadOnly) ? maps.readAll() : QByteArray();
-}
 
 // One opaque red pixel; written as bytes, since saving a picture through
 // Qt could itself load the plugins.

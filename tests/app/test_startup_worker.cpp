@@ -1,8 +1,6 @@
 #include "app/StartupWorker.h"
+#include "tests/support/ImageFormatPlugins.h"
 
-#include <QDir>
-#include <QFile>
-#include <QLibraryInfo>
 #include <QtTest>
 
 class TestStartupWorker : public QObject
@@ -13,26 +11,6 @@ private slots:
     // It needs a process that has read no picture yet.
     void imageFormatPluginsAreLoadedByTheWorker();
 };
-
-namespace
-{
-
-QStringList imageFormatPlugins()
-{
-    const QDir dir(QLibraryInfo::location(QLibraryInfo::PluginsPath) + QStringLiteral("/imageformats"));
-    QStringList files;
-    for (const QFileInfo& file : dir.entryInfoList({ "*.so" }, QDir::Files))
-        files.append(file.canonicalFilePath());
-    return files;
-}
-
-QByteArray mappedFiles()
-{
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    return maps.open(QIODevice::ReadOnly) ? maps.readAll() : QByteArray();
-}
-
-} // namespace
 
 // The first picture a style sheet reads would load them on the GUI thread;
 // at start-up they are a worker's to load. If Qt stops loading them when

@@ -1,5 +1,7 @@
 #include "tests/support/TextFit.h"
 
+#include "ui/foundation/PushButton.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -158,7 +160,9 @@ QList<Placed> placeButton(QAbstractButton* button)
     if (auto* push = qobject_cast<QPushButton*>(button)) {
         if (push->menu())
             opt.features |= QStyleOptionButton::HasMenu;
-        box = style->subElementRect(QStyle::SE_PushButtonContents, &opt, button);
+        // An own button's look is painted from its sheet, not carried.
+        const auto* own = qobject_cast<const PushButton*>(push);
+        box = own ? own->textRoom() : style->subElementRect(QStyle::SE_PushButtonContents, &opt, button);
         if (push->menu())
             box.adjust(0, 0, -style->pixelMetric(QStyle::PM_MenuButtonIndicator, &opt, button), 0);
     }

@@ -28,13 +28,11 @@ WidgetChannel_2::WidgetChannel_2(QWidget* parent)
     : Widget(parent)
 {
     resize(910, 240);
-    // Twelve strips alike. The channel button, the phase button and the
-    // slider set their other looks over these; the mute and link switches
-    // are one class with two looks and keep their own sheets.
+    // Twelve strips alike. The slider sets its other look over these; the
+    // buttons carry no sheet (they paint their looks as shared pictures).
     shareStyleSheets(this,
         { QStringLiteral("QComboBoxUniversal"), QStringLiteral("WidgetChannelLabelText"),
-            QStringLiteral("WidgetChannelLineEdit"), QStringLiteral("WidgetChannelButton_OFF"),
-            QStringLiteral("WidgetChannelButtondB_OFF"), QStringLiteral("WidgetChannelSlider") });
+            QStringLiteral("WidgetChannelLineEdit"), QStringLiteral("WidgetChannelSlider") });
     const QStringList names = freqTypeNames();
     for (int i = 1; i <= kChannels; ++i) {
         auto* strip = new WidgetChannelItem_2(channelAttrId(i, 0), this);

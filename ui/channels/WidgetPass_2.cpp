@@ -119,11 +119,11 @@ bool WidgetPass_2::seedPoints(int channel)
 
 void WidgetPass_2::buildControls()
 {
-    // The right arrows and the highlighted slider set their own looks over these.
+    // The highlighted slider sets its own look over these; the arrow buttons
+    // carry no sheet (they paint their looks as shared pictures).
     shareStyleSheets(this,
-        { QStringLiteral("WidgetPassLabelText"), QStringLiteral("WidgetPassPushButtonL"),
-            QStringLiteral("QComboBoxUniversal"), QStringLiteral("WidgetPassSlider"),
-            QStringLiteral("WidgetPassLineEdit") });
+        { QStringLiteral("WidgetPassLabelText"), QStringLiteral("QComboBoxUniversal"),
+            QStringLiteral("WidgetPassSlider"), QStringLiteral("WidgetPassLineEdit") });
     const QString labelStyle = styleSheetMap["WidgetPassLabelText"];
     const QString leftStyle = styleSheetMap["WidgetPassPushButtonL"];
     const QString rightStyle = styleSheetMap["WidgetPassPushButtonR"];
@@ -151,13 +151,13 @@ void WidgetPass_2::buildControls()
     auto makeRow = [&](Combobox*& combo, int arrowIndex, int y, const QStringList& items) {
         auto* left = new PushButtonSystem(this);
         left->setGeometry(17, y, 20, 20);
-        applyStyleSheet(left, leftStyle);
+        left->showLook(leftStyle);
         combo = new Combobox(this);
         // As wide as the arrows leave it: "Butterworth" needs all of it.
         Combobox::init(combo, QString(), 37, y, 94, 20, comboStyle, items);
         auto* right = new PushButtonSystem(this);
         right->setGeometry(131, y, 20, 20);
-        applyStyleSheet(right, rightStyle);
+        right->showLook(rightStyle);
         m_arrows[2 * arrowIndex] = left;
         m_arrows[2 * arrowIndex + 1] = right;
     };

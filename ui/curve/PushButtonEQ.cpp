@@ -1,7 +1,5 @@
 #include "ui/curve/PushButtonEQ.h"
 
-#include "ui/foundation/StyleSheetRegistry.h"
-
 #include <QDebug>
 #include <QMouseEvent>
 
@@ -13,6 +11,11 @@ PushButtonEQ::PushButtonEQ(int key, int channel, EQPointInfo* pointInfo, QWidget
 {
 }
 
+PushButtonEQ::PushButtonEQ(QWidget* parent)
+    : PushButtonEQ(0, 0, nullptr, parent)
+{
+}
+
 void PushButtonEQ::init(
     const QString& text, int x, int y, int w, int h, const QString& normalStyle, const QString& selectedStyle)
 {
@@ -21,7 +24,7 @@ void PushButtonEQ::init(
     resize(w, h);
     m_normalStyle = normalStyle;
     m_selectedStyle = selectedStyle;
-    applyStyleSheet(this, normalStyle);
+    showLook(normalStyle);
 }
 
 void PushButtonEQ::setLimits(int minX, int maxX, int minY, int maxY)
@@ -32,7 +35,7 @@ void PushButtonEQ::setLimits(int minX, int maxX, int minY, int maxY)
 void PushButtonEQ::setSelected(bool selected)
 {
     m_selected = selected;
-    applyStyleSheet(this, selected ? m_selectedStyle : m_normalStyle);
+    showLook(selected ? m_selectedStyle : m_normalStyle);
 }
 
 void PushButtonEQ::mousePressEvent(QMouseEvent* event)

@@ -13,6 +13,8 @@ class PushButtonEQ : public PushButton
     Q_OBJECT
 public:
     PushButtonEQ(int key, int channel, EQPointInfo* pointInfo, QWidget* parent);
+    // A button of no point, as the shared pictures of its looks are drawn by.
+    Q_INVOKABLE explicit PushButtonEQ(QWidget* parent = nullptr);
 
     void init(const QString& text, int x, int y, int w, int h, const QString& normalStyle,
         const QString& selectedStyle);

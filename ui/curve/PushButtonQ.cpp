@@ -1,7 +1,5 @@
 #include "ui/curve/PushButtonQ.h"
 
-#include "ui/foundation/StyleSheetRegistry.h"
-
 #include <QDebug>
 #include <QMouseEvent>
 
@@ -14,7 +12,7 @@ void PushButtonQ::init(int x, int y, int w, int h, const QString& style)
 {
     move(x, y);
     resize(w, h);
-    applyStyleSheet(this, style);
+    showLook(style);
 }
 
 void PushButtonQ::setLimits(int minX, int maxX, int minY, int maxY)

@@ -9,7 +9,7 @@ class PushButtonQ : public PushButton
 {
     Q_OBJECT
 public:
-    explicit PushButtonQ(QWidget* parent);
+    Q_INVOKABLE explicit PushButtonQ(QWidget* parent);
 
     void init(int x, int y, int w, int h, const QString& style);
     void setLimits(int minX, int maxX, int minY, int maxY);

@@ -36,9 +36,10 @@ QString sheet(const char* key)
 
 const QStringList& rowSheets()
 {
-    // Thirty-one rows alike; the highlighted slider sets its own look over these.
+    // Thirty-one rows alike; the highlighted slider sets its own look over
+    // these. The mute dots carry no sheet (they paint shared pictures).
     static const QStringList keys { QStringLiteral("WidgetNQGFLabel"), QStringLiteral("WidgetNQGFLineEdit"),
-        QStringLiteral("WidgetNQGFSlider"), QStringLiteral("WidgetNQGFDot_OFF") };
+        QStringLiteral("WidgetNQGFSlider") };
     return keys;
 }
 

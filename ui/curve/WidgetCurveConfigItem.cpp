@@ -155,11 +155,8 @@ void WidgetCurveConfigItem::layOut(int band, float defaultFreq, float defaultQ, 
     mute.onValue = 1;
     mute.offValue = 0;
     mute.on = 1;
-    // The dot's sheets name it, so its panel can carry the common (flat) one
-    // for every row: the panel's other switches are not dots.
+    // The dot's sheets name it: the panel's other switches are not dots.
     m_mute->setObjectName(QStringLiteral("bandMute"));
-    if (parentWidget())
-        shareStyleSheets(parentWidget(), { QStringLiteral("WidgetNQGFDot_OFF") });
     PushButtonSwitch::init(m_mute, QString(), 10, 158, 10, 10,
         styleSheetMap[QStringLiteral("WidgetNQGFDot_OFF")], styleSheetMap[QStringLiteral("WidgetNQGFDot_ON")],
         mute);

@@ -66,8 +66,6 @@ WidgetOnPainting::WidgetOnPainting(int channel, QWidget* parent)
     }
     setupGeometry();
 
-    // Some thirty point buttons a canvas, all but the selected one alike.
-    shareStyleSheets(this, { QStringLiteral("WidgetTopButtonEQ") });
     m_pointCount = m_curve->pointCount();
     for (int key = 1; key <= m_pointCount - 2; ++key)
         addButton(key, false);

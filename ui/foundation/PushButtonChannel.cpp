@@ -1,7 +1,5 @@
 #include "ui/foundation/PushButtonChannel.h"
 
-#include "ui/foundation/StyleSheetRegistry.h"
-
 PushButtonChannel::PushButtonChannel(QWidget* parent)
     : PushButton(parent)
 {
@@ -17,7 +15,7 @@ void PushButtonChannel::init(PushButtonChannel* button, const QString& text, int
     button->m_currentStyle = currentStyle;
     button->m_normalStyle = normalStyle;
     button->m_linkedStyle = linkedStyle;
-    applyStyleSheet(button, normalStyle);
+    button->showLook(normalStyle);
     button->m_channel = channel;
 }
 
@@ -26,14 +24,14 @@ void PushButtonChannel::setCurrentStyle()
     if (m_locked)
         return;
     m_state = 1;
-    applyStyleSheet(this, m_currentStyle);
+    showLook(m_currentStyle);
 }
 
 void PushButtonChannel::setNormalStyle()
 {
     if (m_locked)
         return;
-    applyStyleSheet(this, m_normalStyle);
+    showLook(m_normalStyle);
     m_state = 0;
 }
 
@@ -42,7 +40,7 @@ void PushButtonChannel::setLinkedStyle()
     if (m_locked)
         return;
     m_state = 1;
-    applyStyleSheet(this, m_linkedStyle);
+    showLook(m_linkedStyle);
 }
 
 void PushButtonChannel::on_click()

@@ -10,7 +10,7 @@ class PushButtonChannel : public PushButton
 {
     Q_OBJECT
 public:
-    explicit PushButtonChannel(QWidget* parent = nullptr);
+    Q_INVOKABLE explicit PushButtonChannel(QWidget* parent = nullptr);
 
     static void init(PushButtonChannel* button, const QString& text, int x, int y, int w, int h,
         const QString& currentStyle, const QString& normalStyle, const QString& linkedStyle, int channel);

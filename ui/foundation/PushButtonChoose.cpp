@@ -1,7 +1,5 @@
 #include "ui/foundation/PushButtonChoose.h"
 
-#include "ui/foundation/StyleSheetRegistry.h"
-
 PushButtonChoose::PushButtonChoose(QWidget* parent)
     : PushButton(parent)
 {
@@ -16,19 +14,19 @@ void PushButtonChoose::init(PushButtonChoose* button, const QString& text, int x
     button->resize(w, h);
     button->m_chosenStyle = chosenStyle;
     button->m_normalStyle = normalStyle;
-    applyStyleSheet(button, normalStyle);
+    button->showLook(normalStyle);
     button->m_id = id;
 }
 
 void PushButtonChoose::select()
 {
     m_chosen = true;
-    applyStyleSheet(this, m_chosenStyle);
+    showLook(m_chosenStyle);
 }
 
 void PushButtonChoose::unselect()
 {
-    applyStyleSheet(this, m_normalStyle);
+    showLook(m_normalStyle);
     m_chosen = false;
 }
 

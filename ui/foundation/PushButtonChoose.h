@@ -10,7 +10,7 @@ class PushButtonChoose : public PushButton
 {
     Q_OBJECT
 public:
-    explicit PushButtonChoose(QWidget* parent = nullptr);
+    Q_INVOKABLE explicit PushButtonChoose(QWidget* parent = nullptr);
 
     static void init(PushButtonChoose* button, const QString& text, int x, int y, int w, int h,
         const QString& chosenStyle, const QString& normalStyle, int id);
@@ -19,7 +19,7 @@ public:
     void unselect();
     bool isChosen() const { return m_chosen; }
     int id() const { return m_id; }
-    void setButtonStyle(const QString& style) { applyStyleSheet(this, style); }
+    void setButtonStyle(const QString& style) { showLook(style); }
 
 signals:
     void evt_click();

@@ -24,7 +24,7 @@ void PushButtonConnect::initStyle(const QString& style)
 {
     setText(tr("未连接"));
     m_status = CONNECT_STATUS_DISCONNECT;
-    applyStyleSheet(this, style);
+    showLook(style);
 }
 
 void PushButtonConnect::retranslate()
@@ -81,7 +81,7 @@ void PushButtonConnect::changeConnect()
     qDebug() << "changeConnect";
     setText(tr("已连接"));
     m_status = CONNECT_STATUS_CONNECT;
-    applyStyleSheet(this, styleSheetMap["WidgetTitleConnect"]);
+    showLook(styleSheetMap["WidgetTitleConnect"]);
 }
 
 void PushButtonConnect::changeDisconnect()
@@ -89,7 +89,7 @@ void PushButtonConnect::changeDisconnect()
     qDebug() << "changeDisconnect";
     setText(tr("未连接"));
     m_status = CONNECT_STATUS_DISCONNECT;
-    applyStyleSheet(this, styleSheetMap["WidgetTitleDisconnect"]);
+    showLook(styleSheetMap["WidgetTitleDisconnect"]);
     DeviceSharedState::instance().clearDeviceText();
 }
 
@@ -98,5 +98,5 @@ void PushButtonConnect::changeConnecting()
     qDebug() << "changeConnecting";
     setText(tr("连接中"));
     m_status = CONNECT_STATUS_CONNECTING;
-    applyStyleSheet(this, styleSheetMap["WidgetTitleDisconnect"]);
+    showLook(styleSheetMap["WidgetTitleDisconnect"]);
 }

@@ -14,7 +14,7 @@ class PushButtonConnect : public PushButton
 {
     Q_OBJECT
 public:
-    explicit PushButtonConnect(QWidget* parent = nullptr);
+    Q_INVOKABLE explicit PushButtonConnect(QWidget* parent = nullptr);
 
     static void init(PushButtonConnect* button, const QString& text, int x, int y, int w, int h);
     void initStyle(const QString& style);

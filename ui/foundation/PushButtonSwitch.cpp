@@ -1,7 +1,5 @@
 #include "ui/foundation/PushButtonSwitch.h"
 
-#include "ui/foundation/StyleSheetRegistry.h"
-
 PushButtonSwitch::PushButtonSwitch(QWidget* parent)
     : PushButton(parent)
 {
@@ -40,5 +38,5 @@ void PushButtonSwitch::on_click()
 void PushButtonSwitch::showState(bool on)
 {
     m_on = on;
-    applyStyleSheet(this, on ? m_onStyle : m_offStyle);
+    showLook(on ? m_onStyle : m_offStyle);
 }

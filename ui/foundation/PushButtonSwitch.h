@@ -12,7 +12,7 @@ class PushButtonSwitch : public PushButton
 {
     Q_OBJECT
 public:
-    explicit PushButtonSwitch(QWidget* parent = nullptr);
+    Q_INVOKABLE explicit PushButtonSwitch(QWidget* parent = nullptr);
 
     static void init(PushButtonSwitch* button, const QString& text, int x, int y, int w, int h,
         const QString& onStyle, const QString& offStyle, SwitchAttributes attributes);

@@ -1,7 +1,5 @@
 #include "ui/foundation/PushButtonSwitchText.h"
 
-#include "ui/foundation/StyleSheetRegistry.h"
-
 #include <QCoreApplication>
 
 namespace
@@ -65,7 +63,7 @@ void PushButtonSwitchText::setValue(std::uint8_t v)
 void PushButtonSwitchText::setOffWithStyle(const QString& style)
 {
     m_on = 0;
-    applyStyleSheet(this, style);
+    showLook(style);
 }
 
 void PushButtonSwitchText::on_click()
@@ -80,13 +78,13 @@ void PushButtonSwitchText::on_click()
 void PushButtonSwitchText::showOn()
 {
     m_on = 1;
-    applyStyleSheet(this, m_onStyle);
+    showLook(m_onStyle);
     setText(translated(m_onText));
 }
 
 void PushButtonSwitchText::showOff()
 {
     m_on = 0;
-    applyStyleSheet(this, m_offStyle);
+    showLook(m_offStyle);
     setText(translated(m_offText));
 }

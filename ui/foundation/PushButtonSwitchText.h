@@ -12,7 +12,7 @@ class PushButtonSwitchText : public PushButton
 {
     Q_OBJECT
 public:
-    explicit PushButtonSwitchText(QWidget* parent = nullptr);
+    Q_INVOKABLE explicit PushButtonSwitchText(QWidget* parent = nullptr);
 
     static void init(PushButtonSwitchText* button, const QString& offText, const QString& onText, int x,
         int y, int w, int h, const QString& onStyle, const QString& offStyle, SwitchAttributes attributes);

@@ -8,5 +8,5 @@ class PushButtonSystem : public PushButton
 {
     Q_OBJECT
 public:
-    explicit PushButtonSystem(QWidget* parent = nullptr);
+    Q_INVOKABLE explicit PushButtonSystem(QWidget* parent = nullptr);
 };

@@ -1,7 +1,5 @@
 #include "ui/foundation/PushButtonTitle.h"
 
-#include "ui/foundation/StyleSheetRegistry.h"
-
 PushButtonTitle::PushButtonTitle(QWidget* parent)
     : PushButton(parent)
 {
@@ -13,13 +11,13 @@ void PushButtonTitle::init(
     button->setText(text);
     button->move(x, y);
     button->resize(w, h);
-    applyStyleSheet(button, styleSheet);
+    button->showLook(styleSheet);
 }
 
 void PushButtonTitle::init(
     PushButtonTitle* button, const QString& text, QRect geometry, const QString& styleSheet)
 {
-    applyStyleSheet(button, styleSheet);
+    button->showLook(styleSheet);
     button->setText(text);
     button->setGeometry(geometry);
 }

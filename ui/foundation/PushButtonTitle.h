@@ -11,7 +11,7 @@ class PushButtonTitle : public PushButton
 {
     Q_OBJECT
 public:
-    explicit PushButtonTitle(QWidget* parent = nullptr);
+    Q_INVOKABLE explicit PushButtonTitle(QWidget* parent = nullptr);
 
     // Text, position, size, then the style text.
     static void init(

@@ -1,15 +1,21 @@
 #include "ui/foundation/SharedPictures.h"
 
+#include "ui/foundation/StyledPictures.h"
+
 #include <QCoreApplication>
 #include <QPainter>
 #include <QPixmap>
+#include <QPushButton>
+#include <QSet>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QStyleOptionFrame>
 #include <QWidget>
 #include <QtMath>
 #include <map>
 #include <memory>
 #include <tuple>
+#include <vector>
 
 namespace
 {
@@ -143,5 +149,133 @@ void paintFramedPanel(
         option.midLineWidth = 0;
         option.state |= QStyle::State_Sunken;
         source.style()->drawPrimitive(QStyle::PE_PanelLineEdit, &option, &into, &source);
+    });
+}
+
+namespace
+{
+
+// What tells one look from another: a sheet's selectors name the class and
+// the object.
+struct LookKey {
+    const QMetaObject* type = nullptr;
+    QString name;
+    QString sheet;
+    bool operator<(const LookKey& other) const
+    {
+        return std::tie(type, name, sheet) < std::tie(other.type, other.name, other.sheet);
+    }
+};
+
+struct Look {
+    QString sheet;
+    std::unique_ptr<QPushButton> source; // hidden, carrying the sheet
+};
+
+// The states a button's sheet can tell apart (:hover, :pressed, :checked,
+// :disabled, :focus, :flat, :default); whether the window is active is left
+// out, as no button's sheet looks at it.
+constexpr int kFaceStates = QStyle::State_Enabled | QStyle::State_MouseOver | QStyle::State_Sunken
+    | QStyle::State_On | QStyle::State_Off | QStyle::State_Raised | QStyle::State_HasFocus;
+
+struct Looks {
+    std::map<LookKey, int> ids;
+    std::vector<Look> looks;
+    // Some two hundred buttons show at once; a resize or a new scale brings
+    // new places, and the old pictures go once there are many. By look: they
+    // go with the looks.
+    StyledPictures faces { 600 };
+    QSet<QString> texts; // one copy of each text shown, known by its address
+};
+
+Looks& looks()
+{
+    static Looks all;
+    static bool cleared = false;
+    if (!cleared) {
+        // Widgets must go before the application does; an application made
+        // after it starts afresh.
+        cleared = true;
+        qAddPostRoutine([] {
+            all = Looks();
+            cleared = false;
+        });
+    }
+    return all;
+}
+
+} // namespace
+
+int buttonLook(const QPushButton& button, const QString& sheet)
+{
+    // Pictures stand for what a sheet draws, not for properties it sets on
+    // the button or selects it by.
+    if (sheet.isEmpty() || sheet.contains(QLatin1String("qproperty-")) || sheet.contains(QLatin1Char('[')))
+        return -1;
+    Looks& all = looks();
+    const LookKey key { button.metaObject(), button.objectName(), sheet };
+    const auto found = all.ids.find(key);
+    if (found != all.ids.end())
+        return found->second;
+    int id = -1;
+    QObject* made = button.metaObject()->newInstance(Q_ARG(QWidget*, nullptr));
+    if (auto* source = qobject_cast<QPushButton*>(made)) {
+        source->setObjectName(key.name);
+        source->setStyleSheet(sheet);
+        source->ensurePolished();
+        id = int(all.looks.size());
+        all.looks.push_back(Look { sheet, std::unique_ptr<QPushButton>(source) });
+    } else {
+        delete made;
+    }
+    all.ids.emplace(key, id);
+    return id;
+}
+
+const QString& buttonLookSheet(int look)
+{
+    static const QString none;
+    const Looks& all = looks();
+    return look >= 0 && look < int(all.looks.size()) ? all.looks[std::size_t(look)].sheet : none;
+}
+
+const QFont& buttonLookFont(int look)
+{
+    static const QFont none;
+    const Looks& all = looks();
+    return look >= 0 && look < int(all.looks.size()) ? all.looks[std::size_t(look)].source->font() : none;
+}
+
+QRect buttonLookContents(int look, const QStyleOptionButton& option)
+{
+    const Looks& all = looks();
+    if (look < 0 || look >= int(all.looks.size()))
+        return option.rect;
+    QPushButton& source = *all.looks[std::size_t(look)].source;
+    source.resize(option.rect.size());
+    return source.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &source);
+}
+
+void paintButtonFace(QPainter& painter, int look, const QStyleOptionButton& option)
+{
+    Looks& all = looks();
+    if (look < 0 || look >= int(all.looks.size()))
+        return;
+    const Look& shown = all.looks[std::size_t(look)];
+    const QChar* text = all.texts.insert(option.text)->constData();
+    const StyledPictureFields fields { look, int(option.state & kFaceStates), int(option.features),
+        int(option.direction), int(painter.renderHints()), qint64(reinterpret_cast<quintptr>(text)) };
+    const QSize size = option.rect.size();
+    all.faces.paint(painter, shown.sheet.constData(), fields, size, [&](QPainter& into) {
+        QPushButton& source = *shown.source;
+        source.resize(size);
+        QStyleOptionButton face = option;
+        face.rect = QRect(QPoint(0, 0), size);
+        // The sheet's font and colours, as the button would have them.
+        face.fontMetrics = source.fontMetrics();
+        face.palette = source.palette();
+        face.palette.setCurrentColorGroup(option.palette.currentColorGroup());
+        into.setFont(source.font());
+        source.style()->drawControl(QStyle::CE_PushButton, &face, &into, &source);
     });
 }

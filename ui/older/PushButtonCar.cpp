@@ -14,7 +14,10 @@ void PushButtonCar::init(QWidget* widget, int x, int y, int w, int h, const QStr
 {
     widget->move(x, y);
     widget->resize(w, h);
-    applyStyleSheet(widget, style);
+    if (auto* button = qobject_cast<PushButton*>(widget))
+        button->showLook(style);
+    else
+        applyStyleSheet(widget, style);
 }
 
 void PushButtonCar::setDragBounds(int minX, int maxX, int minY, int maxY)
@@ -24,7 +27,7 @@ void PushButtonCar::setDragBounds(int minX, int maxX, int minY, int maxY)
 
 void PushButtonCar::setStyle(const QString& style)
 {
-    applyStyleSheet(this, style);
+    showLook(style);
 }
 
 void PushButtonCar::mousePressEvent(QMouseEvent* event)

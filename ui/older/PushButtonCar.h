@@ -10,7 +10,7 @@ class PushButtonCar : public PushButton
 {
     Q_OBJECT
 public:
-    explicit PushButtonCar(QWidget* parent = nullptr);
+    Q_INVOKABLE explicit PushButtonCar(QWidget* parent = nullptr);
 
     static void init(QWidget* widget, int x, int y, int w, int h, const QString& style);
     // Bounds of the button's top-left corner in its parent.

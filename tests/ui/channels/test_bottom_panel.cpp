@@ -229,7 +229,7 @@ private slots:
         RequestRecorder rec;
         rec.watch(&volume);
         QTest::mouseClick(volume.muteSwitch(), Qt::LeftButton);
-        QCOMPARE(volume.muteSwitch()->styleSheet(), styleSheetMap["WidgetMainValumeMute"]);
+        QCOMPARE(volume.muteSwitch()->lookSheet(), styleSheetMap["WidgetMainValumeMute"]);
         QTest::mouseClick(volume.muteSwitch(), Qt::LeftButton);
         QCOMPARE(rec.lines(), (QStringList { "2 13 b7 01", "2 13 b7 00" }));
         rec.clear();

@@ -159,10 +159,12 @@ int paintsAsOwnSheets(QWidget& panel, const QHash<QString, QString>& lookOfClass
     int carried = 0;
     for (QWidget* w : panel.findChildren<QWidget*>()) {
         const QString key = lookOfClass.value(QString::fromLatin1(w->metaObject()->className()));
-        if (!key.isEmpty() && w->styleSheet().isEmpty()) {
-            w->setStyleSheet(styleSheetMap[key]);
-            ++carried;
-        }
+        if (key.isEmpty() || !w->styleSheet().isEmpty())
+            continue;
+        // An own button carries none of its looks: it is given the one it shows.
+        const auto* button = qobject_cast<const PushButton*>(w);
+        w->setStyleSheet(button ? button->lookSheet() : styleSheetMap[key]);
+        ++carried;
     }
     const QList<QImage> own = paintStates(panel);
     for (int state = 0; state < own.size(); ++state) {
@@ -253,7 +255,7 @@ private slots:
         QTest::mouseClick(panel.strip(12)->muteSwitch(), Qt::LeftButton);
         QTest::mouseClick(panel.strip(1)->phaseSwitch(), Qt::LeftButton);
         QCOMPARE(panel.strip(1)->phaseSwitch()->text(), QString::fromUtf8("反相"));
-        QCOMPARE(panel.strip(1)->phaseSwitch()->styleSheet(), styleSheetMap["WidgetChannelButtondB_ON"]);
+        QCOMPARE(panel.strip(1)->phaseSwitch()->lookSheet(), styleSheetMap["WidgetChannelButtondB_ON"]);
         QCOMPARE(rec.lines(), (QStringList { "2 164 b7 02", "2 486 b7 01", "2 486 b7 00", "2 47 b7 01" }));
 
         // Link and solo switches carry ids and never send themselves.

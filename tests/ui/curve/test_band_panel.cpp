@@ -252,7 +252,8 @@ private slots:
         alone.setStyleSheet(
             styleSheetMap[muted ? QStringLiteral("WidgetNQGFDot_OFF") : QStringLiteral("WidgetNQGFDot_ON")]);
         QCOMPARE(item->muteSwitch()->grab().toImage(), alone.grab().toImage());
-        QCOMPARE(item->muteSwitch()->styleSheet().isEmpty(), muted == 1);
+        QCOMPARE(item->muteSwitch()->lookSheet(), alone.styleSheet());
+        QVERIFY(item->muteSwitch()->styleSheet().isEmpty()); // painted, not carried
     }
 
     void muteAndUnmute_restoreGain()

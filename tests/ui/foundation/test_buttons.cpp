@@ -100,13 +100,13 @@ void TestButtons::switch_clickTogglesAndCarriesParameter()
     PushButtonSwitch::init(mute, QStringLiteral("M"), 5, 5, 40, 20, kOn, kOff, attributes);
     mute->show();
     QCOMPARE(mute->value(), startOn);
-    QCOMPARE(mute->styleSheet(), startOn ? kOn : kOff);
+    QCOMPARE(mute->lookSheet(), startOn ? kOn : kOff);
     QSignalSpy changed(mute, &PushButtonSwitch::evt_valueChanged);
 
     QTest::mouseClick(mute, Qt::LeftButton);
     QCOMPARE(changed.count(), 1);
     QCOMPARE(mute->value(), afterFirst);
-    QCOMPARE(mute->styleSheet(), afterFirst ? kOn : kOff);
+    QCOMPARE(mute->lookSheet(), afterFirst ? kOn : kOff);
     QCOMPARE(mute->attrId(), std::int16_t(46));
     QCOMPARE(mute->valueKind(), 2);
 
@@ -153,7 +153,7 @@ void TestButtons::switch_quietSetValue()
     text.setValue(static_cast<std::uint8_t>(v));
 
     QCOMPARE(button.isOn(), on);
-    QCOMPARE(button.styleSheet(), on ? kOn : kOff);
+    QCOMPARE(button.lookSheet(), on ? kOn : kOff);
     QCOMPARE(text.isOn(), on);
     QCOMPARE(text.text(), on ? QStringLiteral("on") : QStringLiteral("off"));
     QCOMPARE(changed.count(), 0);
@@ -181,7 +181,7 @@ void TestButtons::switchText_translatesEachShownState()
     QTest::mouseClick(phase, Qt::LeftButton);
     QCOMPARE(phase->text(), QStringLiteral("180°"));
     QCOMPARE(phase->value(), 1);
-    QCOMPARE(phase->styleSheet(), kOn);
+    QCOMPARE(phase->lookSheet(), kOn);
     QCOMPARE(changed.count(), 1);
     QVERIFY(f.edit->hasFocus());
     QCoreApplication::removeTranslator(&translator);
@@ -193,15 +193,15 @@ void TestButtons::choose_clickToggles()
     auto* m1 = new PushButtonChoose(&f.window);
     PushButtonChoose::init(m1, QStringLiteral("M1"), 5, 5, 40, 20, kOn, kOff, 1);
     m1->show();
-    QCOMPARE(m1->styleSheet(), kOff);
+    QCOMPARE(m1->lookSheet(), kOff);
     QSignalSpy clicks(m1, &PushButtonChoose::evt_click);
 
     QTest::mouseClick(m1, Qt::LeftButton);
     QVERIFY(m1->isChosen());
-    QCOMPARE(m1->styleSheet(), kOn);
+    QCOMPARE(m1->lookSheet(), kOn);
     QTest::mouseClick(m1, Qt::LeftButton); // no owner reacting: unchosen again
     QVERIFY(!m1->isChosen());
-    QCOMPARE(m1->styleSheet(), kOff);
+    QCOMPARE(m1->lookSheet(), kOff);
     QCOMPARE(clicks.count(), 2);
     QCOMPARE(m1->id(), 1);
     QVERIFY(f.edit->hasFocus());
@@ -214,21 +214,21 @@ void TestButtons::channel_lockFreezesLook()
     PushButtonChannel::init(&button, QStringLiteral("CH3"), 0, 0, 40, 20, kOn, kOff, linked, 3);
     QSignalSpy clicks(&button, &PushButtonChannel::evt_click);
     button.setLinkedStyle();
-    QCOMPARE(button.styleSheet(), linked);
+    QCOMPARE(button.lookSheet(), linked);
 
     button.lock();
     button.setCurrentStyle();
     button.setNormalStyle();
-    QCOMPARE(button.styleSheet(), linked);
+    QCOMPARE(button.lookSheet(), linked);
     QCOMPARE(button.state(), std::uint8_t(1));
 
     button.unlock();
     button.setNormalStyle();
-    QCOMPARE(button.styleSheet(), kOff);
+    QCOMPARE(button.lookSheet(), kOff);
     QCOMPARE(button.state(), std::uint8_t(0));
     QTest::mouseClick(&button, Qt::LeftButton);
     QCOMPARE(clicks.count(), 1);
-    QCOMPARE(button.styleSheet(), kOff); // the look is the owner's business
+    QCOMPARE(button.lookSheet(), kOff); // the look is the owner's business
     QCOMPARE(button.channel(), 3);
 }
 
@@ -370,7 +370,7 @@ void TestButtons::initButton_placesAndStyles()
     reset->show();
     QCOMPARE(reset->geometry(), QRect(7, 8, 90, 26));
     QCOMPARE(reset->text(), QStringLiteral("Reset"));
-    QCOMPARE(reset->styleSheet(), kOn);
+    QCOMPARE(reset->lookSheet(), kOn);
     QSignalSpy clicked(reset, &QPushButton::clicked);
     QTest::mouseClick(reset, Qt::LeftButton);
     QCOMPARE(clicked.count(), 1);

@@ -100,7 +100,7 @@ void TestDialog::frameFollowsWidth()
     QCOMPARE(box.titleLabel()->text(), kTitle);
     QCOMPARE(box.titleLabel()->styleSheet(), styleSheetMap.value("WidgetDlgTitle"));
     QCOMPARE(box.closeButton()->geometry(), QRect(width - 36, 9, 22, 22));
-    QCOMPARE(box.closeButton()->styleSheet(), styleSheetMap.value("WidgetDlgClose"));
+    QCOMPARE(box.closeButton()->lookSheet(), styleSheetMap.value("WidgetDlgClose"));
     QCOMPARE(box.closeButton()->focusPolicy(), Qt::NoFocus);
     QCOMPARE(box.closeButton()->text(), QString());
 }

@@ -284,7 +284,7 @@ void TestMainWindow::construction()
         QCOMPARE(b->text(), QStringLiteral("CH%1").arg(i));
         QCOMPARE(b->value(), 0);
         QCOMPARE(int(b->attrId()), i);
-        QVERIFY(b->styleSheet().contains(QStringLiteral("#232C36")));
+        QVERIFY(b->lookSheet().contains(QStringLiteral("#232C36")));
         overlayArea += b->geometry();
     }
     // Each label whole on its face and centred, as the window paints it: the
@@ -296,7 +296,7 @@ void TestMainWindow::construction()
         QVERIFY2(off.isEmpty(), qPrintable(b->text() + QStringLiteral(": ") + off));
     }
     QTest::mouseClick(w.overlayButtons().at(6), Qt::LeftButton);
-    QVERIFY(w.overlayButtons().at(6)->styleSheet().contains(QLatin1String(channelColors[6])));
+    QVERIFY(w.overlayButtons().at(6)->lookSheet().contains(QLatin1String(channelColors[6])));
 
     QVERIFY(w.startTimer()->isActive());
     QCOMPARE(w.startTimer()->interval(), 100);

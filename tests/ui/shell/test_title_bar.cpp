@@ -1,6 +1,7 @@
 #include "support_title.h"
 #include "tests/support/ModalCloser.h"
 #include "tests/support/ProgramState.h"
+#include "tests/support/ShownSheet.h"
 #include "ui/foundation/Combobox.h"
 #include "ui/foundation/Label.h"
 #include "ui/foundation/PushButtonConnect.h"
@@ -172,7 +173,7 @@ void TestTitleBar::construction_children()
     QCOMPARE(QString::fromLatin1(w->metaObject()->className()), className);
     QCOMPARE(w->geometry(), geometry);
     QCOMPARE(w->isHidden(), hidden);
-    QCOMPARE(w->styleSheet(), style);
+    QCOMPARE(shownSheet(w), style);
     if (auto* button = qobject_cast<QAbstractButton*>(w))
         QCOMPARE(button->text(), text);
     else if (auto* label = qobject_cast<QLabel*>(w))

@@ -282,9 +282,9 @@ void TestTitleDialogs::modeDialog_currentSlot()
     QCOMPARE(dialog.currentModeButton()->id(), chosen);
     for (int id = 1; id <= 6; ++id)
         QCOMPARE(dialog.modeButton(id)->isChosen(), id == chosen);
-    QCOMPARE(dialog.modeButton(chosen)->styleSheet(), styleSheetMap.value("WidgetDlgMode_ON"));
+    QCOMPARE(dialog.modeButton(chosen)->lookSheet(), styleSheetMap.value("WidgetDlgMode_ON"));
     if (chosen != 1)
-        QCOMPARE(dialog.modeButton(1)->styleSheet(), styleSheetMap.value("WidgetDlgMode_OFF"));
+        QCOMPARE(dialog.modeButton(1)->lookSheet(), styleSheetMap.value("WidgetDlgMode_OFF"));
 }
 
 void TestTitleDialogs::modeDialog_fileButton_data()
