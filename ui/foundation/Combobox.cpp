@@ -128,9 +128,11 @@ void Combobox::paintEvent(QPaintEvent* event)
     QStylePainter painter(this);
     QStyleOptionComboBox option;
     initStyleOption(&option);
-    const bool hovered = (option.state & QStyle::State_MouseOver) && m_hoverFrameColor.isValid();
-    paintFramedPanel(
-        painter, size(), m_panelColor, hovered ? m_hoverFrameColor : m_frameColor, m_frameRadius);
+    // Lit under the mouse, and with the focus as the edits are: Tab stops
+    // on a list, and Up/Down change its setting.
+    const bool lit
+        = (option.state & (QStyle::State_MouseOver | QStyle::State_HasFocus)) && m_hoverFrameColor.isValid();
+    paintFramedPanel(painter, size(), m_panelColor, lit ? m_hoverFrameColor : m_frameColor, m_frameRadius);
     // Then what QComboBox paints: the frame (transparent here) with the
     // arrow, from a picture the boxes of this look share, then the current
     // item's text.

@@ -165,8 +165,8 @@ private slots:
     {
         QTest::addColumn<QString>("state");
         QTest::addColumn<qreal>("ratio");
-        for (const QString& state :
-            { QStringLiteral("rest"), QStringLiteral("hover"), QStringLiteral("disabled") }) {
+        for (const QString& state : { QStringLiteral("rest"), QStringLiteral("hover"),
+                 QStringLiteral("focus"), QStringLiteral("disabled") }) {
             for (qreal ratio : listRatios())
                 QTest::addRow("%s %gx", qPrintable(state), ratio) << state << ratio;
         }
@@ -181,9 +181,15 @@ private slots:
 
         QWidget window;
         darkenAsThePage(window);
+        const bool focus = state == QLatin1String("focus");
         auto* list = new Combobox(&window);
         auto* reference = new Combobox(&window);
-        reference->setStyleSheet(sheetDrawnFrame(sheet, QStringLiteral("Combobox"), QStringLiteral("hover")));
+        // A list with the focus shows it as the edits do, with the lit frame:
+        // Tab stops on it, and Up/Down change its setting.
+        reference->setStyleSheet(
+            sheetDrawnFrame(sheet, QStringLiteral("Combobox"), focus ? state : QStringLiteral("hover")));
+        auto* other = new QLineEdit(&window);
+        other->move(0, 80);
         for (Combobox* box : { list, reference }) {
             box->addItems({ QStringLiteral("全频"), QStringLiteral("高音") });
             box->setGeometry(QRect(QPoint(box == list ? 37 : 187, 13), QSize(74, 22)));
@@ -193,13 +199,25 @@ private slots:
         }
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        const QImage mine = shown(list, ratio);
-        const QImage sheets = shown(reference, ratio);
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        const auto look = [&](QWidget* box) {
+            QWidget* focused = focus ? box : other;
+            focused->setFocus();
+            [&] { QTRY_VERIFY(focused->hasFocus()); }();
+            return shown(box, ratio);
+        };
+        const QImage mine = look(list);
+        const QImage sheets = look(reference);
         QVERIFY2(worstDifference(mine, sheets) <= tolerance(ratio),
             qPrintable(QString::number(worstDifference(mine, sheets))));
-        // And the frame does light under the mouse.
+        // And the frame does light under the mouse or with the focus.
         if (state == QLatin1String("hover")) {
             list->setAttribute(Qt::WA_UnderMouse, false);
+            QVERIFY(worstDifference(shown(list, ratio), mine) > 50);
+        } else if (focus) {
+            other->setFocus();
+            QTRY_VERIFY(other->hasFocus());
             QVERIFY(worstDifference(shown(list, ratio), mine) > 50);
         }
     }
@@ -226,6 +244,10 @@ private slots:
             const char* state;
         };
         const Row rows[] = { { 0, "rest" }, { 1, "rest" }, { 1, "hover" }, { 0, "disabled" } };
+        // First in the focus chain, so that no list takes the focus as the
+        // window shows.
+        auto* other = new QLineEdit(&window);
+        other->move(0, 140);
         QVector<QPair<Combobox*, Combobox*>> pairs;
         int y = 5;
         for (const Row& row : rows) {
