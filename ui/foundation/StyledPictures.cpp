@@ -8,47 +8,31 @@
 #include <QVector>
 #include <QWidget>
 #include <QtMath>
-#include <algorithm>
 #include <cmath>
 #include <tuple>
 
 namespace
 {
 
-// The smallest rectangle that holds every pixel the part covers. Made for
-// each new picture, so a new size pays it for every face: rows are looked at
-// from each end until one has a pixel, and the columns only between them.
+// The smallest rectangle that holds every pixel the part covers.
 QRect coveredRect(const QImage& image)
 {
-    const int width = image.width();
-    const int height = image.height();
-    const auto line = [&image](int y) { return reinterpret_cast<const QRgb*>(image.constScanLine(y)); };
-    const auto rowCovered = [&](int y) {
-        const QRgb* pixels = line(y);
-        return std::any_of(pixels, pixels + width, [](QRgb pixel) { return qAlpha(pixel) != 0; });
-    };
-    int top = 0;
-    while (top < height && !rowCovered(top))
-        ++top;
-    if (top == height)
-        return QRect();
-    int bottom = height - 1;
-    while (!rowCovered(bottom))
-        --bottom;
-    int left = width;
+    int left = image.width();
     int right = -1;
-    for (int y = top; y <= bottom; ++y) {
-        const QRgb* pixels = line(y);
-        int x = 0;
-        while (x < left && qAlpha(pixels[x]) == 0)
-            ++x;
-        left = x;
-        x = width - 1;
-        while (x > right && qAlpha(pixels[x]) == 0)
-            --x;
-        right = x;
+    int top = image.height();
+    int bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(line[x]) == 0)
+                continue;
+            left = qMin(left, x);
+            right = qMax(right, x);
+            top = qMin(top, y);
+            bottom = qMax(bottom, y);
+        }
     }
-    return QRect(QPoint(left, top), QPoint(right, bottom));
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
 } // namespace
@@ -132,8 +116,7 @@ void StyledPictures::paint(QPainter& painter, const QChar* look, const StyledPic
         Picture picture;
         const QRect covered = coveredRect(image);
         if (!covered.isEmpty()) {
-            // A face that fills its rectangle, as most do, is kept as drawn.
-            QImage part = covered == image.rect() ? std::move(image) : image.copy(covered);
+            QImage part = image.copy(covered);
             part.setDevicePixelRatio(1);
             picture.pixels = QPixmap::fromImage(std::move(part));
             picture.corner = covered.topLeft();
