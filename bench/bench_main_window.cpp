@@ -711,6 +711,50 @@ void BM_ResizeWithTwelvePages(benchmark::State& state)
 }
 BENCHMARK(BM_ResizeWithTwelvePages)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
+// A drag of the window's edge: 20 steps from 1200x700 to 2400x1400, each
+// size one the window has not had (a round starts a few pixels off the
+// others'), so every per-size picture and grid is made at each step; the
+// bare window takes the same sizes. Back to 1200x700 between rounds, not
+// timed.
+void BM_ResizeDragDistinctSizes(benchmark::State& state)
+{
+    Application app;
+    TQ817_MainWindow* w = app.window.get();
+    QWidget bare;
+    bare.resize(kDesignWidth, kDesignHeight);
+    bare.show();
+    if (!QTest::qWaitForWindowExposed(&bare))
+        qWarning("bare window not exposed");
+    const QSize small(kDesignWidth, kDesignHeight);
+    constexpr int kSteps = 20;
+    QVector<double> steps, bareSteps;
+    int round = 0;
+    for (auto _ : state) {
+        double layoutMs = 0, repaintMs = 0, roundMs = 0;
+        for (int i = 1; i <= kSteps; ++i) {
+            const QSize size(kDesignWidth + kDesignWidth * i / kSteps - 7 * round,
+                kDesignHeight + kDesignHeight * i / kSteps - 4 * round);
+            resizeOnce(w, size, layoutMs, repaintMs);
+            steps.append(layoutMs + repaintMs);
+            roundMs += steps.last();
+            resizeOnce(&bare, size, layoutMs, repaintMs);
+            bareSteps.append(layoutMs + repaintMs);
+        }
+        resizeOnce(w, small, layoutMs, repaintMs);
+        resizeOnce(&bare, small, layoutMs, repaintMs);
+        ++round;
+        state.SetIterationTime(roundMs / kSteps / 1e3);
+    }
+    state.counters["step_ms"] = median(steps);
+    state.counters["worst_step_ms"] = worst(steps);
+    state.counters["bare_step_ms"] = median(bareSteps);
+    state.counters["bare_worst_ms"] = worst(bareSteps);
+    state.counters["step_ratio"] = ratio(median(steps), median(bareSteps));
+    state.counters["worst_ratio"] = ratio(worst(steps), worst(bareSteps));
+    state.counters["of_two_frames"] = worst(steps) / kTwoFramesMs;
+}
+BENCHMARK(BM_ResizeDragDistinctSizes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // The first second after the window shows: a click on a channel button
 // (0), on the connect button (1) or a key (2) at each delay after the first
 // frame, while the rest of the window is still being built, and the longest
