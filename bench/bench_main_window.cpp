@@ -653,6 +653,15 @@ void BM_PeqPassGroupOfTwelve(benchmark::State& state)
 }
 BENCHMARK(BM_PeqPassGroupOfTwelve)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The resize rows' anchor: a bare window of the design size, shown.
+void showBareWindow(QWidget& bare)
+{
+    bare.resize(kDesignWidth, kDesignHeight);
+    bare.show();
+    if (!QTest::qWaitForWindowExposed(&bare))
+        qWarning("bare window not exposed");
+}
+
 // A window resized to target and repainted; the times of the two phases.
 void resizeOnce(QWidget* w, const QSize& target, double& layoutMs, double& repaintMs)
 {
@@ -677,10 +686,7 @@ void BM_ResizeWithTwelvePages(benchmark::State& state)
     Application app;
     TQ817_MainWindow* w = app.window.get();
     QWidget bare;
-    bare.resize(kDesignWidth, kDesignHeight);
-    bare.show();
-    if (!QTest::qWaitForWindowExposed(&bare))
-        qWarning("bare window not exposed");
+    showBareWindow(bare);
     const QSize small(kDesignWidth, kDesignHeight);
     const QSize large(2 * kDesignWidth, 2 * kDesignHeight);
     QVector<double> grow, shrink, bareGrow, bareShrink, layout, steps;
@@ -721,10 +727,7 @@ void BM_ResizeDragDistinctSizes(benchmark::State& state)
     Application app;
     TQ817_MainWindow* w = app.window.get();
     QWidget bare;
-    bare.resize(kDesignWidth, kDesignHeight);
-    bare.show();
-    if (!QTest::qWaitForWindowExposed(&bare))
-        qWarning("bare window not exposed");
+    showBareWindow(bare);
     const QSize small(kDesignWidth, kDesignHeight);
     constexpr int kSteps = 20;
     QVector<double> steps, bareSteps;
