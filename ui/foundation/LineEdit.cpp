@@ -3,7 +3,6 @@
 #include "ui/foundation/StyleSheetRegistry.h"
 
 #include <QEvent>
-#include <QTimer>
 
 LineEdit::LineEdit(QWidget* parent)
     : QLineEdit(parent)
@@ -25,17 +24,7 @@ void LineEdit::on_updateUi(float) { }
 void LineEdit::focusInEvent(QFocusEvent* event)
 {
     QLineEdit::focusInEvent(event);
-    selectAllLater();
-}
-
-void LineEdit::selectAllLater()
-{
-    // Only for a box that still has the focus: one that lost it meanwhile
-    // (disabled as it got it) would show a selection nobody can type over.
-    QTimer::singleShot(0, this, [this] {
-        if (hasFocus())
-            selectAll();
-    });
+    selectAllLater(this);
 }
 
 void LineEdit::changeEvent(QEvent* event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLineEdit>
+#include <QTimer>
 
 struct RequestData;
 
@@ -26,9 +27,17 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     // A disabled box shows no selection.
     void changeEvent(QEvent* event) override;
-
-private:
-    // Selection is deferred: the click that gave the focus places the
-    // cursor after focusInEvent returns and would undo an immediate one.
-    void selectAllLater();
 };
+
+// Selects the whole text of a box that has just taken the focus, once the
+// event loop is back: the click that gave the focus places the cursor after
+// the focus-in handler returns and would undo an immediate selection. Only
+// for a box that still has the focus: one that lost it meanwhile (disabled
+// as it got it) would show a selection nobody can type over.
+template <typename Box> void selectAllLater(Box* box)
+{
+    QTimer::singleShot(0, box, [box] {
+        if (box->hasFocus())
+            box->selectAll();
+    });
+}

@@ -1,5 +1,6 @@
 #include "ui/foundation/LineEditNum.h"
 
+#include "ui/foundation/LineEdit.h"
 #include "ui/foundation/SharedPictures.h"
 #include "ui/foundation/SliderAttributes.h"
 #include "ui/foundation/StyleSheetRegistry.h"
@@ -11,7 +12,6 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFrame>
-#include <QTimer>
 #include <QWheelEvent>
 #include <utility>
 
@@ -355,16 +355,6 @@ void LineEditNum::dropEditor()
     update();
 }
 
-void LineEditNum::selectAllLater()
-{
-    // Only for a box that still has the focus: one that lost it meanwhile
-    // (disabled as it got it) would show a selection nobody can type over.
-    QTimer::singleShot(0, this, [this] {
-        if (hasFocus())
-            selectAll();
-    });
-}
-
 bool LineEditNum::event(QEvent* event)
 {
     // A sheet's border and padding are known again once it is polished.
@@ -501,7 +491,7 @@ void LineEditNum::focusInEvent(QFocusEvent* event)
     // The editor shows the cursor and selects as a focused line edit does.
     QFocusEvent in(QEvent::FocusIn, event->reason());
     editor()->take(&in);
-    selectAllLater(); // selects the whole text once the click has placed the cursor
+    selectAllLater(this); // selects the whole text once the click has placed the cursor
     UIGlobalConfig::instance()->setFocusWidget(this);
     emit evt_itemActivate(true);
 }

@@ -152,9 +152,6 @@ private:
     QRect contentsArea() const;
     void paintText(QPainter& painter);
     const QTextLayout& laidOutText() const;
-    // Selection is deferred: the click that gave the focus places the
-    // cursor after focusInEvent returns and would undo an immediate one.
-    void selectAllLater();
 
     bool m_focusBySlider = false;
     int m_decimals = 1;
